@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ortelan::db {
+class Database;
+}
+
+namespace ortelan::data::setup {
+
+// Runs one of the bundled schema scripts (":/sql/company.sql", ...) statement by
+// statement, each committed on its own.
+void runScript(db::Database& database, const QString& resourcePath);
+
+// Each builder refuses to overwrite an existing file (DbError).
+void createRegistry(const QString& path, const QString& adminPassword,
+                    const QString& firstUserPassword);
+void createCompanyTemplate(const QString& path, const QString& adminPassword);
+// Copies the template file to the company's file and fills the sample company.
+void createDemoCompany(const QString& templatePath, const QString& companyPath,
+                       const QString& adminPassword);
+
+// Builds whatever of the registry, the template and the DEMO company is missing in the
+// database folder ("host:" prefix for a server). Returns one line per file, saying
+// whether it was created or already there.
+QStringList prepareDatabaseFolder(const QString& databaseFolder, const QString& adminPassword,
+                                  const QString& firstUserPassword);
+
+inline const QString kDemoCompanyCode = QStringLiteral("DEMO");
+inline const QString kDemoDataYol = QStringLiteral("DEMO");
+inline const QString kFirstUserName = QStringLiteral("1");
+
+}  // namespace ortelan::data::setup

@@ -1,0 +1,120 @@
+#include "Database.h"
+
+#include "FbClient.h"
+#include "Win1254.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <ibase.h>
+
+#include <algorithm>
+
+namespace ortelan::db {
+
+using namespace Firebird;
+
+Database::Database(QObject* parent) : QObject(parent) {}
+
+Database::~Database() {
+    try {
+        disconnect();
+    } catch (const DbError&) {
+        // Nothing sensible left to tell anyone at destruction time.
+    }
+}
+
+void Database::setCredentials(const QString& user, const QString& password) {
+    user_ = user;
+    password_ = password;
+}
+
+QByteArray Database::buildDpb(bool forCreate) const {
+    return fb::call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* dpb = fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(st, isc_dpb_user_name, user_.toUtf8().constData());
+        dpb->insertString(st, isc_dpb_password, password_.toUtf8().constData());
+        dpb->insertString(st, isc_dpb_lc_ctype, "WIN1254");
+        dpb->insertInt(st, isc_dpb_sql_dialect, 3);
+        if (forCreate) {
+            dpb->insertString(st, isc_dpb_set_db_charset, "WIN1254");
+            dpb->insertInt(st, isc_dpb_page_size, 8192);
+        }
+        QByteArray bytes(reinterpret_cast<const char*>(dpb->getBuffer(st)),
+                         dpb->getBufferLength(st));
+        dpb->dispose();
+        return bytes;
+    });
+}
+
+void Database::connect() {
+    if (attachment_) return;
+    fb::prepareEmbeddedEngine();
+    const QByteArray dpb = buildDpb(false);
+    attachment_ = fb::call([&](ThrowStatusWrapper* st) {
+        return fb::provider()->attachDatabase(st, QFile::encodeName(path_).constData(),
+                                              dpb.size(),
+                                              reinterpret_cast<const unsigned char*>(dpb.data()));
+    });
+    emit connected();
+}
+
+void Database::create() {
+    if (attachment_) throw DbError(QStringLiteral("Veri tabanı zaten açık: %1").arg(path_));
+    if (!path_.contains(u':') && QFileInfo::exists(path_))
+        throw DbError(QStringLiteral("Veri tabanı dosyası zaten var: %1").arg(path_));
+    fb::prepareEmbeddedEngine();
+    const QByteArray dpb = buildDpb(true);
+    attachment_ = fb::call([&](ThrowStatusWrapper* st) {
+        return fb::provider()->createDatabase(st, QFile::encodeName(path_).constData(),
+                                              dpb.size(),
+                                              reinterpret_cast<const unsigned char*>(dpb.data()));
+    });
+    // Turkish alphabetical order for ORDER BY; comparisons stay case-sensitive.
+    executeImmediate(QStringLiteral("ALTER CHARACTER SET WIN1254 SET DEFAULT COLLATION PXW_TURK"));
+    emit connected();
+}
+
+void Database::disconnect() {
+    if (!attachment_) return;
+    emit aboutToDisconnect();
+    // Copy: releasing may unregister users.
+    const auto users = users_;
+    for (AttachmentUser* u : users) u->releaseAttachment();
+    IAttachment* att = std::exchange(attachment_, nullptr);
+    fb::call([&](ThrowStatusWrapper* st) { att->detach(st); });
+}
+
+IAttachment* Database::handle() {
+    if (!attachment_)
+        throw DbError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+    return attachment_;
+}
+
+void Database::executeImmediate(const QString& sql) {
+    IAttachment* att = handle();
+    const QByteArray text = toWin1254(sql);
+    fb::call([&](ThrowStatusWrapper* st) {
+        ITransaction* tr = att->startTransaction(st, 0, nullptr);
+        try {
+            att->execute(st, tr, text.size(), text.constData(), 3, nullptr, nullptr, nullptr,
+                         nullptr);
+        } catch (...) {
+            fb::Status rollbackStatus;
+            try {
+                tr->rollback(&rollbackStatus);
+            } catch (const FbException&) {
+            }
+            throw;
+        }
+        tr->commit(st);
+    });
+}
+
+void Database::addUser(AttachmentUser* user) { users_.push_back(user); }
+
+void Database::removeUser(AttachmentUser* user) {
+    users_.erase(std::remove(users_.begin(), users_.end(), user), users_.end());
+}
+
+}  // namespace ortelan::db

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+
+namespace Firebird {
+class IEvents;
+}
+
+namespace ortelan::db {
+
+// Listens for named database events. The client calls back on its own thread; the
+// counts are handed to the thread this object lives on (the GUI thread), compared there,
+// and the registration is queued again after each delivery. Events arrive only after
+// the posting transaction commits.
+class EventListener : public QObject, public AttachmentUser {
+    Q_OBJECT
+public:
+    EventListener(Database* database, const QStringList& names, QObject* parent = nullptr);
+    ~EventListener() override;
+
+    void start();
+    void stop();
+    bool isActive() const { return callback_ != nullptr; }
+
+    void releaseAttachment() override { stop(); }
+
+signals:
+    void eventReceived(const QString& name);
+
+private:
+    class Callback;
+
+    void deliver(const QByteArray& counts, quint64 generation);
+    void queue();
+
+    Database* database_;
+    QStringList names_;
+    QByteArray block_;  // the event parameter block with the last counts seen
+    Callback* callback_ = nullptr;
+    Firebird::IEvents* events_ = nullptr;
+    bool baselineSeen_ = false;
+    quint64 generation_ = 0;
+};
+
+}  // namespace ortelan::db

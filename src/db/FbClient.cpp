@@ -1,0 +1,77 @@
+#include "FbClient.h"
+
+#include "Win1254.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <ibase.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace ortelan::db::fb {
+
+Firebird::IMaster* master() {
+    static Firebird::IMaster* m = Firebird::fb_get_master_interface();
+    return m;
+}
+
+Firebird::IUtil* util() { return master()->getUtilInterface(); }
+
+Firebird::IProvider* provider() {
+    static Firebird::IProvider* p = master()->getDispatcher();
+    return p;
+}
+
+void prepareEmbeddedEngine() {
+    if (std::getenv("FIREBIRD_LOCK")) return;
+    if (::access("/tmp/firebird", W_OK | X_OK) == 0) return;
+    if (QFileInfo::exists("/tmp/firebird") == false && ::access("/tmp", W_OK) == 0) return;
+    const QString folder = QDir::tempPath() + QStringLiteral("/ortelan-fb-lock-%1").arg(::getuid());
+    QDir().mkpath(folder);
+    ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 0);
+}
+
+namespace {
+
+// Messages may quote data (WIN1254) inside otherwise ASCII text.
+QString decodeMessage(const QByteArray& raw) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(raw);
+    if (!utf8.hasError()) return text;
+    return fromWin1254(raw);
+}
+
+std::vector<long> gdsCodes(const ISC_STATUS* v) {
+    std::vector<long> codes;
+    for (int i = 0; v[i] != isc_arg_end;) {
+        switch (v[i]) {
+            case isc_arg_gds:
+                codes.push_back(long(v[i + 1]));
+                i += 2;
+                break;
+            case isc_arg_cstring:
+                i += 3;
+                break;
+            default:
+                i += 2;
+        }
+    }
+    return codes;
+}
+
+}  // namespace
+
+DbError toDbError(const Firebird::IStatus* status) {
+    auto* s = const_cast<Firebird::IStatus*>(status);
+    char buffer[4096];
+    util()->formatStatus(buffer, sizeof buffer, s);
+    const ISC_STATUS* errors = s->getErrors();
+    return DbError(decodeMessage(QByteArray(buffer)).trimmed(), int(isc_sqlcode(errors)),
+                   gdsCodes(errors));
+}
+
+}  // namespace ortelan::db::fb

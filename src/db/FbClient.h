@@ -1,0 +1,48 @@
+#pragma once
+
+// Internal to the data layer: access to the Firebird client's master interface and the
+// one place where its exceptions become DbError.
+
+#include "DbError.h"
+
+#include <firebird/Interface.h>
+
+#include <utility>
+
+namespace ortelan::db::fb {
+
+Firebird::IMaster* master();
+Firebird::IUtil* util();
+Firebird::IProvider* provider();
+
+// The embedded engine needs a writable lock folder; the system one belongs to the
+// firebird group, so a normal user gets a private one.
+void prepareEmbeddedEngine();
+
+DbError toDbError(const Firebird::IStatus* status);
+
+// A status wrapper that throws FbException on error and is disposed on scope exit.
+class Status {
+public:
+    Status() : wrapper_(master()->getStatus()) {}
+    ~Status() { wrapper_.dispose(); }
+    Status(const Status&) = delete;
+    Status& operator=(const Status&) = delete;
+    Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
+
+private:
+    Firebird::ThrowStatusWrapper wrapper_;
+};
+
+// Runs f(status) and turns a client failure into DbError.
+template <class F>
+decltype(auto) call(F&& f) {
+    Status status;
+    try {
+        return std::forward<F>(f)(&status);
+    } catch (const Firebird::FbException& e) {
+        throw toDbError(e.getStatus());
+    }
+}
+
+}  // namespace ortelan::db::fb

@@ -1,0 +1,419 @@
+#include "Query.h"
+
+#include "FbClient.h"
+#include "Win1254.h"
+
+#include <QDateTime>
+
+#include <ibase.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace ortelan::db {
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned kWin1254 = 55;
+constexpr qint64 kIscEpochJulianDay = 2400001;
+
+FieldType fieldTypeOf(unsigned sqlType, int scale) {
+    switch (sqlType) {
+        case SQL_SHORT:
+        case SQL_LONG:
+            return scale < 0 ? FieldType::Double : FieldType::Integer;
+        case SQL_INT64:
+            return scale < 0 ? FieldType::Double : FieldType::BigInt;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return FieldType::Double;
+        case SQL_TYPE_DATE:
+            return FieldType::Date;
+        case SQL_TYPE_TIME:
+            return FieldType::Time;
+        case SQL_TIMESTAMP:
+            return FieldType::Timestamp;
+        case SQL_BOOLEAN:
+            return FieldType::Boolean;
+        case SQL_BLOB:
+            return FieldType::Memo;
+        default:
+            return FieldType::Text;
+    }
+}
+
+template <class T>
+T load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T>
+void store(char* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+}  // namespace
+
+Query::Query(Transaction* transaction) : transaction_(nullptr) { setTransaction(transaction); }
+
+Query::~Query() {
+    unprepare();
+    if (transaction_) transaction_->database()->removeUser(this);
+}
+
+void Query::setTransaction(Transaction* transaction) {
+    if (transaction == transaction_) return;
+    unprepare();
+    if (transaction_) transaction_->database()->removeUser(this);
+    transaction_ = transaction;
+    if (transaction_) transaction_->database()->addUser(this);
+}
+
+void Query::setSql(const QString& sql) {
+    if (sql == sql_ && statement_) return;
+    unprepare();
+    sql_ = sql;
+    parsed_ = parseNamedParams(sql);
+    params_.assign(size_t(parsed_.names.size()), QVariant());
+}
+
+bool Query::hasParam(const QString& name) const { return parsed_.names.contains(name.toUpper()); }
+
+void Query::setParam(const QString& name, const QVariant& value) {
+    const QString upper = name.toUpper();
+    bool found = false;
+    for (qsizetype i = 0; i < parsed_.names.size(); ++i) {
+        if (parsed_.names[i] == upper) {
+            params_[size_t(i)] = value;
+            found = true;
+        }
+    }
+    if (!found) throw DbError(QStringLiteral("Parametre bulunamadı: %1").arg(name));
+}
+
+void Query::setParamAt(int position, const QVariant& value) {
+    if (position < 0 || size_t(position) >= params_.size())
+        throw DbError(QStringLiteral("Parametre sırası geçersiz: %1").arg(position));
+    params_[size_t(position)] = value;
+}
+
+void Query::clearParams() { std::fill(params_.begin(), params_.end(), QVariant()); }
+
+void Query::prepare() {
+    if (statement_) return;
+    if (!transaction_) throw DbError(QStringLiteral("Sorgunun işlem (transaction) nesnesi yok."));
+    IAttachment* att = transaction_->database()->handle();
+    ITransaction* tr = transaction_->handle();
+    const QByteArray text = toWin1254(parsed_.positional);
+    statement_ = fb::call([&](ThrowStatusWrapper* st) {
+        return att->prepare(st, tr, text.size(), text.constData(), 3,
+                            IStatement::PREPARE_PREFETCH_METADATA);
+    });
+    fb::call([&](ThrowStatusWrapper* st) {
+        const unsigned type = statement_->getType(st);
+        isSelect_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+    });
+    describeOutput();
+}
+
+void Query::describeOutput() {
+    fields_ = Fields();
+    columns_.clear();
+    fb::call([&](ThrowStatusWrapper* st) {
+        outMeta_ = statement_->getOutputMetadata(st);
+        const unsigned count = outMeta_->getCount(st);
+        for (unsigned i = 0; i < count; ++i) {
+            Column c;
+            c.sqlType = outMeta_->getType(st, i) & ~1u;
+            c.scale = outMeta_->getScale(st, i);
+            c.length = outMeta_->getLength(st, i);
+            c.offset = outMeta_->getOffset(st, i);
+            c.nullOffset = outMeta_->getNullOffset(st, i);
+            columns_.push_back(c);
+
+            Field f;
+            const char* alias = outMeta_->getAlias(st, i);
+            f.name = fromWin1254(alias, qsizetype(std::strlen(alias)));
+            if (f.name.isEmpty()) f.name = QString::fromLatin1(outMeta_->getField(st, i));
+            const char* relation = outMeta_->getRelation(st, i);
+            f.relation = fromWin1254(relation, qsizetype(std::strlen(relation)));
+            f.type = fieldTypeOf(c.sqlType, c.scale);
+            f.length = (c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING) ? int(c.length) : 0;
+            fields_.append(f);
+        }
+        outBuffer_ = QByteArray(int(outMeta_->getMessageLength(st)), '\0');
+    });
+}
+
+const Fields& Query::fields() {
+    prepare();
+    return fields_;
+}
+
+IMessageMetadata* Query::bindInput(QByteArray& buffer) {
+    return fb::call([&](ThrowStatusWrapper* st) -> IMessageMetadata* {
+        IMessageMetadata* declared = statement_->getInputMetadata(st);
+        const unsigned count = declared->getCount(st);
+        if (count == 0) {
+            declared->release();
+            return nullptr;
+        }
+        IMetadataBuilder* builder = declared->getBuilder(st);
+        std::vector<QByteArray> texts(count);
+        for (unsigned i = 0; i < count; ++i) {
+            const QVariant& v = params_[i];
+            const unsigned declaredType = declared->getType(st, i) & ~1u;
+            if (v.isNull() || declaredType == SQL_BLOB) continue;
+            auto setType = [&](unsigned type, unsigned length) {
+                builder->setType(st, i, type);
+                builder->setLength(st, i, length);
+                builder->setScale(st, i, 0);
+            };
+            switch (v.typeId()) {
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Long:
+                case QMetaType::Short:
+                    setType(SQL_INT64, sizeof(ISC_INT64));
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    setType(SQL_DOUBLE, sizeof(double));
+                    break;
+                case QMetaType::QDate:
+                    setType(SQL_TYPE_DATE, sizeof(ISC_DATE));
+                    break;
+                case QMetaType::QTime:
+                    setType(SQL_TYPE_TIME, sizeof(ISC_TIME));
+                    break;
+                case QMetaType::QDateTime:
+                    setType(SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP));
+                    break;
+                default:
+                    // Sent with its real length: a text too long for its column gets the
+                    // database's own truncation error instead of being cut silently.
+                    texts[i] = toWin1254(v.toString());
+                    setType(SQL_VARYING, unsigned(std::max<qsizetype>(1, texts[i].size())));
+                    builder->setCharSet(st, i, kWin1254);
+            }
+        }
+        IMessageMetadata* meta = builder->getMetadata(st);
+        builder->release();
+        declared->release();
+
+        buffer = QByteArray(int(meta->getMessageLength(st)), '\0');
+        for (unsigned i = 0; i < count; ++i) {
+            const QVariant& v = params_[i];
+            char* data = buffer.data() + meta->getOffset(st, i);
+            store<short>(buffer.data() + meta->getNullOffset(st, i), v.isNull() ? -1 : 0);
+            if (v.isNull()) continue;
+            switch (meta->getType(st, i) & ~1u) {
+                case SQL_INT64:
+                    store<ISC_INT64>(data, v.toLongLong());
+                    break;
+                case SQL_DOUBLE:
+                    store<double>(data, v.toDouble());
+                    break;
+                case SQL_TYPE_DATE:
+                    store<ISC_DATE>(data, ISC_DATE(v.toDate().toJulianDay() - kIscEpochJulianDay));
+                    break;
+                case SQL_TYPE_TIME:
+                    store<ISC_TIME>(data, ISC_TIME(v.toTime().msecsSinceStartOfDay()) * 10);
+                    break;
+                case SQL_TIMESTAMP: {
+                    const QDateTime dt = v.toDateTime();
+                    store<ISC_DATE>(data, ISC_DATE(dt.date().toJulianDay() - kIscEpochJulianDay));
+                    store<ISC_TIME>(data + 4, ISC_TIME(dt.time().msecsSinceStartOfDay()) * 10);
+                    break;
+                }
+                case SQL_BLOB:
+                    writeBlob(v, data);
+                    break;
+                default:
+                    store<unsigned short>(data, static_cast<unsigned short>(texts[i].size()));
+                    std::memcpy(data + 2, texts[i].constData(), size_t(texts[i].size()));
+            }
+        }
+        return meta;
+    });
+}
+
+void Query::execute() {
+    close();
+    prepare();
+    QByteArray input;
+    IMessageMetadata* inMeta = bindInput(input);
+    ITransaction* tr = transaction_->handle();
+    auto* in = reinterpret_cast<unsigned char*>(input.data());
+    try {
+        fb::call([&](ThrowStatusWrapper* st) {
+            if (isSelect_) {
+                cursor_ = statement_->openCursor(st, tr, inMeta, in, outMeta_, 0);
+                rowsAffected_ = 0;
+                return;
+            }
+            const bool hasOutput = !columns_.empty();
+            statement_->execute(st, tr, inMeta, in, hasOutput ? outMeta_ : nullptr,
+                                hasOutput ? outBuffer_.data() : nullptr);
+            rowsAffected_ = statement_->getAffectedRecords(st);
+        });
+    } catch (...) {
+        if (inMeta) inMeta->release();
+        throw;
+    }
+    if (inMeta) inMeta->release();
+    if (!isSelect_ && !columns_.empty()) packRow();  // EXECUTE PROCEDURE, RETURNING
+}
+
+bool Query::next() {
+    if (!cursor_) return false;
+    const int result = fb::call(
+        [&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
+    if (result != IStatus::RESULT_OK) {
+        close();
+        return false;
+    }
+    ++rowsAffected_;
+    packRow();
+    return true;
+}
+
+void Query::packRow() {
+    const char* buf = outBuffer_.constData();
+    PackedRow::Builder b(int(columns_.size()));
+    for (const Column& c : columns_) {
+        if (load<short>(buf + c.nullOffset) == -1) {
+            b.addNull();
+            continue;
+        }
+        const char* p = buf + c.offset;
+        switch (c.sqlType) {
+            case SQL_VARYING:
+                b.add(p + 2, load<unsigned short>(p));
+                break;
+            case SQL_TEXT: {
+                unsigned n = c.length;
+                while (n > 0 && p[n - 1] == ' ') --n;  // CHAR pads with blanks
+                b.add(p, n);
+                break;
+            }
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64: {
+                const qint64 v = c.sqlType == SQL_SHORT  ? load<qint16>(p)
+                                 : c.sqlType == SQL_LONG ? load<qint32>(p)
+                                                         : load<qint64>(p);
+                if (c.scale < 0) {
+                    const double d = double(v) / std::pow(10.0, -c.scale);
+                    b.add(&d, sizeof d);
+                } else if (c.sqlType == SQL_INT64) {
+                    b.add(&v, sizeof v);
+                } else {
+                    const auto i = qint32(v);
+                    b.add(&i, sizeof i);
+                }
+                break;
+            }
+            case SQL_FLOAT: {
+                const double d = load<float>(p);
+                b.add(&d, sizeof d);
+                break;
+            }
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT:
+                b.add(p, sizeof(double));
+                break;
+            case SQL_TYPE_DATE:
+            case SQL_TYPE_TIME:
+                b.add(p, 4);
+                break;
+            case SQL_TIMESTAMP:
+                b.add(p, 8);
+                break;
+            case SQL_BOOLEAN:
+                b.add(p, 1);
+                break;
+            case SQL_BLOB: {
+                const QByteArray text = readBlob(p);
+                b.add(text.constData(), text.size());
+                break;
+            }
+            default:
+                b.addNull();
+        }
+    }
+    row_ = b.finish();
+}
+
+QByteArray Query::readBlob(const void* blobId) {
+    IAttachment* att = transaction_->database()->handle();
+    ITransaction* tr = transaction_->handle();
+    return fb::call([&](ThrowStatusWrapper* st) {
+        ISC_QUAD id;
+        std::memcpy(&id, blobId, sizeof id);
+        IBlob* blob = att->openBlob(st, tr, &id, 0, nullptr);
+        QByteArray out;
+        char chunk[16384];
+        for (;;) {
+            unsigned got = 0;
+            const int r = blob->getSegment(st, sizeof chunk, chunk, &got);
+            if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT) break;
+            out.append(chunk, got);
+        }
+        blob->close(st);
+        return out;
+    });
+}
+
+void Query::writeBlob(const QVariant& value, void* blobId) {
+    IAttachment* att = transaction_->database()->handle();
+    ITransaction* tr = transaction_->handle();
+    const QByteArray bytes = toWin1254(value.toString());
+    fb::call([&](ThrowStatusWrapper* st) {
+        ISC_QUAD id;
+        IBlob* blob = att->createBlob(st, tr, &id, 0, nullptr);
+        for (qsizetype pos = 0; pos < bytes.size(); pos += 32768) {
+            const auto n = unsigned(std::min<qsizetype>(32768, bytes.size() - pos));
+            blob->putSegment(st, n, bytes.constData() + pos);
+        }
+        blob->close(st);
+        std::memcpy(blobId, &id, sizeof id);
+    });
+}
+
+void Query::close() {
+    if (!cursor_) return;
+    IResultSet* c = std::exchange(cursor_, nullptr);
+    try {
+        fb::call([&](ThrowStatusWrapper* st) { c->close(st); });
+    } catch (const DbError&) {
+        c->release();  // the transaction ended under the cursor; nothing left to close
+    }
+}
+
+void Query::unprepare() {
+    if (cursor_) {
+        cursor_->release();
+        cursor_ = nullptr;
+    }
+    if (outMeta_) {
+        outMeta_->release();
+        outMeta_ = nullptr;
+    }
+    if (statement_) {
+        statement_->release();
+        statement_ = nullptr;
+    }
+}
+
+void Query::releaseAttachment() { unprepare(); }
+
+}  // namespace ortelan::db

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "Row.h"
+#include "SqlText.h"
+#include "Transaction.h"
+
+#include <QVariant>
+
+#include <vector>
+
+namespace Firebird {
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+}  // namespace Firebird
+
+namespace ortelan::db {
+
+// One SQL statement with named parameters, prepared on first use. A select is walked
+// with next(); anything else runs with execute() alone.
+class Query : public AttachmentUser {
+public:
+    explicit Query(Transaction* transaction = nullptr);
+    ~Query() override;
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void setTransaction(Transaction* transaction);
+    Transaction* transaction() const { return transaction_; }
+
+    void setSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+
+    // Parameters by name (every occurrence, letter case ignored) or by position.
+    const QStringList& paramNames() const { return parsed_.names; }
+    bool hasParam(const QString& name) const;
+    void setParam(const QString& name, const QVariant& value);
+    void setParamAt(int position, const QVariant& value);
+    void clearParams();
+
+    void prepare();
+    void execute();
+    bool next();
+    void close();
+    bool isOpen() const { return cursor_ != nullptr; }
+    quint64 rowsAffected() const { return rowsAffected_; }
+
+    // Result columns and the current row.
+    const Fields& fields();
+    const PackedRow& row() const { return row_; }
+    QVariant value(int column) const { return row_.value(fields_, column); }
+    QVariant value(const QString& name) const { return value(fields_.require(name)); }
+
+    void releaseAttachment() override;
+
+private:
+    struct Column {
+        unsigned sqlType = 0;
+        int scale = 0;
+        unsigned length = 0, offset = 0, nullOffset = 0;
+    };
+
+    void describeOutput();
+    Firebird::IMessageMetadata* bindInput(QByteArray& buffer);
+    void packRow();
+    QByteArray readBlob(const void* blobId);
+    void writeBlob(const QVariant& value, void* blobId);
+    void unprepare();
+
+    Transaction* transaction_;
+    QString sql_;
+    ParsedSql parsed_;
+    std::vector<QVariant> params_;
+
+    Firebird::IStatement* statement_ = nullptr;
+    Firebird::IResultSet* cursor_ = nullptr;
+    Firebird::IMessageMetadata* outMeta_ = nullptr;
+    bool isSelect_ = false;
+    Fields fields_;
+    std::vector<Column> columns_;
+    QByteArray outBuffer_;
+    PackedRow row_;
+    quint64 rowsAffected_ = 0;
+};
+
+}  // namespace ortelan::db

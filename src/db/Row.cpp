@@ -1,0 +1,188 @@
+#include "Row.h"
+
+#include "DbError.h"
+#include "Win1254.h"
+
+#include <QDateTime>
+
+#include <cstring>
+
+namespace ortelan::db {
+
+// ISC dates count days from 17 November 1858, Julian day 2400001.
+constexpr qint64 kIscEpochJulianDay = 2400001;
+
+void Fields::append(Field field) {
+    QString name = field.name.toUpper();
+    for (int n = 1; index_.contains(name); ++n) name = field.name.toUpper() + QString::number(n);
+    field.name = name;
+    index_.insert(name, int(list_.size()));
+    list_.push_back(std::move(field));
+}
+
+int Fields::require(const QString& name) const {
+    const int i = indexOf(name);
+    if (i < 0) throw DbError(QStringLiteral("Alan bulunamadı: %1").arg(name));
+    return i;
+}
+
+QStringList Fields::names() const {
+    QStringList out;
+    for (const Field& f : list_) out << f.name;
+    return out;
+}
+
+// Layout: [column count:u32][null bits][offsets: u32 × (count + 1)][values]
+namespace {
+qsizetype nullBytes(int columns) { return (columns + 7) / 8; }
+qsizetype headerSize(int columns) { return 4 + nullBytes(columns) + 4 * qsizetype(columns + 1); }
+quint32 readU32(const char* p) {
+    quint32 v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void writeU32(char* p, quint32 v) { std::memcpy(p, &v, 4); }
+
+template <class T>
+T readAs(QByteArrayView raw) {
+    T v{};
+    std::memcpy(&v, raw.data(), sizeof v);
+    return v;
+}
+template <class T>
+QByteArray bytesOf(T v) {
+    return QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
+}
+}  // namespace
+
+PackedRow::Builder::Builder(int columns)
+    : columns_(columns), bytes_(headerSize(columns), '\0') {
+    writeU32(bytes_.data(), quint32(columns));
+    writeU32(bytes_.data() + 4 + nullBytes(columns), quint32(bytes_.size()));
+}
+
+void PackedRow::Builder::addNull() {
+    bytes_[4 + next_ / 8] = char(bytes_[4 + next_ / 8] | (1 << (next_ % 8)));
+    add(nullptr, 0);
+}
+
+void PackedRow::Builder::add(const void* data, qsizetype size) {
+    if (size > 0) bytes_.append(static_cast<const char*>(data), size);
+    ++next_;
+    writeU32(bytes_.data() + 4 + nullBytes(columns_) + 4 * next_, quint32(bytes_.size()));
+}
+
+PackedRow PackedRow::Builder::finish() {
+    while (next_ < columns_) addNull();
+    return PackedRow(std::move(bytes_));
+}
+
+PackedRow PackedRow::empty(int columns) { return Builder(columns).finish(); }
+
+int PackedRow::columnCount() const { return bytes_.isEmpty() ? 0 : int(readU32(bytes_.data())); }
+
+bool PackedRow::isNull(int column) const {
+    if (column < 0 || column >= columnCount()) return true;
+    return bytes_[4 + column / 8] & (1 << (column % 8));
+}
+
+QByteArrayView PackedRow::raw(int column) const {
+    const char* offsets = bytes_.constData() + 4 + nullBytes(columnCount());
+    const quint32 begin = readU32(offsets + 4 * column);
+    const quint32 end = readU32(offsets + 4 * (column + 1));
+    return QByteArrayView(bytes_.constData() + begin, end - begin);
+}
+
+QVariant PackedRow::value(const Fields& fields, int column) const {
+    if (isNull(column)) return {};
+    const QByteArrayView r = raw(column);
+    switch (fields[column].type) {
+        case FieldType::Text:
+        case FieldType::Memo:
+            return fromWin1254(r.data(), r.size());
+        case FieldType::Integer:
+            return readAs<qint32>(r);
+        case FieldType::BigInt:
+            return readAs<qint64>(r);
+        case FieldType::Double:
+            return readAs<double>(r);
+        case FieldType::Boolean:
+            return bool(readAs<char>(r));
+        case FieldType::Date:
+            return QDate::fromJulianDay(kIscEpochJulianDay + readAs<qint32>(r));
+        case FieldType::Time:
+            return QTime::fromMSecsSinceStartOfDay(int(readAs<quint32>(r) / 10));
+        case FieldType::Timestamp: {
+            const auto date = QDate::fromJulianDay(kIscEpochJulianDay + readAs<qint32>(r));
+            const quint32 time = readAs<quint32>(r.sliced(4));
+            return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(time / 10)));
+        }
+    }
+    return {};
+}
+
+QByteArray encodeValue(FieldType type, const QVariant& value, const QString& columnName) {
+    bool ok = true;
+    QByteArray out;
+    switch (type) {
+        case FieldType::Text:
+        case FieldType::Memo:
+            return toWin1254(value.toString());
+        case FieldType::Integer:
+            out = bytesOf(qint32(value.toInt(&ok)));
+            break;
+        case FieldType::BigInt:
+            out = bytesOf(qint64(value.toLongLong(&ok)));
+            break;
+        case FieldType::Double:
+            out = bytesOf(value.toDouble(&ok));
+            break;
+        case FieldType::Boolean:
+            out = bytesOf(char(value.toBool()));
+            break;
+        case FieldType::Date: {
+            const QDate d = value.toDate();
+            ok = d.isValid();
+            out = bytesOf(qint32(d.toJulianDay() - kIscEpochJulianDay));
+            break;
+        }
+        case FieldType::Time: {
+            const QTime t = value.toTime();
+            ok = t.isValid();
+            out = bytesOf(quint32(t.msecsSinceStartOfDay()) * 10);
+            break;
+        }
+        case FieldType::Timestamp: {
+            const QDateTime dt = value.toDateTime();
+            ok = dt.isValid();
+            out = bytesOf(qint32(dt.date().toJulianDay() - kIscEpochJulianDay)) +
+                  bytesOf(quint32(dt.time().msecsSinceStartOfDay()) * 10);
+            break;
+        }
+    }
+    if (!ok)
+        throw DbError(QStringLiteral("'%1' değeri %2 alanı için geçerli değil.")
+                          .arg(value.toString(), columnName));
+    return out;
+}
+
+PackedRow PackedRow::with(const Fields& fields, int column, const QVariant& value) const {
+    const int columns = fields.size();
+    const bool null = value.isNull() || !value.isValid();
+    const QByteArray encoded =
+        null ? QByteArray() : encodeValue(fields[column].type, value, fields[column].name);
+    Builder b(columns);
+    for (int c = 0; c < columns; ++c) {
+        if (c == column) {
+            null ? b.addNull() : b.add(encoded.constData(), encoded.size());
+        } else if (isNull(c)) {
+            b.addNull();
+        } else {
+            const QByteArrayView r = raw(c);
+            b.add(r.data(), r.size());
+        }
+    }
+    return b.finish();
+}
+
+}  // namespace ortelan::db

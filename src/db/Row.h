@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace ortelan::db {
+
+enum class FieldType { Text, Memo, Integer, BigInt, Double, Date, Time, Timestamp, Boolean };
+
+struct Field {
+    QString name;      // result name, duplicates renamed NAME1, NAME2, ...
+    QString relation;  // table the column comes from, empty for expressions
+    FieldType type = FieldType::Text;
+    int length = 0;    // characters of a text column
+    bool readOnly = false;
+};
+
+// The columns of a result, looked up by name without regard to letter case.
+class Fields {
+public:
+    void append(Field field);
+    int size() const { return int(list_.size()); }
+    const Field& operator[](int i) const { return list_[size_t(i)]; }
+    int indexOf(const QString& name) const { return index_.value(name.toUpper(), -1); }
+    int require(const QString& name) const;  // throws DbError when missing
+    QStringList names() const;
+
+private:
+    std::vector<Field> list_;
+    QHash<QString, int> index_;
+};
+
+// One row held in memory: a null bitmap, an offset table and the values in their
+// database form (WIN1254 text, raw integers), decoded only when asked for. Loading
+// 100,000 rows this way costs little more than fetching them.
+class PackedRow {
+public:
+    PackedRow() = default;
+    explicit PackedRow(QByteArray bytes) : bytes_(std::move(bytes)) {}
+
+    bool isNull(int column) const;
+    QVariant value(const Fields& fields, int column) const;
+    // A copy of this row with one value replaced; throws DbError when the value does not
+    // fit the column's type.
+    PackedRow with(const Fields& fields, int column, const QVariant& value) const;
+
+    static PackedRow empty(int columns);
+    const QByteArray& bytes() const { return bytes_; }
+
+    // Building a row value by value, in column order.
+    class Builder {
+    public:
+        explicit Builder(int columns);
+        void addNull();
+        void add(const void* data, qsizetype size);
+        PackedRow finish();
+
+    private:
+        int columns_;
+        int next_ = 0;
+        QByteArray bytes_;
+    };
+
+private:
+    QByteArrayView raw(int column) const;
+    int columnCount() const;
+
+    QByteArray bytes_;
+};
+
+// The packed form of a value for a column of the given type.
+QByteArray encodeValue(FieldType type, const QVariant& value, const QString& columnName);
+
+}  // namespace ortelan::db

@@ -1,0 +1,173 @@
+#include "SqlText.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+#include <vector>
+
+namespace ortelan::db {
+namespace {
+
+bool isWordStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// Index just past a literal, quoted identifier or comment starting at i, or nullopt when
+// nothing of the kind starts there.
+std::optional<qsizetype> skipQuoted(const QString& s, qsizetype i) {
+    const QChar c = s[i];
+    if (c == u'\'' || c == u'"') {
+        qsizetype j = i + 1;
+        while (j < s.size()) {
+            if (s[j] == c) {
+                if (j + 1 < s.size() && s[j + 1] == c) {
+                    j += 2;  // doubled quote inside
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return s.size();
+    }
+    if (c == u'-' && i + 1 < s.size() && s[i + 1] == u'-') {
+        const qsizetype end = s.indexOf(u'\n', i);
+        return end < 0 ? s.size() : end + 1;
+    }
+    if (c == u'/' && i + 1 < s.size() && s[i + 1] == u'*') {
+        const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
+        return end < 0 ? s.size() : end + 2;
+    }
+    return std::nullopt;
+}
+
+struct Word {
+    qsizetype pos;
+    QString upper;
+};
+
+// Keywords at parenthesis depth 0, outside literals and comments.
+std::vector<Word> topLevelWords(const QString& s) {
+    std::vector<Word> words;
+    int depth = 0;
+    for (qsizetype i = 0; i < s.size();) {
+        if (auto next = skipQuoted(s, i)) {
+            i = *next;
+            continue;
+        }
+        const QChar c = s[i];
+        if (c == u'(') ++depth;
+        if (c == u')') --depth;
+        if (isWordStart(c) && (i == 0 || !isWordChar(s[i - 1]))) {
+            qsizetype j = i;
+            while (j < s.size() && isWordChar(s[j])) ++j;
+            if (depth == 0) words.push_back({i, s.mid(i, j - i).toUpper()});
+            i = j;
+            continue;
+        }
+        ++i;
+    }
+    return words;
+}
+
+}  // namespace
+
+ParsedSql parseNamedParams(const QString& sql) {
+    ParsedSql out;
+    out.positional.reserve(sql.size());
+    for (qsizetype i = 0; i < sql.size();) {
+        if (auto next = skipQuoted(sql, i)) {
+            out.positional += QStringView(sql).mid(i, *next - i);
+            i = *next;
+            continue;
+        }
+        if (sql[i] == u':' && i + 1 < sql.size() && isWordStart(sql[i + 1])) {
+            qsizetype j = i + 1;
+            while (j < sql.size() && isWordChar(sql[j])) ++j;
+            out.names << sql.mid(i + 1, j - i - 1).toUpper();
+            out.positional += u'?';
+            i = j;
+            continue;
+        }
+        out.positional += sql[i++];
+    }
+    return out;
+}
+
+QString insertSql(const QString& table, const QStringList& columns) {
+    QStringList params;
+    for (const QString& c : columns) params << u':' + c;
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, columns.join(u", "), params.join(u", "));
+}
+
+QString updateSql(const QString& table, const QStringList& columns, const QString& key) {
+    QStringList sets;
+    for (const QString& c : columns)
+        if (c.compare(key, Qt::CaseInsensitive) != 0) sets << c + QStringLiteral(" = :") + c;
+    return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%3").arg(table, sets.join(u", "), key);
+}
+
+QString deleteSql(const QString& table, const QString& key) {
+    return QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(table, key);
+}
+
+QString refreshSql(const QString& select, const QString& table, const QString& key) {
+    const auto words = topLevelWords(select);
+    qsizetype orderPos = -1, wherePos = -1, tailPos = -1;
+    for (size_t k = 0; k < words.size(); ++k) {
+        const QString& w = words[k].upper;
+        if (w == u"ORDER" && k + 1 < words.size() && words[k + 1].upper == u"BY")
+            orderPos = words[k].pos;
+        else if (w == u"WHERE" && wherePos < 0)
+            wherePos = words[k].pos;
+        else if ((w == u"GROUP" || w == u"HAVING" || w == u"PLAN" || w == u"ROWS" ||
+                  w == u"UNION") && tailPos < 0 && words[k].pos > wherePos)
+            tailPos = words[k].pos;
+    }
+    QString body = orderPos >= 0 ? select.left(orderPos) : select;
+    if (tailPos > body.size()) tailPos = -1;
+    const QString tail = tailPos >= 0 ? body.mid(tailPos) : QString();
+    if (tailPos >= 0) body.truncate(tailPos);
+    body = body.trimmed();
+
+    const QString keyCondition = QStringLiteral("%1.%2 = :OLD_%2").arg(table, key);
+    if (wherePos < 0) return (body + QStringLiteral(" WHERE ") + keyCondition + u' ' + tail).trimmed();
+    const QString own = body.mid(wherePos + 5).trimmed();
+    return (body.left(wherePos) + QStringLiteral("WHERE (%1) AND (%2) ").arg(own, keyCondition) + tail)
+        .trimmed();
+}
+
+QStringList splitScript(const QString& script) {
+    QStringList statements;
+    QString terminator = QStringLiteral(";");
+    qsizetype start = 0;
+    auto flush = [&](qsizetype end) {
+        const QString statement = script.mid(start, end - start).trimmed();
+        static const QRegularExpression setTerm(QStringLiteral("^SET\\s+TERM\\s+(\\S+)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const auto m = setTerm.match(statement);
+        if (m.hasMatch())
+            terminator = m.captured(1);
+        else if (!statement.isEmpty())
+            statements << statement;
+    };
+    for (qsizetype i = 0; i < script.size();) {
+        if (auto next = skipQuoted(script, i)) {
+            const bool comment = script[i] == u'-' || script[i] == u'/';
+            if (comment && script.mid(start, i - start).trimmed().isEmpty()) start = *next;
+            i = *next;
+            continue;
+        }
+        if (QStringView(script).mid(i).startsWith(terminator)) {
+            flush(i);
+            i += terminator.size();
+            start = i;
+            continue;
+        }
+        ++i;
+    }
+    flush(script.size());
+    return statements;
+}
+
+}  // namespace ortelan::db

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ortelan::db {
+
+// A statement with named parameters (":CARI_KART_ID") turned into the client's
+// positional form. Names are upper-cased; a name used twice appears twice.
+struct ParsedSql {
+    QString positional;
+    QStringList names;
+};
+
+// Colons inside string literals, quoted identifiers and comments are left alone.
+ParsedSql parseNamedParams(const QString& sql);
+
+// The standard modification statements of an editable dataset over a column list.
+QString insertSql(const QString& table, const QStringList& columns);
+QString updateSql(const QString& table, const QStringList& columns, const QString& key);
+QString deleteSql(const QString& table, const QString& key);
+
+// Re-reads one row: the select without its ordering, with "TABLE.KEY = :OLD_KEY" added
+// after WHERE (both conditions parenthesised when the select has its own).
+QString refreshSql(const QString& select, const QString& table, const QString& key);
+
+// The statements of a schema script, in order. Understands "SET TERM x ;" for bodies
+// that contain semicolons; comment-only pieces and the terminators are dropped.
+QStringList splitScript(const QString& script);
+
+}  // namespace ortelan::db

@@ -1,0 +1,60 @@
+#include "Transaction.h"
+
+#include "FbClient.h"
+
+#include <ibase.h>
+
+namespace ortelan::db {
+
+using namespace Firebird;
+
+Transaction::Transaction(Database* database) : database_(database) { database_->addUser(this); }
+
+Transaction::~Transaction() {
+    try {
+        rollback();
+    } catch (const DbError&) {
+    }
+    database_->removeUser(this);
+}
+
+ITransaction* Transaction::handle() {
+    if (handle_) return handle_;
+    IAttachment* att = database_->handle();
+    handle_ = fb::call([&](ThrowStatusWrapper* st) {
+        IXpbBuilder* tpb = fb::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(st, isc_tpb_write);
+        tpb->insertTag(st, isc_tpb_nowait);
+        tpb->insertTag(st, isc_tpb_read_committed);
+        tpb->insertTag(st, isc_tpb_rec_version);
+        ITransaction* tr =
+            att->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
+        tpb->dispose();
+        return tr;
+    });
+    return handle_;
+}
+
+void Transaction::commit() {
+    if (!handle_) return;
+    fb::call([&](ThrowStatusWrapper* st) { handle_->commit(st); });
+    handle_ = nullptr;  // a successful commit releases the interface
+}
+
+void Transaction::rollback() {
+    if (!handle_) return;
+    fb::call([&](ThrowStatusWrapper* st) { handle_->rollback(st); });
+    handle_ = nullptr;
+}
+
+void Transaction::releaseAttachment() {
+    // Work not committed before a disconnect is given up, never saved behind the user's back.
+    try {
+        rollback();
+    } catch (const DbError&) {
+        if (handle_) handle_->release();
+        handle_ = nullptr;
+    }
+}
+
+}  // namespace ortelan::db

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Database.h"
+
+namespace Firebird {
+class ITransaction;
+}
+
+namespace ortelan::db {
+
+// A read-committed, record-version, nowait, read-write transaction, started on first
+// use. The "retaining" calls end the transaction and let the next use start a fresh
+// one: datasets hold their rows in memory, so nothing depends on the retained context,
+// and a transaction kept open for days would hold back the server's garbage collection.
+class Transaction : public AttachmentUser {
+public:
+    explicit Transaction(Database* database);
+    ~Transaction() override;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    Database* database() const { return database_; }
+    bool isActive() const { return handle_ != nullptr; }
+    Firebird::ITransaction* handle();  // starts the transaction if needed
+
+    void commit();
+    void rollback();
+    void commitRetaining() { commit(); }
+    void rollbackRetaining() { rollback(); }
+
+    void releaseAttachment() override;
+
+private:
+    Database* database_;
+    Firebird::ITransaction* handle_ = nullptr;
+};
+
+}  // namespace ortelan::db
