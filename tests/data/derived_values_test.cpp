@@ -1,0 +1,176 @@
+// The values the company database derives, one case per row: statements run on a fresh
+// company database, then a check query whose single row must equal the expected values.
+
+#include "Sql.h"
+#include "TestDatabases.h"
+
+#include <gtest/gtest.h>
+
+using namespace ortelan;
+
+namespace {
+
+struct DerivedCase {
+    const char* name;
+    std::vector<QString> statements;
+    QString check;
+    std::vector<QVariant> expected;
+};
+
+const QString kAccounts =
+    "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, ADRES_1, ADRES_2, VERGI_DAIRESI, VERGI_NO) "
+    "SELECT 1, 'K1', 'BİR', 'Adres 1', 'Adres 2', 'Konya', '111' FROM RDB$DATABASE UNION ALL "
+    "SELECT 2, 'K2', 'İKİ', NULL, NULL, NULL, NULL FROM RDB$DATABASE";
+QString movement(int id, int account, const char* flag, const char* amount) {
+    return QString("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, BORC_ALACAK, TUTAR) "
+                   "VALUES (%1, %2, '15.03.2026', '%3', %4)").arg(id).arg(account).arg(flag, amount);
+}
+const QString kTotals1 = "SELECT TOPLAM_BORC, TOPLAM_ALACAK, BAKIYE_DURUM FROM CARI_KART WHERE ID = 1";
+const QString kStock =
+    "INSERT INTO STOK_KARTI (ID, STOK_KODU, STOK_ADI, KDV, BIRIM, BIRIM_FIYAT) "
+    "VALUES (7, 'S7', 'MICIR 0-5', 20, 'TON', 33.335)";
+const QString kHeader = "INSERT INTO SATIS_FATURASI_UST (ID, CARI_KART_ID, EVRAK_NO) VALUES (1, 1, 'F1')";
+QString line(int id, const char* qty, const char* price, const char* discount, const char* vat) {
+    return QString("INSERT INTO SATIS_FATURASI_ALT (ID, FATURA_ID, MIKTAR, BIRIM_FIYAT, ISKONTO_ORANI, KDV_ORANI) "
+                   "VALUES (%1, 1, %2, %3, %4, %5)").arg(id).arg(qty, price, discount, vat);
+}
+const QString kJob = "INSERT INTO IS_KARTI (ID, CARI_KART_ID, IS_BASLANGIC, IS_BITIS, MOLA, MIKTAR, BIRIM_FIYAT, "
+                     "MALZEME_MIKTAR, MALZEME_FIYAT) VALUES (1, 1, %1, %2, %3, %4, %5, %6, %7)";
+
+const std::vector<DerivedCase>& cases() {
+    static const std::vector<DerivedCase> c = {
+        {"debit movement splits to BORC_TUTAR, sets year and month, account owes us",
+         {kAccounts, movement(1, 1, "B", "100.5")},
+         "SELECT h.BORC_TUTAR, h.ALACAK_TUTAR, h.YIL, h.AY, k.TOPLAM_BORC, k.TOPLAM_ALACAK, k.BAKIYE_DURUM, "
+         "k.TOPLAM_BAKIYE FROM CARI_HAREKET h JOIN CARI_KART k ON k.ID = h.CARI_KART_ID",
+         {100.5, 0.0, 2026, 3, 100.5, 0.0, "B", 100.5}},
+        {"credit movement: we owe the account",
+         {kAccounts, movement(1, 1, "A", "40")},
+         kTotals1 + "", {0.0, 40.0, "A"}},
+        {"'-' movement counts for neither side",
+         {kAccounts, movement(1, 1, "-", "40")},
+         "SELECT h.BORC_TUTAR, h.ALACAK_TUTAR, k.TOPLAM_BORC, k.TOPLAM_ALACAK, k.BAKIYE_DURUM "
+         "FROM CARI_HAREKET h JOIN CARI_KART k ON k.ID = h.CARI_KART_ID",
+         {0.0, 0.0, 0.0, 0.0, "K"}},
+        {"updating the flag and amount moves the totals",
+         {kAccounts, movement(1, 1, "B", "40"), movement(2, 1, "B", "10"),
+          "UPDATE CARI_HAREKET SET BORC_ALACAK = 'A', TUTAR = 60 WHERE ID = 1"},
+         kTotals1, {10.0, 60.0, "A"}},
+        {"derived columns written back are recomputed",
+         {kAccounts, movement(1, 1, "B", "40"),
+          "UPDATE CARI_HAREKET SET BORC_TUTAR = 999, ALACAK_TUTAR = 5 WHERE ID = 1"},
+         "SELECT BORC_TUTAR, ALACAK_TUTAR FROM CARI_HAREKET", {40.0, 0.0}},
+        {"deleting the last movement leaves 0, 0, K",
+         {kAccounts, movement(1, 1, "B", "40"), "DELETE FROM CARI_HAREKET WHERE ID = 1"},
+         kTotals1, {0.0, 0.0, "K"}},
+        {"a movement moved to another account: both follow",
+         {kAccounts, movement(1, 1, "B", "40"), movement(2, 1, "A", "15"),
+          "UPDATE CARI_HAREKET SET CARI_KART_ID = 2 WHERE ID = 1"},
+         "SELECT a.TOPLAM_BORC, a.TOPLAM_ALACAK, a.BAKIYE_DURUM, b.TOPLAM_BORC, b.BAKIYE_DURUM "
+         "FROM CARI_KART a, CARI_KART b WHERE a.ID = 1 AND b.ID = 2",
+         {0.0, 15.0, "A", 40.0, "B"}},
+        {"a movement without an account is accepted and in the view",
+         {kAccounts, movement(1, 0, "B", "40"), "UPDATE CARI_HAREKET SET CARI_KART_ID = NULL"},
+         "SELECT COUNT(*), MAX(UNVANI) FROM VW_CARI_HAREKET", {1, QVariant()}},
+        {"totals written directly: the state follows",
+         {kAccounts, "UPDATE CARI_KART SET TOPLAM_BORC = 5, TOPLAM_ALACAK = 12.5 WHERE ID = 1"},
+         kTotals1, {5.0, 12.5, "A"}},
+        {"0.004 balance: closed, neither debtor nor creditor",
+         {kAccounts, "UPDATE CARI_KART SET TOPLAM_BORC = 10.004, TOPLAM_ALACAK = 10 WHERE ID = 1"},
+         "SELECT BAKIYE_DURUM, (SELECT COUNT(*) FROM CARI_KART WHERE CAST(TOPLAM_BAKIYE AS NUMERIC(9,2)) > 0), "
+         "(SELECT COUNT(*) FROM CARI_KART WHERE CAST(TOPLAM_BAKIYE AS NUMERIC(9,2)) < 0) FROM CARI_KART WHERE ID = 1",
+         {"K", 0, 0}},
+        {"NOT_GOSTER: text, blank, none",
+         {kAccounts, "UPDATE CARI_KART SET NOTLAR = 'Ödeme her ayın 5''inde' WHERE ID = 1",
+          "UPDATE CARI_KART SET NOTLAR = '  ' WHERE ID = 2"},
+         "SELECT a.NOT_GOSTER, b.NOT_GOSTER, (SELECT NOT_GOSTER FROM CARI_KART WHERE ID = 1 AND NOTLAR IS NOT NULL) "
+         "FROM CARI_KART a, CARI_KART b WHERE a.ID = 1 AND b.ID = 2",
+         {1, 0, 1}},
+        {"VADE and VADE_GECEN: 7 days term, 3 days overdue; empty without a due date",
+         {kAccounts,
+          "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, VADE_TARIHI) VALUES (1, 1, CURRENT_DATE - 10, CURRENT_DATE - 3)",
+          "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH) VALUES (2, 1, CURRENT_DATE)"},
+         "SELECT a.VADE, a.VADE_GECEN, b.VADE, b.VADE_GECEN FROM CARI_HAREKET a, CARI_HAREKET b "
+         "WHERE a.ID = 1 AND b.ID = 2",
+         {7, 3, QVariant(), QVariant()}},
+        {"job: 08:00-10:30 with a 15 minute break is 135 minutes, billed by the hour, plus material",
+         {kAccounts, kJob.arg("'2026-03-15 08:00'", "'2026-03-15 10:30'", "15", "2.15", "400", "2", "50.5")},
+         "SELECT IS_SURE, IS_TUTAR, MALZEME_TUTAR, TUTAR FROM IS_KARTI", {135, 900.0, 101.0, 1001.0}},
+        {"job: a break longer than the work gives 0 minutes and bills the quantity",
+         {kAccounts, kJob.arg("'2026-03-15 08:00'", "'2026-03-15 08:10'", "30", "3", "250", "NULL", "NULL")},
+         "SELECT IS_SURE, IS_TUTAR, MALZEME_TUTAR, TUTAR FROM IS_KARTI", {0, 750.0, 0.0, 750.0}},
+        {"job without times bills the quantity",
+         {kAccounts, kJob.arg("NULL", "NULL", "NULL", "4", "125.25", "NULL", "NULL")},
+         "SELECT IS_SURE, IS_TUTAR, TUTAR FROM IS_KARTI", {0, 501.0, 501.0}},
+        {"invoice line arithmetic rounds to cents, halves away from zero",
+         {kAccounts, kHeader, line(1, "3", "33.335", "10", "20")},
+         "SELECT TUTAR, INDIRIM_TUTARI, MATRAH, KDV_TUTARI, KDVLI_MATRAH FROM SATIS_FATURASI_ALT",
+         {100.01, 10.0, 90.01, 18.0, 108.01}},
+        {"invoice header totals follow line insert, update and delete",
+         {kAccounts, kHeader, line(1, "2", "100", "0", "20"), line(2, "1", "50", "10", "10"),
+          line(3, "1", "1000", "0", "0"), "UPDATE SATIS_FATURASI_ALT SET MIKTAR = 4 WHERE ID = 1",
+          "DELETE FROM SATIS_FATURASI_ALT WHERE ID = 3",
+          "UPDATE SATIS_FATURASI_UST SET GENEL_TOPLAM = 1 WHERE ID = 1"},
+         "SELECT ARA_TOPLAM, ISKONTO_TOPLAM, KDV_TOPLAM, GENEL_TOPLAM FROM SATIS_FATURASI_UST",
+         {450.0, 5.0, 84.5, 529.5}},
+        {"header copies the account; typed copies survive later updates",
+         {kAccounts, kHeader, "UPDATE SATIS_FATURASI_UST SET UNVANI = 'ELLE YAZILDI' WHERE ID = 1",
+          line(1, "1", "10", "0", "0")},
+         "SELECT CARI_KODU, UNVANI, ADRES_1, ADRES_2, VERGI_DAIRESI, VERGI_NO FROM SATIS_FATURASI_UST",
+         {"K1", "ELLE YAZILDI", "Adres 1", "Adres 2", "Konya", "111"}},
+        {"changing the header's account copies the new account",
+         {kAccounts, kHeader, "UPDATE SATIS_FATURASI_UST SET CARI_KART_ID = 2 WHERE ID = 1"},
+         "SELECT CARI_KODU, UNVANI, ADRES_1 FROM SATIS_FATURASI_UST", {"K2", "İKİ", QVariant()}},
+        {"line copies the stock card, then keeps typed values",
+         {kAccounts, kHeader, kStock,
+          "INSERT INTO SATIS_FATURASI_ALT (ID, FATURA_ID, STOK_KART_ID, MIKTAR) VALUES (1, 1, 7, 3)",
+          "INSERT INTO SATIS_FATURASI_ALT (ID, FATURA_ID, STOK_KART_ID, MIKTAR) VALUES (2, 1, 7, 1)",
+          "UPDATE SATIS_FATURASI_ALT SET BIRIM_FIYAT = 10, STOK_ADI = 'ÖZEL' WHERE ID = 2"},
+         "SELECT a.STOK_KODU, a.STOK_ADI, a.BIRIM, a.BIRIM_FIYAT, a.KDV_ORANI, a.TUTAR, b.STOK_ADI, b.TUTAR "
+         "FROM SATIS_FATURASI_ALT a, SATIS_FATURASI_ALT b WHERE a.ID = 1 AND b.ID = 2",
+         {"S7", "MICIR 0-5", "TON", 33.335, 20.0, 100.01, "ÖZEL", 10.0}},
+        {"a new header gets today and the next invoice number; the counter stays",
+         {kAccounts, "UPDATE TANIMLAR SET FATURA_NO = 41",
+          "INSERT INTO SATIS_FATURASI_UST (ID, CARI_KART_ID) VALUES (1, 1)"},
+         "SELECT EVRAK_NO, IIF(TARIH = CURRENT_DATE, 1, 0), (SELECT FATURA_NO FROM TANIMLAR) FROM SATIS_FATURASI_UST",
+         {"42", 1, 41}},
+        {"a new top-level group has parent -1",
+         {"INSERT INTO CARI_GRUP (PR_ID, PR_NAME) VALUES (50, 'YENİ GRUP')"},
+         "SELECT PR_PARENT FROM CARI_GRUP WHERE PR_ID = 50", {-1}},
+        {"the template holds one settings row (counter 0) and one top-level group",
+         {},
+         "SELECT (SELECT COUNT(*) FROM TANIMLAR), (SELECT MAX(FATURA_NO) FROM TANIMLAR), "
+         "(SELECT COUNT(*) FROM CARI_GRUP WHERE PR_PARENT = -1) FROM RDB$DATABASE",
+         {1, 0, 1}},
+    };
+    return c;
+}
+
+bool sameValue(const QVariant& actual, const QVariant& expected) {
+    if (expected.isNull() || actual.isNull()) return expected.isNull() == actual.isNull();
+    if (expected.typeId() == QMetaType::Double) return qAbs(actual.toDouble() - expected.toDouble()) < 1e-9;
+    if (expected.typeId() == QMetaType::Int) return actual.toLongLong() == expected.toLongLong();
+    return actual.toString() == expected.toString();
+}
+
+}  // namespace
+
+TEST(DerivedValues, TheDatabaseMaintainsThem) {
+    test::TestDatabases dbs;
+    for (const DerivedCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        auto database = test::TestDatabases::connect(dbs.newCompany());
+        db::Transaction tr(database.get());
+        for (const QString& sql : c.statements) test::exec(tr, sql);
+        db::Query q(&tr);
+        q.setSql(c.check);
+        q.execute();
+        ASSERT_TRUE(q.next());
+        ASSERT_EQ(size_t(q.fields().size()), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_TRUE(sameValue(q.value(int(i)), c.expected[i]))
+                << "column " << i << ": got " << qPrintable(q.value(int(i)).toString()) << ", want "
+                << qPrintable(c.expected[i].toString());
+        q.close();
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace ortelan::test {
+
+// Real databases for tests, built from the schema scripts. The company template and the
+// registry are built once per test program and copied as files for every use, which is
+// how the program itself makes a new company.
+class TestDatabases {
+public:
+    TestDatabases();
+
+    const QString& folder() const { return dir_.path(); }
+    // A fresh, empty company database (template content only) under a new file name.
+    QString newCompany(const QString& name = QStringLiteral("TEST"));
+    // A fresh registry with the DEMO company and user "1" (password "1234").
+    QString newRegistry();
+
+    // A connected attachment to `path` (embedded, as the administrator).
+    static std::unique_ptr<db::Database> connect(const QString& path);
+
+private:
+    QTemporaryDir dir_;
+    int counter_ = 0;
+};
+
+}  // namespace ortelan::test

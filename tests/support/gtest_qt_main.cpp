@@ -1,0 +1,12 @@
+// Test programs run GoogleTest inside a Qt application, so database events can be
+// delivered through the event loop as in the program.
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
