@@ -1,1 +1,128 @@
-int main() { return 0; }
+// bench [NAME]: runs the figures whose name starts with NAME (all without one) and
+// prints one line "name value" per figure. Every figure is a ratio measured in one run.
+
+#include "data/DatabaseSetup.h"
+#include "db/Dataset.h"
+#include "db/FbClient.h"
+#include "db/Query.h"
+#include "db/Win1254.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace ortelan;
+
+namespace {
+
+constexpr int kMovements = 100000;
+constexpr int kAccounts = 1000;
+
+struct Company {
+    QTemporaryDir dir;
+    db::Database database;
+    Company() {
+        const QString path = dir.path() + QStringLiteral("/BENCH.FDB");
+        data::setup::createCompanyTemplate(path, QStringLiteral("x"));
+        database.setPath(path);
+        database.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("x"));
+        database.connect();
+        database.executeImmediate(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN "
+            "WHILE (i <= %1) DO BEGIN "
+            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (:i, '120.' || :i, 'HESAP ' || :i, 1); "
+            "i = i + 1; END END").arg(kAccounts));
+        database.executeImmediate(QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN "
+            "WHILE (i <= %1) DO BEGIN "
+            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, "
+            "TUTAR, ISLEM_YERI, VADE_TARIHI, BANKA, EDIT_RECORD) VALUES (:i, MOD(:i, %2) + 1, "
+            "DATEADD(-MOD(:i, 700) DAY TO CURRENT_DATE), 'Hafriyat çalışması İŞ-' || :i, 'FATURA', 'A-' || :i, "
+            "IIF(MOD(:i, 3) = 0, 'A', 'B'), 1000 + MOD(:i, 97) * 12.5, 'CH', "
+            "IIF(MOD(:i, 4) = 0, CURRENT_DATE + MOD(:i, 60), NULL), 'ZİRAAT BANKASI', 'P'); "
+            "i = i + 1; END END").arg(kMovements).arg(kAccounts));
+    }
+};
+
+double millis(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Rows fetched through the client API into its message buffer, nothing kept.
+int rawFetch(db::Database& database, const QString& sql) {
+    using namespace Firebird;
+    db::Transaction tr(&database);
+    IAttachment* att = database.handle();
+    const QByteArray text = db::toWin1254(sql);
+    return db::fb::call([&](ThrowStatusWrapper* st) {
+        IStatement* stmt = att->prepare(st, tr.handle(), text.size(), text.constData(), 3,
+                                        IStatement::PREPARE_PREFETCH_METADATA);
+        IMessageMetadata* meta = stmt->getOutputMetadata(st);
+        QByteArray buffer(int(meta->getMessageLength(st)), '\0');
+        IResultSet* rs = stmt->openCursor(st, tr.handle(), nullptr, nullptr, meta, 0);
+        int rows = 0;
+        while (rs->fetchNext(st, buffer.data()) == IStatus::RESULT_OK) ++rows;
+        rs->close(st);
+        meta->release();
+        stmt->free(st);
+        return rows;
+    });
+}
+
+int datasetLoad(db::Database& database, const QString& sql) {
+    db::Transaction tr(&database);
+    db::Dataset ds(QStringLiteral("Tbl_Cari_Hareket"), &tr);
+    ds.setSelectSql(sql);
+    ds.open();
+    return ds.rowCount();
+}
+
+double datasetLoadOverRawFetch() {
+    Company company;
+    const QString sql = QStringLiteral("select * from CARI_HAREKET");
+    double raw = 1e18, loaded = 1e18;
+    for (int round = 0; round < 3; ++round) {
+        int rawRows = 0, dsRows = 0;
+        raw = std::min(raw, millis([&] { rawRows = rawFetch(company.database, sql); }));
+        loaded = std::min(loaded, millis([&] { dsRows = datasetLoad(company.database, sql); }));
+        if (rawRows != kMovements || dsRows != kMovements) {
+            std::fprintf(stderr, "row counts differ: raw %d, dataset %d\n", rawRows, dsRows);
+            return -1;
+        }
+    }
+    std::fprintf(stderr, "  raw fetch %.1f ms, dataset load %.1f ms (%d rows)\n", raw, loaded, kMovements);
+    return loaded / raw;
+}
+
+struct Figure {
+    const char* name;
+    std::function<double()> run;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const Figure figures[] = {
+        {"dataset_load_over_raw_fetch", datasetLoadOverRawFetch},
+    };
+    try {
+        for (const Figure& f : figures) {
+            if (!QString::fromLatin1(f.name).startsWith(prefix)) continue;
+            std::printf("%s %.3f\n", f.name, f.run());
+            std::fflush(stdout);
+        }
+    } catch (const db::DbError& e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    return 0;
+}

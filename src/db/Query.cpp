@@ -7,6 +7,7 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -63,6 +64,7 @@ Query::Query(Transaction* transaction) : transaction_(nullptr) { setTransaction(
 
 Query::~Query() {
     unprepare();
+    fetchStatus_.reset();
     if (transaction_) transaction_->database()->removeUser(this);
 }
 
@@ -275,8 +277,13 @@ void Query::execute() {
 
 bool Query::next() {
     if (!cursor_) return false;
-    const int result = fb::call(
-        [&](ThrowStatusWrapper* st) { return cursor_->fetchNext(st, outBuffer_.data()); });
+    if (!fetchStatus_) fetchStatus_ = std::make_unique<fb::Status>();
+    int result;
+    try {
+        result = cursor_->fetchNext(&*fetchStatus_, outBuffer_.data());
+    } catch (const FbException& e) {
+        throw fb::toDbError(e.getStatus());
+    }
     if (result != IStatus::RESULT_OK) {
         close();
         return false;
@@ -288,21 +295,28 @@ bool Query::next() {
 
 void Query::packRow() {
     const char* buf = outBuffer_.constData();
-    PackedRow::Builder b(int(columns_.size()));
-    for (const Column& c : columns_) {
-        if (load<short>(buf + c.nullOffset) == -1) {
-            b.addNull();
-            continue;
-        }
+    const size_t n = columns_.size();
+    pieces_.resize(n);
+    scratch_.resize(n);
+    blobs_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Column& c = columns_[i];
+        PackedRow::Piece& piece = pieces_[i];
+        piece = {};
+        if (load<short>(buf + c.nullOffset) == -1) continue;
         const char* p = buf + c.offset;
+        char* tmp = scratch_[i].data();
+        piece.null = false;
+        piece.data = p;
         switch (c.sqlType) {
             case SQL_VARYING:
-                b.add(p + 2, load<unsigned short>(p));
+                piece.data = p + 2;
+                piece.size = load<unsigned short>(p);
                 break;
             case SQL_TEXT: {
-                unsigned n = c.length;
-                while (n > 0 && p[n - 1] == ' ') --n;  // CHAR pads with blanks
-                b.add(p, n);
+                unsigned len = c.length;
+                while (len > 0 && p[len - 1] == ' ') --len;  // CHAR pads with blanks
+                piece.size = len;
                 break;
             }
             case SQL_SHORT:
@@ -311,46 +325,46 @@ void Query::packRow() {
                 const qint64 v = c.sqlType == SQL_SHORT  ? load<qint16>(p)
                                  : c.sqlType == SQL_LONG ? load<qint32>(p)
                                                          : load<qint64>(p);
+                piece.data = tmp;
                 if (c.scale < 0) {
-                    const double d = double(v) / std::pow(10.0, -c.scale);
-                    b.add(&d, sizeof d);
+                    store<double>(tmp, double(v) / std::pow(10.0, -c.scale));
+                    piece.size = 8;
                 } else if (c.sqlType == SQL_INT64) {
-                    b.add(&v, sizeof v);
+                    store<qint64>(tmp, v);
+                    piece.size = 8;
                 } else {
-                    const auto i = qint32(v);
-                    b.add(&i, sizeof i);
+                    store<qint32>(tmp, qint32(v));
+                    piece.size = 4;
                 }
                 break;
             }
-            case SQL_FLOAT: {
-                const double d = load<float>(p);
-                b.add(&d, sizeof d);
+            case SQL_FLOAT:
+                store<double>(tmp, load<float>(p));
+                piece.data = tmp;
+                piece.size = 8;
                 break;
-            }
             case SQL_DOUBLE:
             case SQL_D_FLOAT:
-                b.add(p, sizeof(double));
+            case SQL_TIMESTAMP:
+                piece.size = 8;
                 break;
             case SQL_TYPE_DATE:
             case SQL_TYPE_TIME:
-                b.add(p, 4);
-                break;
-            case SQL_TIMESTAMP:
-                b.add(p, 8);
+                piece.size = 4;
                 break;
             case SQL_BOOLEAN:
-                b.add(p, 1);
+                piece.size = 1;
                 break;
-            case SQL_BLOB: {
-                const QByteArray text = readBlob(p);
-                b.add(text.constData(), text.size());
+            case SQL_BLOB:
+                blobs_[i] = readBlob(p);
+                piece.data = blobs_[i].constData();
+                piece.size = quint32(blobs_[i].size());
                 break;
-            }
             default:
-                b.addNull();
+                piece.null = true;
         }
     }
-    row_ = b.finish();
+    row_ = PackedRow::fromPieces(pieces_);
 }
 
 QByteArray Query::readBlob(const void* blobId) {

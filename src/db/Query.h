@@ -6,6 +6,8 @@
 
 #include <QVariant>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace Firebird {
@@ -15,6 +17,10 @@ class IMessageMetadata;
 }  // namespace Firebird
 
 namespace ortelan::db {
+
+namespace fb {
+class Status;
+}
 
 // One SQL statement with named parameters, prepared on first use. A select is walked
 // with next(); anything else runs with execute() alone.
@@ -81,6 +87,10 @@ private:
     QByteArray outBuffer_;
     PackedRow row_;
     quint64 rowsAffected_ = 0;
+    std::unique_ptr<fb::Status> fetchStatus_;
+    std::vector<PackedRow::Piece> pieces_;
+    std::vector<std::array<char, 8>> scratch_;
+    std::vector<QByteArray> blobs_;  // one for the whole walk: fetching is the hot path
 };
 
 }  // namespace ortelan::db

@@ -79,6 +79,32 @@ PackedRow PackedRow::Builder::finish() {
 
 PackedRow PackedRow::empty(int columns) { return Builder(columns).finish(); }
 
+PackedRow PackedRow::fromPieces(const std::vector<Piece>& pieces) {
+    const int columns = int(pieces.size());
+    const qsizetype header = headerSize(columns);
+    qsizetype total = header;
+    for (const Piece& p : pieces) total += p.null ? 0 : p.size;
+    QByteArray bytes(total, Qt::Uninitialized);
+    char* out = bytes.data();
+    std::memset(out, 0, size_t(header));
+    writeU32(out, quint32(columns));
+    char* nulls = out + 4;
+    char* offsets = nulls + nullBytes(columns);
+    quint32 at = quint32(header);
+    for (int c = 0; c < columns; ++c) {
+        const Piece& p = pieces[size_t(c)];
+        writeU32(offsets + 4 * c, at);
+        if (p.null) {
+            nulls[c / 8] = char(nulls[c / 8] | (1 << (c % 8)));
+            continue;
+        }
+        if (p.size) std::memcpy(out + at, p.data, p.size);
+        at += p.size;
+    }
+    writeU32(offsets + 4 * columns, at);
+    return PackedRow(std::move(bytes));
+}
+
 int PackedRow::columnCount() const { return bytes_.isEmpty() ? 0 : int(readU32(bytes_.data())); }
 
 bool PackedRow::isNull(int column) const {

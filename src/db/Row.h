@@ -50,6 +50,15 @@ public:
     PackedRow with(const Fields& fields, int column, const QVariant& value) const;
 
     static PackedRow empty(int columns);
+
+    // One value of a row being packed: its bytes, or null.
+    struct Piece {
+        const void* data = nullptr;
+        quint32 size = 0;
+        bool null = true;
+    };
+    // Packs a whole row with one allocation (the row-loading path).
+    static PackedRow fromPieces(const std::vector<Piece>& pieces);
     const QByteArray& bytes() const { return bytes_; }
 
     // Building a row value by value, in column order.
