@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake make pkg-config
-  qt6-base-dev libqt6svg6-dev qt6-declarative-dev
+  qt6-base-dev qt6-svg-dev qt6-declarative-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libsodium-dev libgtest-dev libxlsxwriter-dev libzint-dev
   fonts-dejavu-core xvfb xauth
