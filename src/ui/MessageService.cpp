@@ -1,0 +1,96 @@
+#include "MessageService.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace ortelan::ui {
+
+namespace {
+
+QMessageBox::Icon qtIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+        case MessageIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class DialogService : public MessageService {
+public:
+    Answer show(QWidget* parent, const Message& m) override {
+        QMessageBox box(qtIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, parent);
+        switch (m.buttons) {
+            case MessageButtons::Ok:
+                box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+                box.exec();
+                return Answer::Ok;
+            case MessageButtons::YesNo: {
+                QPushButton* yes = box.addButton(QStringLiteral("&Evet"), QMessageBox::YesRole);
+                QPushButton* no = box.addButton(QStringLiteral("&Hayır"), QMessageBox::NoRole);
+                box.setDefaultButton(yes);
+                box.setEscapeButton(no);
+                box.exec();
+                return box.clickedButton() == yes ? Answer::Yes : Answer::No;
+            }
+            case MessageButtons::OkCancel: {
+                QPushButton* ok = box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+                QPushButton* cancel = box.addButton(QStringLiteral("İptal"), QMessageBox::RejectRole);
+                box.setEscapeButton(cancel);
+                box.exec();
+                return box.clickedButton() == ok ? Answer::Ok : Answer::Cancel;
+            }
+        }
+        return Answer::Cancel;
+    }
+
+    std::optional<QString> input(QWidget* parent, const QString& caption, const QString& prompt,
+                                 const QString& value) override {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, value, &ok);
+        if (!ok) return std::nullopt;
+        return text;
+    }
+
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+    }
+};
+
+MessageService* current = nullptr;
+
+}  // namespace
+
+MessageService& messages() {
+    static DialogService dialogs;
+    return current ? *current : dialogs;
+}
+
+void setMessageService(MessageService* service) { current = service; }
+
+void inform(QWidget* parent, const QString& text, const QString& caption) {
+    messages().show(parent, {text, caption, MessageIcon::Information, MessageButtons::Ok});
+}
+
+void warn(QWidget* parent, const QString& text, const QString& caption) {
+    messages().show(parent, {text, caption, MessageIcon::Warning, MessageButtons::Ok});
+}
+
+void showError(QWidget* parent, const QString& text, const QString& caption) {
+    messages().show(parent, {text, caption, MessageIcon::Error, MessageButtons::Ok});
+}
+
+bool askYesNo(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon) {
+    return messages().show(parent, {text, caption, icon, MessageButtons::YesNo}) == Answer::Yes;
+}
+
+}  // namespace ortelan::ui

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace ortelan::ui {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButtons { Ok, YesNo, OkCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+struct Message {
+    QString text;
+    QString caption;
+    MessageIcon icon = MessageIcon::Information;
+    MessageButtons buttons = MessageButtons::Ok;
+};
+
+// Every message box, input box and file dialog of the program goes through one service,
+// so tests can answer them and read what was asked.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    virtual Answer show(QWidget* parent, const Message& message) = 0;
+    virtual std::optional<QString> input(QWidget* parent, const QString& caption,
+                                         const QString& prompt, const QString& value) = 0;
+    // Empty when the user cancels.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter) = 0;
+};
+
+MessageService& messages();
+// Replaces the service (tests); nullptr restores the dialogs.
+void setMessageService(MessageService* service);
+
+// The program's usual boxes.
+void inform(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Bilgi"));
+void warn(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"));
+void showError(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"));
+bool askYesNo(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"),
+              MessageIcon icon = MessageIcon::Information);
+
+}  // namespace ortelan::ui
