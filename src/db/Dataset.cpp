@@ -128,6 +128,10 @@ void Dataset::refresh() {
 
 void Dataset::refreshRow() {
     if (!isOpen() || current_ < 0) return;
+    if (isReadOnly() && refreshSqlOverride_.isEmpty()) {
+        refresh();  // no table to find the row in: read them all
+        return;
+    }
     checkBrowse();
     const int storage = storageIndex(current_);
     rereadRow(storage, keyValue(rows_[size_t(storage)]));

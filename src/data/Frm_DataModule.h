@@ -1,0 +1,91 @@
+#pragma once
+
+#include "db/Dataset.h"
+#include "db/Database.h"
+#include "db/EventListener.h"
+#include "db/MemoryTable.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
+
+#include <QObject>
+
+namespace ortelan::data {
+
+// Whole minutes of work written as hours and minutes, H.MM: 150 gives 2.30.
+double minutesAsHoursMinutes(int minutes);
+
+// Everything the screens use to reach the active company's database: the connection,
+// three transactions, the dataset catalogue with its links and hooks, the listener for
+// the change events, and the report buffer. Screens open no connections of their own.
+class Frm_DataModule : public QObject {
+    Q_OBJECT
+public:
+    explicit Frm_DataModule(QObject* parent = nullptr);
+    ~Frm_DataModule() override;
+
+    // Each login: disconnect, point at the company file, connect, listen for events.
+    void connectTo(const QString& path, const QString& adminPassword);
+    void disconnectCompany();
+
+    std::vector<db::Dataset*> datasets();
+
+    // The change-event refresh rules; the listener calls this on the GUI thread.
+    void handleDatabaseEvent(const QString& name);
+
+    db::Database IBDatabase;
+    db::Transaction IBTransaction{&IBDatabase};
+    db::Transaction IBTransaction1{&IBDatabase};
+    db::Transaction IBTransaction2{&IBDatabase};
+    db::Query Tbl_Tmp{&IBTransaction};
+    db::Query Tbl_Temp{&IBTransaction};
+
+    db::Dataset Tbl_Cari_Grup{QStringLiteral("Tbl_Cari_Grup"), &IBTransaction1};
+    db::Dataset Tbl_Cari_Grup_Liste{QStringLiteral("Tbl_Cari_Grup_Liste"), &IBTransaction};
+    db::Dataset Tbl_Cari_Liste{QStringLiteral("Tbl_Cari_Liste"), &IBTransaction};
+    db::Dataset Tbl_Cari_Kart{QStringLiteral("Tbl_Cari_Kart"), &IBTransaction1};
+    db::Dataset Tbl_Cari_Arama{QStringLiteral("Tbl_Cari_Arama"), &IBTransaction};
+    db::Dataset Tbl_Cari_Hareket_Cari{QStringLiteral("Tbl_Cari_Hareket_Cari"), &IBTransaction};
+    db::Dataset Tbl_Cari_Hareket{QStringLiteral("Tbl_Cari_Hareket"), &IBTransaction};
+    db::Dataset Tbl_Hizli_Cari_Hareket{QStringLiteral("Tbl_Hizli_Cari_Hareket"), &IBTransaction};
+    db::Dataset Tbl_Hizli_Cari_Hareket_Cari{QStringLiteral("Tbl_Hizli_Cari_Hareket_Cari"), &IBTransaction};
+    db::Dataset Tbl_Hizli_Cari_Hareket_CariListe{QStringLiteral("Tbl_Hizli_Cari_Hareket_CariListe"), &IBTransaction};
+    db::Dataset Tbl_Vade_Listesi{QStringLiteral("Tbl_Vade_Listesi"), &IBTransaction};
+    db::Dataset Tbl_Is_Tanimlari{QStringLiteral("Tbl_Is_Tanimlari"), &IBTransaction2};
+    db::Dataset Tbl_Is_Yeri_Tanimlari{QStringLiteral("Tbl_Is_Yeri_Tanimlari"), &IBTransaction2};
+    db::Dataset Tbl_Is_Yeri_Tanimlari_1{QStringLiteral("Tbl_Is_Yeri_Tanimlari_1"), &IBTransaction2};
+    db::Dataset Tbl_Is_Makinalari{QStringLiteral("Tbl_Is_Makinalari"), &IBTransaction2};
+    db::Dataset Tbl_Malzeme{QStringLiteral("Tbl_Malzeme"), &IBTransaction2};
+    db::Dataset Tbl_Malzeme_Firma{QStringLiteral("Tbl_Malzeme_Firma"), &IBTransaction2};
+    db::Dataset Tbl_Is_Karti_Cari{QStringLiteral("Tbl_Is_Karti_Cari"), &IBTransaction1};
+    db::Dataset Tbl_Is_Karti{QStringLiteral("Tbl_Is_Karti"), &IBTransaction1};
+    db::Dataset Tbl_Is_Karti_Rapor{QStringLiteral("Tbl_Is_Karti_Rapor"), &IBTransaction1};
+    db::Dataset Tbl_Fatura_Ust{QStringLiteral("Tbl_Fatura_Ust"), &IBTransaction};
+    db::Dataset Tbl_Fatura_Alt{QStringLiteral("Tbl_Fatura_Alt"), &IBTransaction};
+    db::Dataset Tbl_Fatura_Cari{QStringLiteral("Tbl_Fatura_Cari"), &IBTransaction};
+    db::Dataset Tbl_Stok_Kart{QStringLiteral("Tbl_Stok_Kart"), &IBTransaction};
+    db::Dataset Tbl_Stok_Liste{QStringLiteral("Tbl_Stok_Liste"), &IBTransaction};
+    db::Dataset Tbl_Tanimlar{QStringLiteral("Tbl_Tanimlar"), &IBTransaction1};
+    db::Dataset Tbl_Fix_Cari{QStringLiteral("Tbl_Fix_Cari"), &IBTransaction2};
+    db::Dataset Tbl_Fix_CHareket{QStringLiteral("Tbl_Fix_CHareket"), &IBTransaction2};
+    db::Dataset Tbl_Rapor{QStringLiteral("Tbl_Rapor"), &IBTransaction};
+    db::Dataset Tbl_Rapor_Ust{QStringLiteral("Tbl_Rapor_Ust"), &IBTransaction};
+    db::Dataset Tbl_Rapor_Alt{QStringLiteral("Tbl_Rapor_Alt"), &IBTransaction};
+
+    // The report buffer: the visible ledger movements a statement prints. Kept across
+    // a change of company.
+    db::MemoryTable Tbl_Hafiza;
+
+    // Set by the screens while they are open; read by the change-event handler.
+    bool ledgerOpen = false;
+    bool accountCardOpen = false;
+    bool quickEntryOpen = false;
+    bool accountListOpen = false;
+
+private:
+    void configureCatalogue();
+    void fillJobDuration(db::Dataset& jobs);
+
+    db::EventListener listener_;
+};
+
+}  // namespace ortelan::data

@@ -1,0 +1,60 @@
+#include "Frm_DataModule_Firma.h"
+
+#include "Settings.h"
+
+namespace ortelan::data {
+
+Frm_DataModule_Firma::Frm_DataModule_Firma(QObject* parent) : QObject(parent) {
+    Tbl_Firmalar.setSelectSql(QStringLiteral("SELECT * FROM FIRMA_TANIM"));
+    Tbl_Kullanicilar.setSelectSql(QStringLiteral("select * from kullanici"));
+
+    Tbl_Firma_Tanim.setSelectSql(QStringLiteral("SELECT * FROM FIRMA_TANIM"));
+    Tbl_Firma_Tanim.setModify({QStringLiteral("FIRMA_TANIM"),
+                               {"ID", "FIRMA_KODU", "UNVANI", "ADRES_1", "ADRES_2", "POSTA_KODU",
+                                "ILCE", "IL", "TELEFON_1", "TELEFON_2", "FAKS", "GSM",
+                                "VERGI_DAIRESI", "VERGI_NO", "WEB_ADRESI", "EMAIL_ADRESI",
+                                "OZEL_ALAN_1", "OZEL_ALAN_2", "OZEL_ALAN_3", "OZEL_ALAN_4",
+                                "DATA_YOL", "NOTLAR"},
+                               {},
+                               QStringLiteral("ID"),
+                               QStringLiteral("GEN_FIRMA_TANIM_ID")});
+
+    Tbl_Kullanici.setSelectSql(QStringLiteral("select * from kullanici"));
+    Tbl_Kullanici.setModify({QStringLiteral("KULLANICI"),
+                             {"ID", "KULLANICI_ADI", "SIFRE", "EKLE", "SIL", "DEGISTIR", "INCELE",
+                              "YONETICI"},
+                             {},
+                             QStringLiteral("ID"),
+                             QStringLiteral("GEN_FIRMA_TANIM_ID")});
+}
+
+void Frm_DataModule_Firma::openRegistry(const QString& databaseFolder, const QString& adminPassword) {
+    IBDatabase.disconnect();
+    IBDatabase.setPath(settings::registryPath(databaseFolder));
+    IBDatabase.setCredentials(settings::kAdminUser, adminPassword);
+    IBDatabase.connect();
+}
+
+QStringList Frm_DataModule_Firma::companyCodes() {
+    Tbl_Firmalar.close();
+    Tbl_Firmalar.open();
+    QStringList codes;
+    const int column = Tbl_Firmalar.fields().require(QStringLiteral("FIRMA_KODU"));
+    for (int row = 0; row < Tbl_Firmalar.rowCount(); ++row)
+        codes << Tbl_Firmalar.value(row, column).toString();
+    return codes;
+}
+
+QString Frm_DataModule_Firma::activeCompanyCode() const {
+    return Tbl_Firmalar.isOpen() && Tbl_Firmalar.currentRow() >= 0
+               ? Tbl_Firmalar.value(QStringLiteral("FIRMA_KODU")).toString()
+               : QString();
+}
+
+QString Frm_DataModule_Firma::activeUserName() const {
+    return Tbl_Kullanicilar.isOpen() && Tbl_Kullanicilar.currentRow() >= 0
+               ? Tbl_Kullanicilar.value(QStringLiteral("KULLANICI_ADI")).toString()
+               : QString();
+}
+
+}  // namespace ortelan::data

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "db/Dataset.h"
+#include "db/Database.h"
+#include "db/Transaction.h"
+
+#include <QObject>
+
+namespace ortelan::data {
+
+// The registry of companies and users, on one connection and one transaction. The
+// current rows of Tbl_Firmalar and Tbl_Kullanicilar are the active login: nothing but
+// the login moves them; the company and user screens work on Tbl_Firma_Tanim and
+// Tbl_Kullanici instead.
+class Frm_DataModule_Firma : public QObject {
+    Q_OBJECT
+public:
+    explicit Frm_DataModule_Firma(QObject* parent = nullptr);
+
+    // Closes the registry connection, points it at the folder's FIRMA.FDB and opens it.
+    void openRegistry(const QString& databaseFolder, const QString& adminPassword);
+    // Every FIRMA_KODU of Tbl_Firmalar, in the order the rows come.
+    QStringList companyCodes();
+
+    QString activeCompanyCode() const;
+    QString activeUserName() const;
+
+    db::Database IBDatabase;
+    db::Transaction IBTransaction{&IBDatabase};
+    db::Dataset Tbl_Firmalar{QStringLiteral("Tbl_Firmalar"), &IBTransaction};
+    db::Dataset Tbl_Kullanicilar{QStringLiteral("Tbl_Kullanicilar"), &IBTransaction};
+    db::Dataset Tbl_Firma_Tanim{QStringLiteral("Tbl_Firma_Tanim"), &IBTransaction};
+    db::Dataset Tbl_Kullanici{QStringLiteral("Tbl_Kullanici"), &IBTransaction};
+};
+
+}  // namespace ortelan::data
