@@ -1,10 +1,14 @@
-#include <QApplication>
-#include <QLabel>
+#include "TFRMANAFORM.h"
+#include "ui/Application.h"
+
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    app.setApplicationDisplayName(QStringLiteral("Dravik Ortelan  1.0.2"));
-    QLabel window(QStringLiteral("Dravik Ortelan"));
+    ortelan::ui::Application app(argc, argv);
+    const QString title = QStringLiteral("Dravik Ortelan  1.0.2");
+    app.setApplicationName(title);
+    ortelan::ui::Application::useTurkishLocale();
+    ortelan::app::TFRMANAFORM window(QCoreApplication::applicationDirPath());
     window.show();
     return app.exec();
 }

@@ -14,9 +14,9 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::DbError& e) {
-        showError(activeWindow(), e.message(), applicationDisplayName());
+        showException(activeWindow(), e.message());
     } catch (const std::exception& e) {
-        showError(activeWindow(), QString::fromUtf8(e.what()), applicationDisplayName());
+        showException(activeWindow(), QString::fromUtf8(e.what()));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "MessageService.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -88,6 +89,10 @@ void warn(QWidget* parent, const QString& text, const QString& caption) {
 
 void showError(QWidget* parent, const QString& text, const QString& caption) {
     messages().show(parent, {text, caption, MessageIcon::Error, MessageButtons::Ok});
+}
+
+void showException(QWidget* parent, const QString& message) {
+    showError(parent, message, QCoreApplication::applicationName());
 }
 
 bool askYesNo(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon) {

@@ -40,6 +40,8 @@ void setMessageService(MessageService* service);
 void inform(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Bilgi"));
 void warn(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"));
 void showError(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"));
+// The standard error box: the database's (or system's) own message under the program's title.
+void showException(QWidget* parent, const QString& message);
 bool askYesNo(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"),
               MessageIcon icon = MessageIcon::Information);
 

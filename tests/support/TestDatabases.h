@@ -16,7 +16,7 @@ class TestDatabases {
 public:
     TestDatabases();
 
-    const QString& folder() const { return dir_.path(); }
+    QString folder() const { return dir_.path(); }
     // A fresh, empty company database (template content only) under a new file name.
     QString newCompany(const QString& name = QStringLiteral("TEST"));
     // A fresh registry with the DEMO company and user "1" (password "1234").

@@ -1,0 +1,294 @@
+#include "TFRMANAFORM.h"
+
+#include "LoginPanel.h"
+#include "data/Frm_DataModule.h"
+#include "data/Frm_DataModule_Firma.h"
+#include "data/PasswordHash.h"
+#include "data/Settings.h"
+#include "db/DbError.h"
+#include "services/FRMHAKKINDA.h"
+#include "services/FrmOnlineYardim.h"
+#include "ui/CapsLock.h"
+#include "ui/Desktop.h"
+#include "ui/MessageService.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/Vendor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace ortelan::app {
+
+using ui::shortDate;
+
+TFRMANAFORM::TFRMANAFORM(const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent),
+      programFolder_(programFolder),
+      configFile_(data::settings::configFile(programFolder)) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QApplication::applicationName());
+    buildWindow();
+    wireCommands();
+    // Over the desktop's work area, and there it stays.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+    ui::switchCapsLockOn();
+    qApp->installEventFilter(this);
+    connect(&clock_, &QTimer::timeout, this, &TFRMANAFORM::tick);
+    clock_.start(1000);
+    tick();
+}
+
+TFRMANAFORM::~TFRMANAFORM() { qApp->removeEventFilter(this); }
+
+void TFRMANAFORM::buildWindow() {
+    commands_ = new Commands(this);
+    for (int code : {CariHesaplar, Kullanicilar, VadesiGelenler, SirketBilgisi, TopluCariHareket, IsKarti,
+                     IsKartiRaporlar, FaturaYazdir})
+        commands_->action(code)->setEnabled(false);  // their screens are not part of this version yet
+
+    menuBar()->setNativeMenuBar(false);
+    commands_->fillMenuBar(menuBar());
+    largeButtons_ = addToolBar(QStringLiteral("Büyük Düğmeler"));
+    largeButtons_->setMovable(false);
+    largeButtons_->setFloatable(false);
+    largeButtons_->setIconSize(QSize(28, 28));
+    largeButtons_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    commands_->fillLargeButtons(largeButtons_);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto* client = new QWidget(this);
+    client->setAutoFillBackground(true);
+    client->setPalette(QPalette(Qt::white));
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    tree_ = new QTreeWidget(client);
+    tree_->setFixedWidth(236);
+    commands_->fillTree(tree_);
+    rightPanel_ = new QLabel(QStringLiteral("Dravik Ortelan Hesap Yönetim 1.0.2"), client);
+    rightPanel_->setStyleSheet(QStringLiteral("color: #c8d3df; font-size: 28px; font-weight: bold;"));
+    static_cast<QLabel*>(rightPanel_)->setAlignment(Qt::AlignCenter);
+    row->addWidget(tree_);
+    row->addWidget(rightPanel_, 1);
+    column->addLayout(row, 1);
+    loginPanel_ = new LoginPanel(data::settings::defaultUserPassword(configFile_), client);
+    column->addStretch();
+    column->addWidget(loginPanel_);
+    setCentralWidget(client);
+
+    statusBar_ = new ui::PanelStatusBar({185, 120, 120, 10, 100, 100, 250, 150}, this);
+    setStatusBar(statusBar_);
+    statusBar_->setPanelText(1, QStringLiteral("Dravik Ortelan Hesap Yönetim 1.0.2"));
+    statusBar_->setPanelText(2, ui::vendor::kWebAddress);
+    statusBar_->setPanelText(3, ui::vendor::kSupportMail);
+    for (int panel : {1, 2, 3}) statusBar_->fitPanelToText(panel);
+    statusBar_->setPanelAlignment(8, Qt::AlignRight);
+
+    popup_ = new QMenu(this);
+    commands_->fillPopup(popup_);
+}
+
+void TFRMANAFORM::wireCommands() {
+    auto on = [this](int code, auto slot) { connect(commands_->action(code), &QAction::triggered, this, slot); };
+    on(ProgramdanCikis, [this] { askToExit(); });
+    on(SirketDegistir, [this] { changeCompany(); });
+    on(Hakkinda, [this] { services::FRMHAKKINDA::showModal(this); });
+    on(OnlineYardim, [this] { services::FrmOnlineYardim::showModal(this); });
+    on(YardimKonulari, [this] { ui::desktop().open(QUrl::fromLocalFile(programFolder_ + QStringLiteral("/Yardim.pdf"))); });
+    on(WebSayfasi, [] { ui::desktop().open(QUrl(ui::vendor::kWebUrl)); });
+    on(EMailGonder, [] {
+        ui::desktop().open(QUrl(QStringLiteral("mailto:") + ui::vendor::kSupportMail + QStringLiteral("?subject=") +
+                                ui::vendor::kMailSubject + QStringLiteral("&body="),
+                                QUrl::TolerantMode));
+    });
+    on(ProgramKlasoru, [this] { openProgramFolder(); });
+    connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { commands_->activate(item); });
+    connect(loginPanel_, &LoginPanel::loginRequested, this, &TFRMANAFORM::login);
+    connect(loginPanel_, &LoginPanel::cancelRequested, this, &QWidget::close);
+}
+
+void TFRMANAFORM::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    fixedPosition_ = pos();
+    firstShow();
+}
+
+void TFRMANAFORM::firstShow() {
+    registry_ = std::make_unique<data::Frm_DataModule_Firma>();
+    company_ = std::make_unique<data::Frm_DataModule>();
+    showApplication(false);
+    databaseFolder_ = data::settings::databaseFolder(configFile_);
+    loginPanel_->companyBox()->setFocus();
+    try {
+        registry_->openRegistry(databaseFolder_, data::settings::adminPassword(configFile_));
+        loginPanel_->setCompanyCodes(registry_->companyCodes());
+    } catch (const db::DbError& e) {
+        // The window still opens; with no companies listed no login can succeed.
+        ui::showException(this, e.message());
+    }
+}
+
+void TFRMANAFORM::showApplication(bool loggedIn) {
+    loggedIn_ = loggedIn;
+    loginPanel_->setVisible(!loggedIn);
+    largeButtons_->setVisible(loggedIn);
+    menuBar()->setVisible(loggedIn);
+    tree_->setVisible(loggedIn);
+    rightPanel_->setVisible(loggedIn);
+}
+
+void TFRMANAFORM::login() {
+    if (loginPanel_->userBox()->text().isEmpty() || loginPanel_->passwordBox()->text().isEmpty()) return;
+    const bool accepted = checkLogin();
+    if (accepted) {
+        try {
+            openCompany();
+        } catch (const db::DbError& e) {
+            ui::showException(this, e.message());
+            return;
+        }
+        showApplication(true);
+        const auto items = tree_->findItems(commands_->action(CariHesaplar)->text(), Qt::MatchExactly | Qt::MatchRecursive);
+        if (!items.isEmpty()) tree_->setCurrentItem(items.first());
+        QAction* dueList = commands_->action(VadesiGelenler);
+        if (dueList->isEnabled() &&
+            ui::askYesNo(this, QStringLiteral("Bugüne ait ödeme ve tahsilatlarınızı görmek istiyor musunuz ?")))
+            dueList->trigger();
+        tree_->setFocus();
+    }
+    updateLoginPanels();
+}
+
+bool TFRMANAFORM::checkLogin() {
+    auto& reg = *registry_;
+    reg.Tbl_Kullanicilar.close();
+    reg.Tbl_Kullanicilar.open();
+    reg.Tbl_Firmalar.close();
+    reg.Tbl_Firmalar.open();
+    if (!reg.Tbl_Firmalar.locate(QStringLiteral("FIRMA_KODU"), loginPanel_->companyBox()->currentText())) {
+        ui::showError(this, QStringLiteral("Yanlış Firma Kodu"));
+        loginPanel_->companyBox()->setFocus();
+        return false;
+    }
+    if (!reg.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), loginPanel_->userBox()->text())) {
+        ui::showError(this, QStringLiteral("Yanlış Kullanıcı Adı"));
+        loginPanel_->userBox()->setFocus();
+        return false;
+    }
+    const QString stored = reg.Tbl_Kullanicilar.value(QStringLiteral("SIFRE")).toString();
+    if (!data::checkPassword(stored, loginPanel_->passwordBox()->text()).matches) {
+        ui::showError(this, QStringLiteral("Yanlış Şifre"));
+        loginPanel_->passwordBox()->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TFRMANAFORM::openCompany() {
+    const QString dataYol = registry_->Tbl_Firmalar.value(QStringLiteral("DATA_YOL")).toString();
+    company_->connectTo(data::settings::companyPath(databaseFolder_, dataYol),
+                        data::settings::adminPassword(configFile_));
+    storeHashIfLegacy(loginPanel_->passwordBox()->text());
+}
+
+// A password kept as typed by an older registry is replaced by its hash on the first
+// successful login.
+void TFRMANAFORM::storeHashIfLegacy(const QString& password) {
+    auto& reg = *registry_;
+    if (data::isPasswordHash(reg.Tbl_Kullanicilar.value(QStringLiteral("SIFRE")).toString())) return;
+    db::Query update(&reg.IBTransaction);
+    update.setSql(QStringLiteral("UPDATE KULLANICI SET SIFRE = :SIFRE WHERE ID = :ID"));
+    update.setParam(QStringLiteral("SIFRE"), data::hashPassword(password));
+    update.setParam(QStringLiteral("ID"), reg.Tbl_Kullanicilar.value(QStringLiteral("ID")));
+    update.execute();
+    reg.IBTransaction.commitRetaining();
+}
+
+void TFRMANAFORM::updateLoginPanels() {
+    const QString code = registry_->activeCompanyCode();
+    const QString user = registry_->activeUserName();
+    statusBar_->setPanelText(5, QStringLiteral("Aktif Firma: ") + code);
+    statusBar_->setPanelWidth(5, 10 * int(code.size()) + 100);
+    statusBar_->setPanelText(6, QStringLiteral("Kullanıcı: ") + user);
+    statusBar_->setPanelWidth(6, 10 * int(user.size()) + 100);
+}
+
+void TFRMANAFORM::changeCompany() {
+    loginPanel_->clearEntries();
+    auto& reg = *registry_;
+    reg.Tbl_Firma_Tanim.close();
+    reg.Tbl_Kullanici.close();
+    reg.Tbl_Firma_Tanim.open();
+    reg.Tbl_Kullanici.open();
+    QStringList codes;
+    const int column = reg.Tbl_Firma_Tanim.fields().require(QStringLiteral("FIRMA_KODU"));
+    for (int row = 0; row < reg.Tbl_Firma_Tanim.rowCount(); ++row)
+        codes << reg.Tbl_Firma_Tanim.value(row, column).toString();
+    loginPanel_->setCompanyCodes(codes);
+    showApplication(false);
+    loginPanel_->companyBox()->setFocus();
+}
+
+void TFRMANAFORM::askToExit() {
+    if (ui::askYesNo(this, QStringLiteral("Programdan çıkmak istiyor musunuz ?"))) close();
+}
+
+void TFRMANAFORM::openProgramFolder() {
+    // A line break the desktop shows, where the old text had a lone carriage return.
+    ui::inform(this, QStringLiteral("Programın Çalıştığı Klasör :\n") + programFolder_ + u'/');
+    ui::desktop().open(QUrl::fromLocalFile(programFolder_));
+}
+
+void TFRMANAFORM::tick() {
+    statusBar_->setPanelText(8, shortDate(QDate::currentDate()) + QStringLiteral("  ") +
+                                    ui::longTime(QTime::currentTime()));
+}
+
+void TFRMANAFORM::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    if (!isVisible() || !shownOnce_ || pos() == fixedPosition_) return;
+    // A window manager that insists on its own place must not start a tug of war.
+    if (lastRestore_.isValid() && lastRestore_.elapsed() < 500) return;
+    lastRestore_.start();
+    move(fixedPosition_);
+}
+
+void TFRMANAFORM::closeEvent(QCloseEvent* event) {
+    clock_.stop();
+    if (company_) {
+        try {
+            company_->disconnectCompany();
+        } catch (const db::DbError& e) {
+            ui::showException(this, e.message());
+        }
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool TFRMANAFORM::eventFilter(QObject* watched, QEvent* event) {
+    // Previewed before any control: the context-menu key opens the popup while logged in.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu && widget &&
+        widget->window() == this) {
+        if (loggedIn_) popup_->popup(QCursor::pos());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace ortelan::app

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "Commands.h"
+
+#include <QMainWindow>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QTimer>
+
+#include <memory>
+
+class QMenu;
+class QTreeWidget;
+class QToolBar;
+
+namespace ortelan::data {
+class Frm_DataModule;
+class Frm_DataModule_Firma;
+}  // namespace ortelan::data
+
+namespace ortelan::ui {
+class PanelStatusBar;
+}
+
+namespace ortelan::app {
+
+class LoginPanel;
+
+// The one main window: login band before login, navigation after it, a status bar
+// of eight panels with a clock, and the data modules created at its first show.
+class TFRMANAFORM : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFRMANAFORM(const QString& programFolder, QWidget* parent = nullptr);
+    ~TFRMANAFORM() override;
+
+    void login();
+    void changeCompany();
+    void askToExit();
+    bool isLoggedIn() const { return loggedIn_; }
+
+    const QString& databaseFolder() const { return databaseFolder_; }
+    data::Frm_DataModule_Firma* registry() const { return registry_.get(); }
+    data::Frm_DataModule* company() const { return company_.get(); }
+    Commands* commands() const { return commands_; }
+    LoginPanel* loginPanel() const { return loginPanel_; }
+    QTreeWidget* navigationTree() const { return tree_; }
+    QMenu* popupMenu() const { return popup_; }
+    ui::PanelStatusBar* panels() const { return statusBar_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildWindow();
+    void wireCommands();
+    void firstShow();
+    void showApplication(bool loggedIn);
+    bool checkLogin();
+    void openCompany();
+    void updateLoginPanels();
+    void tick();
+    void openProgramFolder();
+    void storeHashIfLegacy(const QString& password);
+
+    QString programFolder_;
+    QString configFile_;
+    QString databaseFolder_;
+    std::unique_ptr<data::Frm_DataModule_Firma> registry_;
+    std::unique_ptr<data::Frm_DataModule> company_;
+
+    Commands* commands_ = nullptr;
+    QToolBar* largeButtons_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    QWidget* rightPanel_ = nullptr;
+    LoginPanel* loginPanel_ = nullptr;
+    QMenu* popup_ = nullptr;
+    ui::PanelStatusBar* statusBar_ = nullptr;
+    QTimer clock_;
+    QPoint fixedPosition_;
+    QElapsedTimer lastRestore_;
+    bool shownOnce_ = false;
+    bool loggedIn_ = false;
+};
+
+}  // namespace ortelan::app
