@@ -46,6 +46,8 @@ QString TestDatabases::newCompany(const QString& name) {
                   dir_.path() + QStringLiteral("/%1_%2.FDB").arg(name).arg(++counter_));
 }
 
+QString TestDatabases::companyAt(const QString& path) { return copyTo(originals().company, path); }
+
 QString TestDatabases::newRegistry() {
     return copyTo(originals().registry, dir_.path() + QStringLiteral("/FIRMA.FDB"));
 }

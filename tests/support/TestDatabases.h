@@ -21,6 +21,8 @@ public:
     QString newCompany(const QString& name = QStringLiteral("TEST"));
     // A fresh registry with the DEMO company and user "1" (password "1234").
     QString newRegistry();
+    // A fresh, empty company database at exactly `path`.
+    static QString companyAt(const QString& path);
 
     // A connected attachment to `path` (embedded, as the administrator).
     static std::unique_ptr<db::Database> connect(const QString& path);

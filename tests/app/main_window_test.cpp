@@ -1,0 +1,285 @@
+#include "RecordingServices.h"
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "app/LoginPanel.h"
+#include "app/TFRMANAFORM.h"
+#include "data/Frm_DataModule.h"
+#include "data/Frm_DataModule_Firma.h"
+#include "data/IniFile.h"
+#include "data/PasswordHash.h"
+#include "data/Settings.h"
+#include "ui/PanelStatusBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace ortelan;
+using app::TFRMANAFORM;
+
+// A program folder whose configuration names a database folder with the registry and
+// the DEMO company, and the main window started on it.
+class MainWindowTest : public ::testing::Test {
+protected:
+    test::TestDatabases dbs;
+    QTemporaryDir programFolder;
+    test::RecordingMessages messages;
+    test::RecordingDesktop desktop;
+    std::unique_ptr<TFRMANAFORM> window;
+
+    void SetUp() override {
+        dbs.newRegistry();
+        test::TestDatabases::companyAt(data::settings::companyPath(dbs.folder(), "DEMO"));
+        data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL", "Veri Tabani Yol", dbs.folder());
+    }
+
+    void start() {
+        window = std::make_unique<TFRMANAFORM>(programFolder.path());
+        window->show();
+        QApplication::setActiveWindow(window.get());  // shortcuts need an active window
+    }
+
+    void registrySql(const QString& sql) {
+        auto other = test::TestDatabases::connect(data::settings::registryPath(dbs.folder()));
+        db::Transaction tr(other.get());
+        test::exec(tr, sql);
+        tr.commit();
+    }
+
+    void typeLogin(const QString& company, const QString& user, const QString& password) {
+        auto* panel = window->loginPanel();
+        panel->companyBox()->setEditText(company);
+        panel->userBox()->setText(user);
+        panel->passwordBox()->setText(password);
+        panel->okButton()->click();
+    }
+
+    QString panel(int n) const { return window->panels()->panelText(n); }
+};
+
+TEST_F(MainWindowTest, StartsLoggedOutWithTheCompanyCodes) {
+    start();
+    EXPECT_EQ(window->windowTitle(), QCoreApplication::applicationName());
+    EXPECT_FALSE(window->isLoggedIn());
+    EXPECT_TRUE(window->loginPanel()->isVisible());
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    EXPECT_FALSE(window->navigationTree()->isVisible());
+    EXPECT_EQ(window->loginPanel()->companyBox()->count(), 1);
+    EXPECT_EQ(window->loginPanel()->companyBox()->itemText(0), "DEMO");
+    EXPECT_TRUE(window->findChild<QWidget*>("firstUsePassword")->property("text").toString().endsWith(": 1234"));
+    EXPECT_EQ(panel(1), "Dravik Ortelan Hesap Yönetim 1.0.2");
+    EXPECT_TRUE(QRegularExpression(R"(^\d\d\.\d\d\.\d{4}  \d\d:\d\d:\d\d$)").match(panel(8)).hasMatch()) << qPrintable(panel(8));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, LoginOutcomes) {
+    registrySql("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), 'BOS', '')");
+    registrySql("INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), '1', 'ikinci')");
+    start();
+    // Added by another workstation after start-up: not in the list, still found.
+    registrySql("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), 'YENI', 'DEMO')");
+    const struct {
+        const char* name;
+        QString company, user, password;
+        QString message;  // empty: no box
+        bool loggedIn;
+    } cases[] = {
+        {"empty user does nothing", "DEMO", "", "1234", "", false},
+        {"empty password does nothing", "DEMO", "1", "", "", false},
+        {"company code is case-sensitive", "demo", "1", "1234", "Yanlış Firma Kodu", false},
+        {"unknown user", "DEMO", "2", "1234", "Yanlış Kullanıcı Adı", false},
+        {"wrong password", "DEMO", "1", "12345", "Yanlış Şifre", false},
+        {"the first of two users named 1 is compared", "DEMO", "1", "ikinci", "Yanlış Şifre", false},
+        {"empty file name fails with the database's error", "BOS", "1", "1234", "I/O error", false},
+        {"company added after start-up", "YENI", "1", "1234", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.shown.clear();
+        typeLogin(c.company, c.user, c.password);
+        EXPECT_EQ(window->isLoggedIn(), c.loggedIn);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.shown.isEmpty()) << qPrintable(messages.lastText());
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_TRUE(messages.lastText().contains(c.message)) << qPrintable(messages.lastText());
+        }
+    }
+    EXPECT_TRUE(window->company()->IBDatabase.isConnected());
+    EXPECT_EQ(panel(5), "Aktif Firma: YENI");
+}
+
+TEST_F(MainWindowTest, WrongPasswordStillShowsTheCompanyAndUserFound) {
+    start();
+    typeLogin("DEMO", "1", "yanlis");
+    EXPECT_EQ(messages.lastText(), "Yanlış Şifre");
+    EXPECT_EQ(messages.shown.last().caption, "Uyarı");
+    EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Error);
+    EXPECT_EQ(panel(5), "Aktif Firma: DEMO");
+    EXPECT_EQ(panel(6), "Kullanıcı: 1");
+    EXPECT_EQ(window->panels()->panelWidth(5), 10 * 4 + 100);
+    EXPECT_EQ(window->panels()->panelWidth(6), 10 * 1 + 100);
+    EXPECT_FALSE(window->company()->IBDatabase.isConnected());
+}
+
+TEST_F(MainWindowTest, MissingCompanyFileKeepsTheLoginPanel) {
+    QFile::remove(data::settings::companyPath(dbs.folder(), "DEMO"));
+    start();
+    typeLogin("DEMO", "1", "1234");
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.lastText().contains("No such file")) << qPrintable(messages.lastText());
+    EXPECT_FALSE(window->isLoggedIn());
+    EXPECT_TRUE(window->loginPanel()->isVisible());
+    EXPECT_FALSE(window->company()->IBDatabase.isConnected());
+}
+
+TEST_F(MainWindowTest, LegacyPlainPasswordIsReplacedByItsHash) {
+    registrySql("UPDATE KULLANICI SET SIFRE = 'eski' WHERE KULLANICI_ADI = '1'");
+    start();
+    typeLogin("DEMO", "1", "eski");
+    ASSERT_TRUE(window->isLoggedIn()) << qPrintable(messages.lastText());
+    auto other = test::TestDatabases::connect(data::settings::registryPath(dbs.folder()));
+    db::Transaction tr(other.get());
+    const QString stored = test::scalar(tr, "SELECT SIFRE FROM KULLANICI WHERE KULLANICI_ADI = '1'").toString();
+    EXPECT_TRUE(data::isPasswordHash(stored));
+    EXPECT_TRUE(data::checkPassword(stored, "eski").matches);
+}
+
+TEST_F(MainWindowTest, ChangeCompanyRefillsTheListAndKeepsTheConnection) {
+    start();
+    typeLogin("DEMO", "1", "1234");
+    ASSERT_TRUE(window->isLoggedIn());
+    registrySql("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), 'IKINCI', 'X')");
+
+    window->commands()->action(app::SirketDegistir)->trigger();
+    EXPECT_FALSE(window->isLoggedIn());
+    EXPECT_TRUE(window->loginPanel()->isVisible());
+    EXPECT_FALSE(window->menuBar()->isVisible());
+    const QComboBox* box = window->loginPanel()->companyBox();
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(1), "IKINCI");
+    EXPECT_TRUE(box->currentText().isEmpty());
+    EXPECT_TRUE(window->loginPanel()->userBox()->text().isEmpty());
+    EXPECT_TRUE(window->company()->IBDatabase.isConnected()) << "the old company stays open until the next login";
+    EXPECT_EQ(panel(5), "Aktif Firma: DEMO");
+}
+
+TEST_F(MainWindowTest, ExitAsksAndOnlyYesCloses) {
+    start();
+    messages.answers = {ui::Answer::No};
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.lastText(), "Programdan çıkmak istiyor musunuz ?");
+    EXPECT_EQ(messages.shown.last().buttons, ui::MessageButtons::YesNo);
+    EXPECT_TRUE(window->isVisible());
+
+    typeLogin("DEMO", "1", "1234");
+    messages.answers = {ui::Answer::Yes};
+    window->commands()->action(app::ProgramdanCikis)->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->company()->IBDatabase.isConnected()) << "closing disconnects";
+}
+
+TEST_F(MainWindowTest, TreeItemsWithoutACommandOpenNothing) {
+    start();
+    typeLogin("DEMO", "1", "1234");
+    QTreeWidget* tree = window->navigationTree();
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    QTreeWidgetItem* help = tree->findItems("Yardım", Qt::MatchExactly | Qt::MatchRecursive).first();
+    for (QTreeWidgetItem* item : {root, help}) {
+        emit tree->itemActivated(item, 0);
+        EXPECT_TRUE(root->isExpanded() || item == root);
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(desktop.opened.isEmpty());
+
+    QTreeWidgetItem* topics = tree->findItems("Yardım Konuları", Qt::MatchExactly | Qt::MatchRecursive).first();
+    emit tree->itemActivated(topics, 0);
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened.first(), QUrl::fromLocalFile(programFolder.path() + "/Yardim.pdf"));
+
+    QTreeWidgetItem* accounts = tree->findItems("Cari Hesaplar", Qt::MatchExactly | Qt::MatchRecursive).first();
+    EXPECT_FALSE(accounts->flags() & Qt::ItemIsEnabled) << "its screen is not in this version";
+}
+
+TEST_F(MainWindowTest, ContextMenuKeyOpensThePopupOnlyWhenLoggedIn) {
+    start();
+    QTest::keyClick(window->loginPanel()->userBox(), Qt::Key_Menu);
+    EXPECT_FALSE(window->popupMenu()->isVisible());
+    typeLogin("DEMO", "1", "1234");
+    QTest::keyClick(window->navigationTree(), Qt::Key_Menu);
+    EXPECT_TRUE(window->popupMenu()->isVisible());
+    window->popupMenu()->hide();
+}
+
+TEST_F(MainWindowTest, DesktopCommandsOpenTheirTargets) {
+    start();
+    typeLogin("DEMO", "1", "1234");
+    window->commands()->action(app::EMailGonder)->trigger();
+    window->commands()->action(app::ProgramKlasoru)->trigger();
+    ASSERT_EQ(desktop.opened.size(), 2);
+    EXPECT_EQ(desktop.opened[0].scheme(), "mailto");
+    EXPECT_TRUE(desktop.opened[0].toString().contains("subject=Dravik Yazilim Ortelan 1.0.1 hakkinda...&body="))
+        << qPrintable(desktop.opened[0].toString());
+    EXPECT_EQ(messages.lastText(), "Programın Çalıştığı Klasör :\n" + programFolder.path() + "/");
+    EXPECT_EQ(messages.shown.last().caption, "Bilgi");
+    EXPECT_EQ(desktop.opened[1], QUrl::fromLocalFile(programFolder.path()));
+}
+
+TEST(MainWindowStart, MissingRegistryShowsTheErrorAndStillOpens) {
+    QTemporaryDir programFolder, emptyFolder;
+    data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL", "Veri Tabani Yol", emptyFolder.path());
+    test::RecordingMessages messages;
+    TFRMANAFORM window(programFolder.path());
+    window.show();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.lastText().contains("FIRMA.FDB")) << qPrintable(messages.lastText());
+    EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Error);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.loginPanel()->companyBox()->count(), 0);
+}
+
+TEST_F(MainWindowTest, LoginKeysMoveBetweenTheBoxesAndEnterLogsIn) {
+    start();
+    auto* panel = window->loginPanel();
+    QWidget* company = panel->companyBox()->lineEdit();
+    const struct {
+        QWidget* from;
+        Qt::Key key;
+        QWidget* to;
+    } moves[] = {
+        {company, Qt::Key_Return, panel->userBox()},
+        {panel->userBox(), Qt::Key_Down, panel->passwordBox()},
+        {panel->userBox(), Qt::Key_Return, panel->passwordBox()},
+        {panel->userBox(), Qt::Key_Up, panel->companyBox()},
+        {panel->passwordBox(), Qt::Key_Up, panel->userBox()},
+    };
+    for (const auto& m : moves) {
+        m.from->setFocus();
+        QTest::keyClick(m.from, m.key);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused == m.to || (focused && focused->parentWidget() == m.to))
+            << qPrintable(m.from->objectName()) << " key " << m.key;
+    }
+    panel->companyBox()->setEditText("DEMO");
+    panel->userBox()->setText("1");
+    panel->passwordBox()->setText("1234");
+    QTest::keyClick(panel->passwordBox(), Qt::Key_Return);
+    EXPECT_TRUE(window->isLoggedIn());
+}
+
+TEST_F(MainWindowTest, CancelOnTheLoginPanelClosesWithoutAsking) {
+    start();
+    window->loginPanel()->cancelButton()->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
