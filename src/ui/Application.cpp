@@ -4,7 +4,11 @@
 #include "db/DbError.h"
 
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QWidget>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace ortelan::ui {
 
@@ -19,6 +23,32 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         showException(activeWindow(), QString::fromUtf8(e.what()));
     }
     return true;
+}
+
+namespace {
+int terminationPipe[2] = {-1, -1};
+
+void onTerminationSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(terminationPipe[1], &byte, 1);
+}
+}  // namespace
+
+void Application::closeWindowsOnTermination() {
+    if (::pipe(terminationPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [] {
+        char byte;
+        [[maybe_unused]] const auto got = ::read(terminationPipe[0], &byte, 1);
+        closeAllWindows();
+        quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 void Application::useTurkishLocale() {

@@ -15,6 +15,10 @@ public:
 
     // Turkish dates, numbers and collation whatever the environment says.
     static void useTurkishLocale();
+
+    // SIGTERM and SIGINT close the windows the normal way (so the company connection is
+    // closed cleanly) instead of being swallowed by the embedded database engine.
+    void closeWindowsOnTermination();
 };
 
 }  // namespace ortelan::ui
