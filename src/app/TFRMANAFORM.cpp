@@ -66,6 +66,7 @@ void TFRMANAFORM::buildWindow() {
     largeButtons_->setFloatable(false);
     largeButtons_->setIconSize(QSize(28, 28));
     largeButtons_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    largeButtons_->setStyleSheet(QStringLiteral("QToolBar { padding-right: 10px; }"));
     commands_->fillLargeButtons(largeButtons_);
     setContextMenuPolicy(Qt::NoContextMenu);
 
