@@ -140,7 +140,7 @@ void TFRMANAFORM::firstShow() {
         loginPanel_->setCompanyCodes(registry_->companyCodes());
     } catch (const db::DbError& e) {
         // The window still opens; with no companies listed no login can succeed.
-        ui::showException(this, e.message());
+        ui::showDatabaseError(this, e);
     }
 }
 
@@ -160,7 +160,7 @@ void TFRMANAFORM::login() {
         try {
             openCompany();
         } catch (const db::DbError& e) {
-            ui::showException(this, e.message());
+            ui::showDatabaseError(this, e);
             return;
         }
         showApplication(true);
@@ -275,7 +275,7 @@ void TFRMANAFORM::closeEvent(QCloseEvent* event) {
         try {
             company_->disconnectCompany();
         } catch (const db::DbError& e) {
-            ui::showException(this, e.message());
+            ui::showDatabaseError(this, e);
         }
     }
     QMainWindow::closeEvent(event);

@@ -18,7 +18,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::DbError& e) {
-        showException(activeWindow(), e.message());
+        showDatabaseError(activeWindow(), e);
     } catch (const std::exception& e) {
         showException(activeWindow(), QString::fromUtf8(e.what()));
     }

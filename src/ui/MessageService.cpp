@@ -1,5 +1,7 @@
 #include "MessageService.h"
 
+#include "db/DbError.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -93,6 +95,16 @@ void showError(QWidget* parent, const QString& text, const QString& caption) {
 
 void showException(QWidget* parent, const QString& message) {
     showError(parent, message, QCoreApplication::applicationName());
+}
+
+void showDatabaseError(QWidget* parent, const db::DbError& error) {
+    if (!error.isUpdateConflict()) {
+        showException(parent, error.message());
+        return;
+    }
+    showException(parent, QStringLiteral("Bu kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. "
+                                         "Yazdıklarınız ekranda duruyor; biraz sonra yeniden kaydetmeyi deneyin.\n\n") +
+                              error.message());
 }
 
 bool askYesNo(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon) {

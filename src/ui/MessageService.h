@@ -6,6 +6,10 @@
 
 class QWidget;
 
+namespace ortelan::db {
+class DbError;
+}
+
 namespace ortelan::ui {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
@@ -42,6 +46,9 @@ void warn(QWidget* parent, const QString& text, const QString& caption = QString
 void showError(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"));
 // The standard error box: the database's (or system's) own message under the program's title.
 void showException(QWidget* parent, const QString& message);
+// The same for a database error; a row held by another workstation is explained in Turkish
+// first, since its own message speaks of deadlocks.
+void showDatabaseError(QWidget* parent, const db::DbError& error);
 bool askYesNo(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"),
               MessageIcon icon = MessageIcon::Information);
 

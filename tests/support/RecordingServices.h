@@ -18,7 +18,7 @@ public:
 
     QList<ui::Message> shown;
     std::deque<ui::Answer> answers;
-    std::deque<std::optional<QString>> inputs;
+    QList<std::optional<QString>> inputs;  // nullopt: the user cancels
     QString nextFileName;
 
     ui::Answer show(QWidget*, const ui::Message& m) override {
@@ -31,10 +31,7 @@ public:
         return m.buttons == ui::MessageButtons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
     }
     std::optional<QString> input(QWidget*, const QString&, const QString&, const QString& value) override {
-        if (inputs.empty()) return value;
-        auto v = inputs.front();
-        inputs.pop_front();
-        return v;
+        return inputs.isEmpty() ? std::optional<QString>(value) : inputs.takeFirst();
     }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
         return nextFileName;

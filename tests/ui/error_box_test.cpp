@@ -1,0 +1,45 @@
+#include "RecordingServices.h"
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "db/Dataset.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ortelan;
+
+// A database error that escapes a screen's handler reaches the one error box, and the
+// row the user was typing stays as typed.
+TEST(ErrorBox, ConflictEscapingAHandlerIsExplainedAndTheRowIsKept) {
+    test::TestDatabases dbs;
+    const QString path = dbs.newCompany();
+    auto workstationA = test::TestDatabases::connect(path);
+    auto workstationB = test::TestDatabases::connect(path);
+    db::Transaction a(workstationA.get()), b(workstationB.get());
+    test::exec(a, "UPDATE CARI_GRUP SET PR_NAME = 'A İSTASYONU' WHERE PR_PARENT = -1");  // not committed
+
+    db::Dataset groups("Tbl_Cari_Grup", &b);
+    groups.setSelectSql("select * from cari_grup");
+    groups.setModify({"CARI_GRUP", {"PR_ID", "PR_PARENT", "PR_NAME"}, {}, "PR_ID", "GEN_CARI_GRUP_ID"});
+    groups.open();
+    groups.setValue("PR_NAME", "B İSTASYONU");
+
+    test::RecordingMessages messages;
+    QPushButton save("Kaydet");
+    QObject::connect(&save, &QPushButton::clicked, [&] { groups.post(); });
+    save.show();
+    QTest::mouseClick(&save, Qt::LeftButton);
+
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith("Bu kayıt şu anda başka bir kullanıcı")) << qPrintable(messages.lastText());
+    EXPECT_TRUE(messages.lastText().contains("update conflicts with concurrent update"));
+    EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Error);
+    EXPECT_EQ(groups.state(), db::DatasetState::Edit);
+    EXPECT_EQ(groups.value("PR_NAME").toString(), "B İSTASYONU");
+
+    a.commit();  // the other workstation finishes; now the save goes through
+    groups.post();
+    EXPECT_EQ(groups.value("PR_NAME").toString(), "B İSTASYONU");
+}
