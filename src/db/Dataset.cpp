@@ -57,12 +57,16 @@ void Dataset::setModify(const Modify& modify) {
 
 void Dataset::setMaster(Dataset* master, const QString& param, bool refreshesMaster,
                         bool waitsForMaster) {
-    if (master_) master_->disconnect(this);
+    if (master_) {
+        master_->disconnect(this);
+        master_->details_.removeAll(this);
+    }
     master_ = master;
     masterParam_ = param.toUpper();
     refreshesMaster_ = refreshesMaster;
     waitsForMaster_ = waitsForMaster;
     if (!master_) return;
+    master_->details_ << this;
     auto moved = [this] { masterMoved(); };
     connect(master_, &Dataset::currentChanged, this, moved);
     connect(master_, &Dataset::reset, this, moved);
@@ -81,7 +85,7 @@ void Dataset::open() {
     setState(DatasetState::Browse);
 }
 
-void Dataset::readAll() {
+void Dataset::readAll(const QVariant& keepKey, int fallbackRow) {
     if (!select_) select_ = std::make_unique<Query>(transaction_);
     select_->setSql(selectSql_);
     select_->prepare();
@@ -95,7 +99,16 @@ void Dataset::readAll() {
     fields_ = select_->fields();
     rows_ = std::move(rows);
     rebuildVisible();
-    current_ = visible_.empty() ? -1 : 0;
+    current_ = visible_.empty() ? -1 : std::clamp(fallbackRow, 0, rowCount() - 1);
+    const int keyColumn = keepKey.isNull() ? -1 : fields_.indexOf(modify_.key);
+    if (keyColumn >= 0) {
+        for (int row = 0; row < rowCount(); ++row) {
+            if (sameValue(value(row, keyColumn), keepKey)) {
+                current_ = row;
+                break;
+            }
+        }
+    }
     emit reset();
     emit currentChanged(current_);
 }
@@ -115,15 +128,10 @@ void Dataset::close() {
 
 void Dataset::refresh() {
     if (!isOpen()) return;
-    checkBrowse();
-    const QVariant key = current_ >= 0 && !modify_.key.isEmpty() && fields_.indexOf(modify_.key) >= 0
-                             ? value(modify_.key)
-                             : QVariant();
-    const int oldRow = current_;
+    prepareToMove();
+    const QVariant key = current_ >= 0 && fields_.indexOf(modify_.key) >= 0 ? value(modify_.key) : QVariant();
     if (master_) params_[masterParam_] = masterValue();
-    readAll();
-    if (!key.isNull() && locate(modify_.key, key)) return;
-    if (!visible_.empty()) setCurrentRow(std::clamp(oldRow, 0, rowCount() - 1));
+    readAll(key, current_);
 }
 
 void Dataset::refreshRow() {
@@ -134,8 +142,7 @@ void Dataset::refreshRow() {
     }
     checkBrowse();
     const int storage = storageIndex(current_);
-    rereadRow(storage, keyValue(rows_[size_t(storage)]));
-    if (afterRowRefresh_) afterRowRefresh_(*this);
+    if (rereadRow(storage, keyValue(rows_[size_t(storage)])) && afterRowRefresh_) afterRowRefresh_(*this);
 }
 
 bool Dataset::rereadRow(int storage, const QVariant& key) {
@@ -183,8 +190,14 @@ void Dataset::applyMaster() {
     const QVariant value = masterValue();
     if (sameValue(value, params_.value(masterParam_))) return;
     checkBrowse();
+    const QVariant previous = params_.value(masterParam_);
     params_[masterParam_] = value;
-    readAll();
+    try {
+        readAll();
+    } catch (...) {
+        params_[masterParam_] = previous;  // so the next move tries again
+        throw;
+    }
 }
 
 // ---- navigation ------------------------------------------------------------------------
@@ -197,9 +210,29 @@ void Dataset::requireCurrent() const {
 
 void Dataset::setCurrentRow(int row) {
     if (row < 0 || row >= rowCount() || row == current_) return;
-    checkBrowse();
+    if (isEditing()) {
+        // Posting may drop the edited row (it no longer matches the select): find the
+        // target again by where it is held.
+        const int target = storageIndex(row);
+        const int edited = storageIndex(current_);
+        const size_t held = rows_.size();
+        post();
+        const int storage = rows_.size() < held && edited < target ? target - 1 : target;
+        const auto it = std::find(visible_.begin(), visible_.end(), storage);
+        if (it == visible_.end()) return;
+        row = int(it - visible_.begin());
+        if (row == current_) return;
+    }
+    prepareToMove();
     current_ = row;
     emit currentChanged(current_);
+}
+
+// A master whose detail cannot save its pending row must not move away from it.
+void Dataset::prepareToMove() {
+    checkBrowse();
+    for (const QPointer<Dataset>& detail : details_)
+        if (detail && detail->isOpen()) detail->prepareToMove();
 }
 
 bool Dataset::first() {

@@ -3,6 +3,7 @@
 #include "Query.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -119,7 +120,8 @@ private:
     int storageIndex(int row) const;
     void requireCurrent() const;
     void setState(DatasetState state);
-    void readAll();
+    void readAll(const QVariant& keepKey = {}, int fallbackRow = 0);
+    void prepareToMove();
     void rebuildVisible();
     void applyMaster();
     void masterMoved();
@@ -139,6 +141,7 @@ private:
     std::unique_ptr<Query> select_, refresh_, insert_, update_, delete_;
 
     Dataset* master_ = nullptr;
+    QList<QPointer<Dataset>> details_;
     QString masterParam_;
     bool refreshesMaster_ = false;
     bool waitsForMaster_ = false;

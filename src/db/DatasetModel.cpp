@@ -38,6 +38,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
     dataset_->setCurrentRow(index.row());
+    if (dataset_->currentRow() != index.row()) return false;  // the row moved while posting
     dataset_->setValue(index.column(), value);
     if (autoPost_) dataset_->post();
     return true;

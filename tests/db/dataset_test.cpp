@@ -201,3 +201,38 @@ TEST_F(DatasetTest, BadSelectRaisesAndLeavesTheDatasetClosed) {
     EXPECT_THROW(broken.open(), db::DbError);
     EXPECT_FALSE(broken.isOpen());
 }
+
+TEST_F(DatasetTest, PostThatDropsTheEditedRowStillLandsOnTheRightRow) {
+    accounts.open();  // accounts 1, 2, 3 (id < 10)
+    accounts.next();
+    accounts.setValue("ID", 50);  // no longer matches "id < 10": posting drops it
+    accounts.last();
+    EXPECT_EQ(accounts.rowCount(), 2);
+    EXPECT_EQ(accounts.currentRow(), 1);
+    EXPECT_EQ(accounts.value("ID").toInt(), 3);
+}
+
+TEST_F(DatasetTest, MasterStaysWhileItsDetailCannotSave) {
+    accounts.open();
+    movements.open();
+    movements.setValue("EVRAK_TIPI", "BU METİN YİRMİ KARAKTERDEN UZUN");
+    EXPECT_THROW(accounts.next(), db::DbError);
+    EXPECT_EQ(accounts.value("ID").toInt(), 1) << "the master did not move";
+    EXPECT_EQ(movements.param("ID").toInt(), 1);
+    EXPECT_EQ(movements.state(), DatasetState::Edit);
+    movements.cancel();
+    accounts.next();
+    EXPECT_EQ(movements.param("ID").toInt(), 2);
+}
+
+TEST_F(DatasetTest, FullRereadKeepsTheMasterRowWithoutPassingTheFirst) {
+    accounts.open();
+    accounts.last();
+    movements.open();
+    QSignalSpy detailRereads(&movements, &Dataset::reset);
+    QSignalSpy moves(&accounts, &Dataset::currentChanged);
+    accounts.refresh();
+    EXPECT_EQ(accounts.value("ID").toInt(), 3);
+    EXPECT_EQ(moves.count(), 1);
+    EXPECT_EQ(detailRereads.count(), 0) << "the detail's master row did not change";
+}
