@@ -61,6 +61,15 @@ Modify editable(const QString& table, const QStringList& columns, const QString&
     return {table, columns, {}, QStringLiteral("ID"), generator};
 }
 
+// An account screen saves what the user typed, never the totals it read earlier: the
+// movements' trigger keeps them, and a stale copy written back would undo its work.
+Modify accounts(const QString& generator = {}) {
+    QStringList typed = kAccountColumns;
+    typed.removeAll(QStringLiteral("TOPLAM_BORC"));
+    typed.removeAll(QStringLiteral("TOPLAM_ALACAK"));
+    return {QStringLiteral("CARI_KART"), kAccountColumns, typed, QStringLiteral("ID"), generator};
+}
+
 std::vector<db::MemoryTable::Column> reportBufferColumns() {
     return {{"TARIH", FieldType::Date},        {"ACIKLAMA", FieldType::Text, 100},
             {"EVRAK_TIPI", FieldType::Text, 20}, {"EVRAK_NO", FieldType::Text, 30},
@@ -96,15 +105,15 @@ void Frm_DataModule::configureCatalogue() {
     Tbl_Cari_Grup_Liste.setSelectSql(QStringLiteral("select * from cari_grup order by pr_id"));
 
     Tbl_Cari_Liste.setSelectSql(QStringLiteral("select * from CARI_KART WHERE CARI_GRUP_ID=:PR_ID ORDER BY ID"));
-    Tbl_Cari_Liste.setModify(editable(QStringLiteral("CARI_KART"), kAccountColumns));
+    Tbl_Cari_Liste.setModify(accounts());
     Tbl_Cari_Liste.setMaster(&Tbl_Cari_Grup_Liste, QStringLiteral("PR_ID"));
 
     Tbl_Cari_Kart.setSelectSql(QStringLiteral("select * from CARI_KART"));
-    Tbl_Cari_Kart.setModify(editable(QStringLiteral("CARI_KART"), kAccountColumns, QStringLiteral("GEN_CARI_KART_ID")));
+    Tbl_Cari_Kart.setModify(accounts(QStringLiteral("GEN_CARI_KART_ID")));
     Tbl_Cari_Arama.setSelectSql(QStringLiteral("select * from cari_kart"));
 
     Tbl_Cari_Hareket_Cari.setSelectSql(QStringLiteral("select * from CARI_KART"));
-    Tbl_Cari_Hareket_Cari.setModify(editable(QStringLiteral("CARI_KART"), kAccountColumns));
+    Tbl_Cari_Hareket_Cari.setModify(accounts());
     Tbl_Cari_Hareket.setSelectSql(QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id"));
     Tbl_Cari_Hareket.setModify(
         editable(QStringLiteral("CARI_HAREKET"), kMovementColumns, QStringLiteral("GEN_CARI_HAREKET_ID")));
@@ -123,7 +132,7 @@ void Frm_DataModule::configureCatalogue() {
         d.setValue(QStringLiteral("ISLEM_YERI"), QStringLiteral("CH"));
     });
     Tbl_Hizli_Cari_Hareket_Cari.setSelectSql(QStringLiteral("SELECT * FROM CARI_KART WHERE ID=:cari_kart_id"));
-    Tbl_Hizli_Cari_Hareket_Cari.setModify(editable(QStringLiteral("CARI_KART"), kAccountColumns));
+    Tbl_Hizli_Cari_Hareket_Cari.setModify(accounts());
     Tbl_Hizli_Cari_Hareket_Cari.setMaster(&Tbl_Hizli_Cari_Hareket, QStringLiteral("cari_kart_id"),
                                           /*refreshesMaster=*/true, /*waitsForMaster=*/true);
     Tbl_Hizli_Cari_Hareket_CariListe.setSelectSql(QStringLiteral("select id,cari_kodu,unvani from cari_kart"));
@@ -155,7 +164,7 @@ void Frm_DataModule::configureCatalogue() {
         editable(QStringLiteral("MALZEME_FIRMA"), {"ID", "FIRMA"}, QStringLiteral("GEN_MALZEME_FIRMA_ID")));
 
     Tbl_Is_Karti_Cari.setSelectSql(QStringLiteral("select * from CARI_KART"));
-    Tbl_Is_Karti_Cari.setModify(editable(QStringLiteral("CARI_KART"), kAccountColumns));
+    Tbl_Is_Karti_Cari.setModify(accounts());
     Tbl_Is_Karti.setSelectSql(kJobSelect);
     Tbl_Is_Karti.setModify(editable(QStringLiteral("IS_KARTI"), kJobColumns, QStringLiteral("GEN_IS_KARTI_ID")));
     Tbl_Is_Karti.setMaster(&Tbl_Is_Karti_Cari, QStringLiteral("id"), /*refreshesMaster=*/true);
@@ -171,7 +180,7 @@ void Frm_DataModule::configureCatalogue() {
                                       QStringLiteral("GEN_SATIS_FATURASI_ALT_ID")));
     Tbl_Fatura_Alt.setMaster(&Tbl_Fatura_Ust, QStringLiteral("id"), /*refreshesMaster=*/true);
     Tbl_Fatura_Cari.setSelectSql(QStringLiteral("SELECT * FROM CARI_KART"));
-    Tbl_Fatura_Cari.setModify(editable(QStringLiteral("CARI_KART"), kAccountColumns));
+    Tbl_Fatura_Cari.setModify(accounts());
 
     const QStringList stockColumns{"ID", "STOK_KODU", "STOK_ADI", "KDV", "BIRIM", "BIRIM_FIYAT"};
     Tbl_Stok_Kart.setSelectSql(QStringLiteral("select * from stok_karti"));
@@ -212,14 +221,18 @@ void Frm_DataModule::fillJobDuration(db::Dataset& jobs) {
 }
 
 void Frm_DataModule::connectTo(const QString& path, const QString& adminPassword) {
-    IBDatabase.disconnect();
+    disconnectCompany();
     IBDatabase.setPath(path);
     IBDatabase.setCredentials(settings::kAdminUser, adminPassword);
     IBDatabase.connect();
     listener_.start();
 }
 
-void Frm_DataModule::disconnectCompany() { IBDatabase.disconnect(); }
+void Frm_DataModule::disconnectCompany() {
+    // Rows of the previous company must not stay on show, nor be posted to the next one.
+    for (db::Dataset* d : datasets()) d->close();
+    IBDatabase.disconnect();
+}
 
 void Frm_DataModule::handleDatabaseEvent(const QString& name) {
     // A dataset with a row being typed is left alone: re-reading it would post the

@@ -154,3 +154,28 @@ TEST(ReportBuffer, HoldsCopiesAndSortsWhenAsked) {
     h.clear();
     EXPECT_EQ(h.rowCount(), 0);
 }
+
+TEST_F(DataModuleTest, SavingAnAccountKeepsTheTotalsTheMovementsMade) {
+    dm.Tbl_Cari_Hareket_Cari.setSelectSql("select * from CARI_KART where ID = 1");
+    dm.Tbl_Cari_Hareket_Cari.open();
+    dm.Tbl_Cari_Hareket.open();
+    dm.Tbl_Cari_Hareket_Cari.setValue("YETKILI", "Ayşe Yıldız");  // the header is being edited
+    dm.Tbl_Cari_Hareket.append();
+    dm.Tbl_Cari_Hareket.setValue("BORC_ALACAK", "B");
+    dm.Tbl_Cari_Hareket.setValue("TUTAR", 40);
+    dm.Tbl_Cari_Hareket.post();  // re-reads the account, which saves its pending edit first
+    EXPECT_EQ(dm.Tbl_Cari_Hareket_Cari.value("YETKILI").toString(), "Ayşe Yıldız");
+    EXPECT_DOUBLE_EQ(dm.Tbl_Cari_Hareket_Cari.value("TOPLAM_BORC").toDouble(), 140);
+    EXPECT_DOUBLE_EQ(test::scalar(dm.IBTransaction, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 1").toDouble(), 140);
+}
+
+TEST_F(DataModuleTest, AnotherCompanyStartsWithNothingOfThePreviousOnShow) {
+    dm.Tbl_Cari_Grup_Liste.open();
+    dm.Tbl_Cari_Liste.open();
+    ASSERT_EQ(dm.Tbl_Cari_Liste.rowCount(), 1);
+    dm.connectTo(dbs.newCompany("OTHER"), "masterkey");
+    for (db::Dataset* d : dm.datasets()) EXPECT_FALSE(d->isOpen()) << qPrintable(d->name());
+    dm.Tbl_Cari_Grup_Liste.open();
+    dm.Tbl_Cari_Liste.open();
+    EXPECT_EQ(dm.Tbl_Cari_Liste.rowCount(), 0);
+}
