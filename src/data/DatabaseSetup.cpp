@@ -107,7 +107,13 @@ QStringList prepareDatabaseFolder(const QString& folder, const QString& adminPas
             report << QStringLiteral("var:        %1").arg(path);
             return;
         }
-        build();
+        try {
+            build();
+        } catch (...) {
+            // A half-built file would pass for a finished one on the next run.
+            QFile::remove(settings::localFilePath(path));
+            throw;
+        }
         report << QStringLiteral("oluşturuldu: %1").arg(path);
     };
     const QString registry = settings::registryPath(folder);

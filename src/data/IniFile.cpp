@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include "db/Win1254.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +18,7 @@ QStringList readLines(const QString& path) {
     const QByteArray raw = file.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(raw);
-    if (utf8.hasError()) text = QString::fromLatin1(raw);  // very old files: keep bytes visible
+    if (utf8.hasError()) text = db::fromWin1254(raw);  // files written by the older Turkish installations
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text.split(u'\n');

@@ -31,7 +31,7 @@ void Database::setCredentials(const QString& user, const QString& password) {
 
 QByteArray Database::buildDpb(bool forCreate) const {
     return fb::call([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* dpb = fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0);
+        fb::Owned<IXpbBuilder> dpb(fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
         dpb->insertString(st, isc_dpb_user_name, user_.toUtf8().constData());
         dpb->insertString(st, isc_dpb_password, password_.toUtf8().constData());
         dpb->insertString(st, isc_dpb_lc_ctype, "WIN1254");
@@ -40,10 +40,7 @@ QByteArray Database::buildDpb(bool forCreate) const {
             dpb->insertString(st, isc_dpb_set_db_charset, "WIN1254");
             dpb->insertInt(st, isc_dpb_page_size, 8192);
         }
-        QByteArray bytes(reinterpret_cast<const char*>(dpb->getBuffer(st)),
-                         dpb->getBufferLength(st));
-        dpb->dispose();
-        return bytes;
+        return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(st)), dpb->getBufferLength(st));
     });
 }
 
@@ -81,8 +78,9 @@ void Database::disconnect() {
     // Copy: releasing may unregister users.
     const auto users = users_;
     for (AttachmentUser* u : users) u->releaseAttachment();
-    IAttachment* att = std::exchange(attachment_, nullptr);
+    fb::Owned<IAttachment> att(std::exchange(attachment_, nullptr));
     fb::call([&](ThrowStatusWrapper* st) { att->detach(st); });
+    att.take();  // a detached attachment has released itself
 }
 
 IAttachment* Database::handle() {
@@ -95,19 +93,10 @@ void Database::executeImmediate(const QString& sql) {
     IAttachment* att = handle();
     const QByteArray text = toWin1254(sql);
     fb::call([&](ThrowStatusWrapper* st) {
-        ITransaction* tr = att->startTransaction(st, 0, nullptr);
-        try {
-            att->execute(st, tr, text.size(), text.constData(), 3, nullptr, nullptr, nullptr,
-                         nullptr);
-        } catch (...) {
-            fb::Status rollbackStatus;
-            try {
-                tr->rollback(&rollbackStatus);
-            } catch (const FbException&) {
-            }
-            throw;
-        }
+        fb::Owned<ITransaction> tr(att->startTransaction(st, 0, nullptr));
+        att->execute(st, tr.get(), text.size(), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
         tr->commit(st);
+        tr.take();  // a committed transaction has released itself
     });
 }
 

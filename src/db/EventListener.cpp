@@ -140,7 +140,12 @@ void EventListener::deliver(const QByteArray& counts, quint64 generation) {
         events_->release();
         events_ = nullptr;
     }
-    queue();
+    try {
+        queue();
+    } catch (...) {
+        stop();  // not listening any more, and saying so: start() can try again
+        throw;
+    }
     for (const QString& name : fired) emit eventReceived(name);
 }
 

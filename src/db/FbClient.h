@@ -34,6 +34,32 @@ private:
     Firebird::ThrowStatusWrapper wrapper_;
 };
 
+// Owns one client interface until taken; released (or disposed, for builders) on every
+// path out of a scope, errors included.
+template <class T>
+class Owned {
+public:
+    explicit Owned(T* p = nullptr) : p_(p) {}
+    ~Owned() { reset(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    T* operator->() const { return p_; }
+    T* get() const { return p_; }
+    T* take() { return std::exchange(p_, nullptr); }
+    void reset(T* p = nullptr) {
+        if (p_) {
+            if constexpr (requires(T* t) { t->dispose(); })
+                p_->dispose();
+            else
+                p_->release();
+        }
+        p_ = p;
+    }
+
+private:
+    T* p_;
+};
+
 // Runs f(status) and turns a client failure into DbError.
 template <class F>
 decltype(auto) call(F&& f) {

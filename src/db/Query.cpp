@@ -53,6 +53,21 @@ T load(const char* p) {
     return v;
 }
 
+// Qt keeps an invalid date apart from a null one; for the database both mean "no value".
+bool isNullValue(const QVariant& v) {
+    if (v.isNull()) return true;
+    switch (v.typeId()) {
+        case QMetaType::QDate:
+            return !v.toDate().isValid();
+        case QMetaType::QTime:
+            return !v.toTime().isValid();
+        case QMetaType::QDateTime:
+            return !v.toDateTime().isValid();
+        default:
+            return false;
+    }
+}
+
 template <class T>
 void store(char* p, T v) {
     std::memcpy(p, &v, sizeof v);
@@ -159,18 +174,15 @@ const Fields& Query::fields() {
 
 IMessageMetadata* Query::bindInput(QByteArray& buffer) {
     return fb::call([&](ThrowStatusWrapper* st) -> IMessageMetadata* {
-        IMessageMetadata* declared = statement_->getInputMetadata(st);
+        fb::Owned<IMessageMetadata> declared(statement_->getInputMetadata(st));
         const unsigned count = declared->getCount(st);
-        if (count == 0) {
-            declared->release();
-            return nullptr;
-        }
-        IMetadataBuilder* builder = declared->getBuilder(st);
+        if (count == 0) return nullptr;
+        fb::Owned<IMetadataBuilder> builder(declared->getBuilder(st));
         std::vector<QByteArray> texts(count);
         for (unsigned i = 0; i < count; ++i) {
             const QVariant& v = params_[i];
             const unsigned declaredType = declared->getType(st, i) & ~1u;
-            if (v.isNull() || declaredType == SQL_BLOB) continue;
+            if (isNullValue(v) || declaredType == SQL_BLOB) continue;
             auto setType = [&](unsigned type, unsigned length) {
                 builder->setType(st, i, type);
                 builder->setLength(st, i, length);
@@ -207,16 +219,14 @@ IMessageMetadata* Query::bindInput(QByteArray& buffer) {
                     builder->setCharSet(st, i, kWin1254);
             }
         }
-        IMessageMetadata* meta = builder->getMetadata(st);
-        builder->release();
-        declared->release();
+        fb::Owned<IMessageMetadata> meta(builder->getMetadata(st));
 
         buffer = QByteArray(int(meta->getMessageLength(st)), '\0');
         for (unsigned i = 0; i < count; ++i) {
             const QVariant& v = params_[i];
             char* data = buffer.data() + meta->getOffset(st, i);
-            store<short>(buffer.data() + meta->getNullOffset(st, i), v.isNull() ? -1 : 0);
-            if (v.isNull()) continue;
+            store<short>(buffer.data() + meta->getNullOffset(st, i), isNullValue(v) ? -1 : 0);
+            if (isNullValue(v)) continue;
             switch (meta->getType(st, i) & ~1u) {
                 case SQL_INT64:
                     store<ISC_INT64>(data, v.toLongLong());
@@ -244,7 +254,7 @@ IMessageMetadata* Query::bindInput(QByteArray& buffer) {
                     std::memcpy(data + 2, texts[i].constData(), size_t(texts[i].size()));
             }
         }
-        return meta;
+        return meta.take();
     });
 }
 
@@ -373,7 +383,7 @@ QByteArray Query::readBlob(const void* blobId) {
     return fb::call([&](ThrowStatusWrapper* st) {
         ISC_QUAD id;
         std::memcpy(&id, blobId, sizeof id);
-        IBlob* blob = att->openBlob(st, tr, &id, 0, nullptr);
+        fb::Owned<IBlob> blob(att->openBlob(st, tr, &id, 0, nullptr));
         QByteArray out;
         char chunk[16384];
         for (;;) {
@@ -383,6 +393,7 @@ QByteArray Query::readBlob(const void* blobId) {
             out.append(chunk, got);
         }
         blob->close(st);
+        blob.take();  // closing released it
         return out;
     });
 }
@@ -393,12 +404,13 @@ void Query::writeBlob(const QVariant& value, void* blobId) {
     const QByteArray bytes = toWin1254(value.toString());
     fb::call([&](ThrowStatusWrapper* st) {
         ISC_QUAD id;
-        IBlob* blob = att->createBlob(st, tr, &id, 0, nullptr);
+        fb::Owned<IBlob> blob(att->createBlob(st, tr, &id, 0, nullptr));
         for (qsizetype pos = 0; pos < bytes.size(); pos += 32768) {
             const auto n = unsigned(std::min<qsizetype>(32768, bytes.size() - pos));
             blob->putSegment(st, n, bytes.constData() + pos);
         }
         blob->close(st);
+        blob.take();
         std::memcpy(blobId, &id, sizeof id);
     });
 }

@@ -11,10 +11,7 @@ using namespace Firebird;
 Transaction::Transaction(Database* database) : database_(database) { database_->addUser(this); }
 
 Transaction::~Transaction() {
-    try {
-        rollback();
-    } catch (const DbError&) {
-    }
+    releaseAttachment();
     database_->removeUser(this);
 }
 
@@ -22,15 +19,12 @@ ITransaction* Transaction::handle() {
     if (handle_) return handle_;
     IAttachment* att = database_->handle();
     handle_ = fb::call([&](ThrowStatusWrapper* st) {
-        IXpbBuilder* tpb = fb::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0);
+        fb::Owned<IXpbBuilder> tpb(fb::util()->getXpbBuilder(st, IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(st, isc_tpb_write);
         tpb->insertTag(st, isc_tpb_nowait);
         tpb->insertTag(st, isc_tpb_read_committed);
         tpb->insertTag(st, isc_tpb_rec_version);
-        ITransaction* tr =
-            att->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
-        tpb->dispose();
-        return tr;
+        return att->startTransaction(st, tpb->getBufferLength(st), tpb->getBuffer(st));
     });
     return handle_;
 }

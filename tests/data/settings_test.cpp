@@ -30,6 +30,8 @@ TEST(Settings, DatabaseFolderIsReadFromSectionAndKey) {
         {"section and key swapped", "[Veri Tabani Yol]\nDB_YOL=/srv/ortelan\n", ""},
         {"key in another section", "[BASKA]\nVeri Tabani Yol=/srv/ortelan\n", ""},
         {"server path kept whole", "[DB_YOL]\nVeri Tabani Yol=sunucu:/var/lib/ortelan\n", "sunucu:/var/lib/ortelan"},
+        {"an older file in the Turkish code page", "[DB_YOL]\nVeri Tabani Yol=/srv/\xDEirket \xDDnan\xE7\n",
+         "/srv/Şirket İnanç"},
     };
     for (const auto& c : cases) {
         writeFile(ini, c.text);

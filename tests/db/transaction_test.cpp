@@ -78,3 +78,25 @@ TEST(Connection, MissingFileGivesTheDatabaseError) {
         EXPECT_FALSE(database.isConnected());
     }
 }
+
+TEST_F(TransactionTest, ParametersRoundTripTheirTypes) {
+    db::Query q(&a);
+    q.setSql("SELECT CAST(:D AS DATE), CAST(:T AS TIMESTAMP), CAST(:S AS VARCHAR(20)), CAST(:N AS DOUBLE PRECISION), "
+             "CAST(:I AS INTEGER), CAST(:EMPTY AS DATE) FROM RDB$DATABASE");
+    const QDateTime stamp(QDate(2026, 3, 1), QTime(8, 30, 15));
+    q.setParam("d", QDate(2026, 2, 28));
+    q.setParam("t", stamp);
+    q.setParam("s", "ĞÜŞİÖÇ ğüşıöç");
+    q.setParam("n", 1234.5);
+    q.setParam("i", qint64(-7));
+    q.setParam("empty", QDate());  // an emptied date cell means "no value", not an error
+    q.execute();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(q.value(1).toDateTime(), stamp);
+    EXPECT_EQ(q.value(2).toString(), "ĞÜŞİÖÇ ğüşıöç");
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 1234.5);
+    EXPECT_EQ(q.value(4).toInt(), -7);
+    EXPECT_TRUE(q.value(5).isNull());
+    q.close();
+}
