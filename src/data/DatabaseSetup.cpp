@@ -14,6 +14,9 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace ortelan::data::setup {
 
 using db::Database;
@@ -38,9 +41,22 @@ void openAs(Database& database, const QString& path, const QString& adminPasswor
     database.setCredentials(settings::kAdminUser, adminPassword);
 }
 
+// A new folder is given to whoever owns the folder it sits in: with a server, that is the
+// server's account, which must be able to write there.
+void makeFolderLike(const QString& folder) {
+    if (QFileInfo::exists(folder)) return;
+    QDir().mkpath(folder);
+    const QByteArray parent = QFile::encodeName(QFileInfo(folder).absolutePath());
+    struct stat info {};
+    if (::stat(parent.constData(), &info) != 0) return;
+    const QByteArray self = QFile::encodeName(folder);
+    [[maybe_unused]] const int owned = ::chown(self.constData(), info.st_uid, info.st_gid);
+    ::chmod(self.constData(), info.st_mode & 07777);
+}
+
 void createFile(Database& database, const QString& path, const QString& adminPassword) {
     refuseExisting(path);
-    QDir().mkpath(QFileInfo(settings::localFilePath(path)).absolutePath());
+    makeFolderLike(QFileInfo(settings::localFilePath(path)).absolutePath());
     openAs(database, path, adminPassword);
     database.create();
 }
@@ -87,12 +103,22 @@ void createCompanyTemplate(const QString& path, const QString& adminPassword) {
     runScript(database, QStringLiteral(":/sql/company.sql"));
 }
 
+void copyDatabaseFile(const QString& from, const QString& to) {
+    const QString source = settings::localFilePath(from);
+    const QString target = settings::localFilePath(to);
+    refuseExisting(target);
+    if (!QFile::copy(source, target))
+        throw DbError(QStringLiteral("Boş veri tabanı kopyalanamadı: %1").arg(target));
+    struct stat info {};
+    if (::stat(QFile::encodeName(source).constData(), &info) != 0) return;
+    const QByteArray copy = QFile::encodeName(target);
+    [[maybe_unused]] const int owned = ::chown(copy.constData(), info.st_uid, info.st_gid);
+    ::chmod(copy.constData(), info.st_mode & 07777);
+}
+
 void createDemoCompany(const QString& templatePath, const QString& companyPath,
                        const QString& adminPassword) {
-    refuseExisting(companyPath);
-    const QString target = settings::localFilePath(companyPath);
-    if (!QFile::copy(settings::localFilePath(templatePath), target))
-        throw DbError(QStringLiteral("Boş veri tabanı kopyalanamadı: %1").arg(target));
+    copyDatabaseFile(templatePath, companyPath);
     Database database;
     openAs(database, companyPath, adminPassword);
     database.connect();

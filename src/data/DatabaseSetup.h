@@ -21,6 +21,11 @@ void createCompanyTemplate(const QString& path, const QString& adminPassword);
 void createDemoCompany(const QString& templatePath, const QString& companyPath,
                        const QString& adminPassword);
 
+// Copies a database file as a file (never through the server), refusing an existing
+// target. The copy gets the owner, group and mode of the original, so a Firebird server
+// that could open the template can open the copy too.
+void copyDatabaseFile(const QString& from, const QString& to);
+
 // Builds whatever of the registry, the template and the DEMO company is missing in the
 // database folder ("host:" prefix for a server). Returns one line per file, saying
 // whether it was created or already there.
