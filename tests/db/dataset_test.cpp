@@ -106,6 +106,18 @@ TEST_F(DatasetTest, FailedPostKeepsWhatTheUserTyped) {
     movements.post();
     EXPECT_EQ(movements.rowCount(), 3);
 
+    // A value that does not fit the column's type is refused by name; the row keeps its value.
+    try {
+        movements.setValue("TUTAR", "on iki");
+        ADD_FAILURE() << "text in a number column";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains("TUTAR")) << qPrintable(e.message());
+    }
+    EXPECT_EQ(movements.value("TUTAR"), QVariant());
+    movements.setValue("TARIH", "");  // an emptied date cell is no value
+    EXPECT_TRUE(movements.value("TARIH").isNull());
+    movements.cancel();
+
     // Editing and cancelling restores the read values.
     movements.setValue("TUTAR", 99);
     movements.cancel();
