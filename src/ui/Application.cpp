@@ -3,7 +3,9 @@
 #include "MessageService.h"
 #include "db/DbError.h"
 
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -52,7 +54,15 @@ void Application::closeWindowsOnTermination() {
 }
 
 void Application::useTurkishLocale() {
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    QLocale::setDefault(turkish);
+    // Qt's own texts (text-box menus, standard dialogs) in Turkish too, where installed.
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(turkish, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 }  // namespace ortelan::ui

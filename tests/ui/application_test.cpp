@@ -3,6 +3,8 @@
 #include "TestDatabases.h"
 #include "db/Dataset.h"
 
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -42,4 +44,14 @@ TEST(ErrorBox, ConflictEscapingAHandlerIsExplainedAndTheRowIsKept) {
     a.commit();  // the other workstation finishes; now the save goes through
     groups.post();
     EXPECT_EQ(groups.value("PR_NAME").toString(), "B İSTASYONU");
+}
+
+TEST(TurkishLocale, QtsOwnTextsAndNumbersAreTurkish) {
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (QAction* a : menu->actions()) texts << a->text();
+    EXPECT_TRUE(texts.join('|').contains("Kopyala")) << qPrintable(texts.join('|'));
+    EXPECT_EQ(QLocale().toString(1234567.5, 'f', 2), "1.234.567,50");
+    EXPECT_EQ(QLocale().firstDayOfWeek(), Qt::Monday);
 }
