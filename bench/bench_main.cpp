@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -101,6 +102,39 @@ double datasetLoadOverRawFetch() {
     return loaded / raw;
 }
 
+// Resident memory of this process, in bytes.
+qint64 residentBytes() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
+// Memory the loaded rows hold, against what the same rows take in the client's own
+// message buffers (one full message per row).
+double datasetMemoryOverMessageBytes() {
+    Company company;
+    db::Transaction tr(&company.database);
+    const qint64 messageBytes = db::fb::call([&](Firebird::ThrowStatusWrapper* st) {
+        const QByteArray text = db::toWin1254(QStringLiteral("select * from CARI_HAREKET"));
+        Firebird::IStatement* stmt = company.database.handle()->prepare(
+            st, tr.handle(), text.size(), text.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        Firebird::IMessageMetadata* meta = stmt->getOutputMetadata(st);
+        const qint64 length = meta->getMessageLength(st);
+        meta->release();
+        stmt->free(st);
+        return length;
+    });
+    const qint64 before = residentBytes();
+    db::Dataset ds(QStringLiteral("Tbl_Cari_Hareket"), &tr);
+    ds.setSelectSql(QStringLiteral("select * from CARI_HAREKET"));
+    ds.open();
+    const qint64 after = residentBytes();
+    std::fprintf(stderr, "  %d rows hold %.1f MB; %lld message bytes per row\n", ds.rowCount(),
+                 double(after - before) / 1e6, static_cast<long long>(messageBytes));
+    return double(after - before) / double(messageBytes * ds.rowCount());
+}
+
 struct Figure {
     const char* name;
     std::function<double()> run;
@@ -113,6 +147,7 @@ int main(int argc, char** argv) {
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const Figure figures[] = {
         {"dataset_load_over_raw_fetch", datasetLoadOverRawFetch},
+        {"dataset_memory_over_message_bytes", datasetMemoryOverMessageBytes},
     };
     try {
         for (const Figure& f : figures) {
