@@ -236,11 +236,7 @@ void TFRMANAFORM::changeCompany() {
     reg.Tbl_Kullanici.close();
     reg.Tbl_Firma_Tanim.open();
     reg.Tbl_Kullanici.open();
-    QStringList codes;
-    const int column = reg.Tbl_Firma_Tanim.fields().require(QStringLiteral("FIRMA_KODU"));
-    for (int row = 0; row < reg.Tbl_Firma_Tanim.rowCount(); ++row)
-        codes << reg.Tbl_Firma_Tanim.value(row, column).toString();
-    loginPanel_->setCompanyCodes(codes);
+    loginPanel_->setCompanyCodes(data::Frm_DataModule_Firma::companyCodesOf(reg.Tbl_Firma_Tanim));
     showApplication(false);
     loginPanel_->companyBox()->setFocus();
 }

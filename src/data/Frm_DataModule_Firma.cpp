@@ -38,10 +38,13 @@ void Frm_DataModule_Firma::openRegistry(const QString& databaseFolder, const QSt
 QStringList Frm_DataModule_Firma::companyCodes() {
     Tbl_Firmalar.close();
     Tbl_Firmalar.open();
+    return companyCodesOf(Tbl_Firmalar);
+}
+
+QStringList Frm_DataModule_Firma::companyCodesOf(const db::Dataset& companies) {
     QStringList codes;
-    const int column = Tbl_Firmalar.fields().require(QStringLiteral("FIRMA_KODU"));
-    for (int row = 0; row < Tbl_Firmalar.rowCount(); ++row)
-        codes << Tbl_Firmalar.value(row, column).toString();
+    const int column = companies.fields().require(QStringLiteral("FIRMA_KODU"));
+    for (int row = 0; row < companies.rowCount(); ++row) codes << companies.value(row, column).toString();
     return codes;
 }
 

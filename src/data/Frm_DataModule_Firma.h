@@ -19,8 +19,10 @@ public:
 
     // Closes the registry connection, points it at the folder's FIRMA.FDB and opens it.
     void openRegistry(const QString& databaseFolder, const QString& adminPassword);
-    // Every FIRMA_KODU of Tbl_Firmalar, in the order the rows come.
+    // Every FIRMA_KODU of Tbl_Firmalar (re-read first), in the order the rows come.
     QStringList companyCodes();
+    // Every FIRMA_KODU of an open company dataset, in the order the rows come.
+    static QStringList companyCodesOf(const db::Dataset& companies);
 
     QString activeCompanyCode() const;
     QString activeUserName() const;
