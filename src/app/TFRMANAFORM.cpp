@@ -163,6 +163,11 @@ void TFRMANAFORM::login() {
             ui::showDatabaseError(this, e);
             return;
         }
+        try {
+            storeHashIfLegacy(loginPanel_->passwordBox()->text());
+        } catch (const db::DbError& e) {
+            ui::showDatabaseError(this, e);  // the login stands; the next one tries again
+        }
         showApplication(true);
         const auto items = tree_->findItems(commands_->action(CariHesaplar)->text(), Qt::MatchExactly | Qt::MatchRecursive);
         if (!items.isEmpty()) tree_->setCurrentItem(items.first());
@@ -204,7 +209,6 @@ void TFRMANAFORM::openCompany() {
     const QString dataYol = registry_->Tbl_Firmalar.value(QStringLiteral("DATA_YOL")).toString();
     company_->connectTo(data::settings::companyPath(databaseFolder_, dataYol),
                         data::settings::adminPassword(configFile_));
-    storeHashIfLegacy(loginPanel_->passwordBox()->text());
 }
 
 // A password kept as typed by an older registry is replaced by its hash on the first
