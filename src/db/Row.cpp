@@ -55,29 +55,7 @@ QByteArray bytesOf(T v) {
 }
 }  // namespace
 
-PackedRow::Builder::Builder(int columns)
-    : columns_(columns), bytes_(headerSize(columns), '\0') {
-    writeU32(bytes_.data(), quint32(columns));
-    writeU32(bytes_.data() + 4 + nullBytes(columns), quint32(bytes_.size()));
-}
-
-void PackedRow::Builder::addNull() {
-    bytes_[4 + next_ / 8] = char(bytes_[4 + next_ / 8] | (1 << (next_ % 8)));
-    add(nullptr, 0);
-}
-
-void PackedRow::Builder::add(const void* data, qsizetype size) {
-    if (size > 0) bytes_.append(static_cast<const char*>(data), size);
-    ++next_;
-    writeU32(bytes_.data() + 4 + nullBytes(columns_) + 4 * next_, quint32(bytes_.size()));
-}
-
-PackedRow PackedRow::Builder::finish() {
-    while (next_ < columns_) addNull();
-    return PackedRow(std::move(bytes_));
-}
-
-PackedRow PackedRow::empty(int columns) { return Builder(columns).finish(); }
+PackedRow PackedRow::empty(int columns) { return fromPieces(std::vector<Piece>(size_t(columns))); }
 
 PackedRow PackedRow::fromPieces(const std::vector<Piece>& pieces) {
     const int columns = int(pieces.size());
@@ -197,18 +175,17 @@ PackedRow PackedRow::with(const Fields& fields, int column, const QVariant& valu
     const bool null = value.isNull() || !value.isValid();
     const QByteArray encoded =
         null ? QByteArray() : encodeValue(fields[column].type, value, fields[column].name);
-    Builder b(columns);
+    std::vector<Piece> pieces(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) {
+        Piece& p = pieces[size_t(c)];
         if (c == column) {
-            null ? b.addNull() : b.add(encoded.constData(), encoded.size());
-        } else if (isNull(c)) {
-            b.addNull();
-        } else {
+            if (!null) p = {encoded.constData(), quint32(encoded.size()), false};
+        } else if (!isNull(c)) {
             const QByteArrayView r = raw(c);
-            b.add(r.data(), r.size());
+            p = {r.data(), quint32(r.size()), false};
         }
     }
-    return b.finish();
+    return fromPieces(pieces);
 }
 
 }  // namespace ortelan::db

@@ -57,23 +57,9 @@ public:
         quint32 size = 0;
         bool null = true;
     };
-    // Packs a whole row with one allocation (the row-loading path).
+    // Packs a whole row with one allocation.
     static PackedRow fromPieces(const std::vector<Piece>& pieces);
     const QByteArray& bytes() const { return bytes_; }
-
-    // Building a row value by value, in column order.
-    class Builder {
-    public:
-        explicit Builder(int columns);
-        void addNull();
-        void add(const void* data, qsizetype size);
-        PackedRow finish();
-
-    private:
-        int columns_;
-        int next_ = 0;
-        QByteArray bytes_;
-    };
 
 private:
     QByteArrayView raw(int column) const;
