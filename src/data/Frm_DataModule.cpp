@@ -94,6 +94,8 @@ Frm_DataModule::Frm_DataModule(QObject* parent)
                               QStringLiteral("CARIKARTDEGISTI")}) {
     configureCatalogue();
     connect(&listener_, &db::EventListener::eventReceived, this, &Frm_DataModule::handleDatabaseEvent);
+    for (db::Dataset* d : datasets())
+        connect(d, &db::Dataset::backgroundError, this, &Frm_DataModule::backgroundError);
 }
 
 Frm_DataModule::~Frm_DataModule() = default;
@@ -103,6 +105,7 @@ void Frm_DataModule::configureCatalogue() {
     Tbl_Cari_Grup.setModify({QStringLiteral("CARI_GRUP"), {"PR_ID", "PR_PARENT", "PR_NAME"}, {},
                              QStringLiteral("PR_ID"), QStringLiteral("GEN_CARI_GRUP_ID")});
     Tbl_Cari_Grup_Liste.setSelectSql(QStringLiteral("select * from cari_grup order by pr_id"));
+    Tbl_Cari_Grup_Liste.setModify({{}, {}, {}, QStringLiteral("PR_ID"), {}});  // read-only, rows known by PR_ID
 
     Tbl_Cari_Liste.setSelectSql(QStringLiteral("select * from CARI_KART WHERE CARI_GRUP_ID=:PR_ID ORDER BY ID"));
     Tbl_Cari_Liste.setModify(accounts());
@@ -200,7 +203,9 @@ void Frm_DataModule::configureCatalogue() {
     Tbl_Fix_CHareket.setModify(
         editable(QStringLiteral("CARI_HAREKET"), kMovementColumns, QStringLiteral("GEN_CARI_HAREKET_ID")));
     Tbl_Fix_CHareket.setMaster(&Tbl_Fix_Cari, QStringLiteral("id"), /*refreshesMaster=*/true);
-    // Tbl_Rapor, Tbl_Rapor_Ust and Tbl_Rapor_Alt get their text from the report screens.
+    // Tbl_Rapor, Tbl_Rapor_Ust and Tbl_Rapor_Alt get their text from the report screens;
+    // the detail rows are those of the header row being printed.
+    Tbl_Rapor_Alt.setMaster(&Tbl_Rapor_Ust, QStringLiteral("id"));
 }
 
 std::vector<db::Dataset*> Frm_DataModule::datasets() {
@@ -235,28 +240,38 @@ void Frm_DataModule::disconnectCompany() {
 }
 
 void Frm_DataModule::handleDatabaseEvent(const QString& name) {
-    // A dataset with a row being typed is left alone: re-reading it would post the
-    // half-typed row; its own post re-reads it anyway.
-    auto reread = [](db::Dataset& d) {
-        if (!d.isEditing()) d.refresh();
-    };
+    try {
+        applyDatabaseEvent(name);
+    } catch (const db::DbError& e) {
+        emit backgroundError(e);
+    }
+}
+
+// Re-reads are requested, not run: a burst of commits becomes one re-read, merged into
+// the open grids, and a dataset with a row being typed waits until that row is saved or
+// cancelled.
+void Frm_DataModule::applyDatabaseEvent(const QString& name) {
     if (name == u"CARIKARTDEGISTI") {
-        if (ledgerOpen) reread(Tbl_Cari_Hareket_Cari);
-        if (accountCardOpen) reread(Tbl_Cari_Kart);
+        if (ledgerOpen) Tbl_Cari_Hareket_Cari.requestRefresh();
+        if (accountCardOpen) Tbl_Cari_Kart.requestRefresh();
         if (quickEntryOpen) {
-            reread(Tbl_Hizli_Cari_Hareket_Cari);
-            reread(Tbl_Hizli_Cari_Hareket_CariListe);
+            Tbl_Hizli_Cari_Hareket_Cari.requestRefresh();
+            Tbl_Hizli_Cari_Hareket_CariListe.requestRefresh();
         }
-        if (accountListOpen) reread(Tbl_Cari_Liste);
+        if (accountListOpen) Tbl_Cari_Liste.requestRefresh();
     } else if (name == u"C_HAREKET_DEGISTI") {
-        if (ledgerOpen) reread(Tbl_Cari_Hareket);
-        if (quickEntryOpen) reread(Tbl_Hizli_Cari_Hareket);
+        if (ledgerOpen) Tbl_Cari_Hareket.requestRefresh();
+        if (quickEntryOpen) Tbl_Hizli_Cari_Hareket.requestRefresh();
     } else if (name == u"C_GRUP_DEGISTI") {
-        reread(Tbl_Cari_Grup);
-        Tbl_Cari_Liste.close();
-        Tbl_Cari_Grup_Liste.close();
-        Tbl_Cari_Grup_Liste.open();
-        Tbl_Cari_Liste.open();
+        Tbl_Cari_Grup.requestRefresh();
+        // The group tree and its account list come back open whether or not a screen
+        // shows them; open ones are re-read in place rather than closed under an editor.
+        for (db::Dataset* d : {&Tbl_Cari_Grup_Liste, &Tbl_Cari_Liste}) {
+            if (d->isOpen())
+                d->requestRefresh();
+            else
+                d->open();
+        }
     }
 }
 

@@ -75,14 +75,33 @@ public:
     // a change of company.
     db::MemoryTable Tbl_Hafiza;
 
-    // Set by the screens while they are open; read by the change-event handler.
+    // Set by the screens while they are open (through ScreenOpen); read by the
+    // change-event handler.
     bool ledgerOpen = false;
     bool accountCardOpen = false;
     bool quickEntryOpen = false;
     bool accountListOpen = false;
 
+    // Holds a screen-open flag for the life of a screen, however the screen ends.
+    class ScreenOpen {
+    public:
+        explicit ScreenOpen(bool& flag) : flag_(flag) { flag_ = true; }
+        ~ScreenOpen() { flag_ = false; }
+        ScreenOpen(const ScreenOpen&) = delete;
+        ScreenOpen& operator=(const ScreenOpen&) = delete;
+
+    private:
+        bool& flag_;
+    };
+
+signals:
+    // A re-read that ran on its own (change event, settled master) failed; the screens
+    // show it, this module shows nothing.
+    void backgroundError(const ortelan::db::DbError& error);
+
 private:
     void configureCatalogue();
+    void applyDatabaseEvent(const QString& name);
     void fillJobDuration(db::Dataset& jobs);
 
     db::EventListener listener_;

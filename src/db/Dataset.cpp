@@ -1,21 +1,34 @@
 #include "Dataset.h"
 
-#include "DbError.h"
-
-#include <QCollator>
-#include <QLocale>
+#include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
-#include <numeric>
 
 namespace ortelan::db {
 
 namespace {
 constexpr int kMasterSettleMs = 150;
+constexpr int kEventBurstMs = 30;
 
 bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
     return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
+}
+
+bool isEmptyText(const QVariant& v) { return v.typeId() == QMetaType::QString && v.toString().isEmpty(); }
+
+// Qt keeps an invalid date apart from a null one; a cell means "no value" by both.
+bool meansNoValue(const QVariant& v, FieldType type) {
+    if (v.isNull() || !v.isValid()) return true;
+    if (type == FieldType::Text || type == FieldType::Memo) return false;
+    if (isEmptyText(v)) return true;
+    switch (v.typeId()) {
+        case QMetaType::QDate: return !v.toDate().isValid();
+        case QMetaType::QDateTime: return !v.toDateTime().isValid();
+        case QMetaType::QTime: return !v.toTime().isValid();
+        default: return false;
+    }
 }
 }  // namespace
 
@@ -24,10 +37,17 @@ Dataset::Dataset(const QString& name, Transaction* transaction, QObject* parent)
     setObjectName(name);
     masterTimer_.setSingleShot(true);
     masterTimer_.setInterval(kMasterSettleMs);
-    connect(&masterTimer_, &QTimer::timeout, this, &Dataset::applyMaster);
+    connect(&masterTimer_, &QTimer::timeout, this, [this] { runLater([this] { applyMaster(); }); });
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setInterval(kEventBurstMs);
+    connect(&refreshTimer_, &QTimer::timeout, this, &Dataset::runPendingRefresh);
 }
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset() {
+    if (master_) master_->details_.removeAll(this);
+    for (const QPointer<Dataset>& detail : details_)
+        if (detail) detail->master_ = nullptr;
+}
 
 void Dataset::setTransaction(Transaction* transaction) {
     transaction_ = transaction;
@@ -55,26 +75,38 @@ void Dataset::setModify(const Modify& modify) {
     refresh_.reset();
 }
 
-void Dataset::setMaster(Dataset* master, const QString& param, bool refreshesMaster,
-                        bool waitsForMaster) {
-    if (master_) {
-        master_->disconnect(this);
-        master_->details_.removeAll(this);
+void Dataset::prepareStatements() {
+    Query select(transaction_);
+    select.setSql(selectSql_);
+    select.prepare();
+    if (!isReadOnly() || !refreshSqlOverride_.isEmpty()) refreshQuery().prepare();
+    if (isReadOnly()) return;
+    const QStringList& updated = modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
+    for (const QString& sql : {insertSql(modify_.table, modify_.columns), updateSql(modify_.table, updated, modify_.key),
+                               deleteSql(modify_.table, modify_.key)}) {
+        Query q(transaction_);
+        q.setSql(sql);
+        q.prepare();
     }
+}
+
+void Dataset::setMaster(Dataset* master, const QString& param, bool refreshesMaster, bool waitsForMaster) {
+    if (master_) master_->details_.removeAll(this);
     master_ = master;
     masterParam_ = param.toUpper();
     refreshesMaster_ = refreshesMaster;
     waitsForMaster_ = waitsForMaster;
-    if (!master_) return;
-    master_->details_ << this;
-    auto moved = [this] { masterMoved(); };
-    connect(master_, &Dataset::currentChanged, this, moved);
-    connect(master_, &Dataset::reset, this, moved);
+    if (master_) master_->details_ << this;
 }
 
 void Dataset::setParam(const QString& name, const QVariant& value) { params_[name.toUpper()] = value; }
 
 QVariant Dataset::param(const QString& name) const { return params_.value(name.toUpper()); }
+
+bool Dataset::isRowEditable(int row) const {
+    if (row < 0 || row >= rowCount()) return false;
+    return !rowEditable_ || rowEditable_(RecordView(fields_, rows_[size_t(storageIndex(row))].row));
+}
 
 // ---- reading ---------------------------------------------------------------------------
 
@@ -82,39 +114,186 @@ void Dataset::open() {
     if (isOpen()) return;
     if (master_) params_[masterParam_] = masterValue();
     readAll();
-    setState(DatasetState::Browse);
 }
 
-void Dataset::readAll(const QVariant& keepKey, int fallbackRow) {
+std::vector<Dataset::Held> Dataset::fetch(Fields& fields) {
     if (!select_) select_ = std::make_unique<Query>(transaction_);
     select_->setSql(selectSql_);
     select_->prepare();
-    for (const QString& p : select_->paramNames()) select_->setParam(p, params_.value(p));
-    select_->execute();
-
-    std::vector<PackedRow> rows;
-    while (select_->next()) rows.push_back(select_->row());
-
-    emit aboutToReset();
-    fields_ = select_->fields();
-    rows_ = std::move(rows);
-    rebuildVisible();
-    current_ = visible_.empty() ? -1 : std::clamp(fallbackRow, 0, rowCount() - 1);
-    const int keyColumn = keepKey.isNull() ? -1 : fields_.indexOf(modify_.key);
-    if (keyColumn >= 0) {
-        for (int row = 0; row < rowCount(); ++row) {
-            if (sameValue(value(row, keyColumn), keepKey)) {
-                current_ = row;
-                break;
-            }
-        }
+    for (const QString& p : select_->paramNames()) {
+        if (!params_.contains(p))
+            throw DbError(QStringLiteral("%1: :%2 parametresine değer verilmedi.").arg(name_, p));
+        select_->setParam(p, params_.value(p));
     }
+    select_->execute();
+    std::vector<Held> rows;
+    while (select_->next()) rows.push_back({select_->row(), 0});
+    fields = select_->fields();
+    return rows;
+}
+
+void Dataset::readAll() {
+    Fields fields;
+    std::vector<Held> rows = fetch(fields);  // nothing held changes if this throws
+    if (isOpen() && fields_.sameShape(fields))
+        merge(std::move(rows));
+    else
+        replaceAll(std::move(rows), fields);
+    emit reread();
+}
+
+void Dataset::replaceAll(std::vector<Held> rows, const Fields& fields) {
+    emit aboutToReset();
+    changing_ = true;
+    fields_ = fields;
+    rows_ = std::move(rows);
+    for (Held& h : rows_) h.id = nextId_++;
+    try {
+        compiledFilter_ = CompiledFilter(filter_, fields_);
+    } catch (const DbError&) {
+        filter_ = {};  // a filter on columns the new select lacks
+        compiledFilter_ = {};
+    }
+    visible_ = computeVisible(int(rows_.size()));
+    current_ = visible_.empty() ? -1 : 0;
+    setState(DatasetState::Browse);
+    changing_ = false;
     emit reset();
     emit currentChanged(current_);
+    notifyDetails();
+}
+
+// Rows keep their identity by key (by their whole content when there is no key column),
+// so views see exactly which rows changed, came or went, and keep their current cell.
+void Dataset::merge(std::vector<Held> fresh) {
+    const int keyColumn = fields_.indexOf(modify_.key);
+    auto identity = [&](const PackedRow& r) {
+        return keyColumn >= 0 ? r.raw(keyColumn).toByteArray() : r.bytes();
+    };
+    QHash<QByteArray, int> firstFresh;
+    std::vector<int> nextSame(fresh.size(), -1);
+    for (int j = int(fresh.size()) - 1; j >= 0; --j) {
+        int& head = firstFresh[identity(fresh[size_t(j)].row)];
+        nextSame[size_t(j)] = head - 1;  // heads are stored one up, so 0 means none yet
+        head = j + 1;
+    }
+    std::vector<int> newIndexOfOld(rows_.size(), -1);
+    std::vector<int> changed;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const auto it = firstFresh.find(identity(rows_[i].row));
+        if (it == firstFresh.end() || *it == 0) continue;
+        const int j = *it - 1;
+        *it = nextSame[size_t(j)] + 1;
+        newIndexOfOld[i] = j;
+        fresh[size_t(j)].id = rows_[i].id;
+        if (fresh[size_t(j)].row.bytes() != rows_[i].row.bytes()) changed.push_back(j);
+    }
+    const int kept = int(fresh.size());
+    for (Held& h : fresh)
+        if (h.id == 0) h.id = nextId_++;
+    // Rows that went stay at the end until the views have been told.
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (newIndexOfOld[i] >= 0) continue;
+        newIndexOfOld[i] = int(fresh.size());
+        fresh.push_back(std::move(rows_[i]));
+    }
+    for (int& v : visible_) v = newIndexOfOld[size_t(v)];
+    rows_ = std::move(fresh);
+    showRows(computeVisible(kept), changed);
+    rows_.resize(size_t(kept));
+    notifyDetails();
+}
+
+std::vector<int> Dataset::computeVisible(int storageRows) const {
+    std::vector<int> out;
+    out.reserve(size_t(storageRows));
+    for (int i = 0; i < storageRows; ++i)
+        if (compiledFilter_.matches(fields_, rows_[size_t(i)].row)) out.push_back(i);
+    sortRows(out, sortColumns(), [this](int r, int c) { return rows_[size_t(r)].row.value(fields_, c); });
+    return out;
+}
+
+std::vector<SortColumn> Dataset::sortColumns() const {
+    std::vector<SortColumn> out;
+    for (const SortKey& k : sort_) {
+        const int c = fields_.indexOf(k.column);
+        if (c >= 0) out.push_back({c, fields_[c].type, k.order});
+    }
+    return out;
+}
+
+// Brings the visible rows to `target` in three steps views can follow without a reset:
+// rows that leave, a reorder of those that stay, rows that come; then changed contents.
+void Dataset::showRows(const std::vector<int>& target, const std::vector<int>& changedStorage) {
+    changing_ = true;
+    const int oldCurrent = current_;
+    const int currentStorage = current_ >= 0 ? storageIndex(current_) : -1;
+    const size_t storage = rows_.size();
+
+    std::vector<char> wanted(storage, 0);
+    for (int s : target) wanted[size_t(s)] = 1;
+    for (int p = int(visible_.size()) - 1; p >= 0; --p) {
+        if (wanted[size_t(visible_[size_t(p)])]) continue;
+        const int last = p;
+        while (p > 0 && !wanted[size_t(visible_[size_t(p - 1)])]) --p;
+        emit rowsAboutToBeRemoved(p, last);
+        visible_.erase(visible_.begin() + p, visible_.begin() + last + 1);
+        emit rowsRemoved(p, last);
+    }
+
+    std::vector<char> shown(storage, 0);
+    for (int s : visible_) shown[size_t(s)] = 1;
+    std::vector<int> stayers;
+    stayers.reserve(visible_.size());
+    for (int s : target)
+        if (shown[size_t(s)]) stayers.push_back(s);
+    if (stayers != visible_) {
+        emit layoutAboutToChange();
+        visible_ = std::move(stayers);
+        emit layoutChanged();
+    }
+
+    for (size_t k = 0; k < target.size();) {
+        if (k < visible_.size() && visible_[k] == target[k]) {
+            ++k;
+            continue;
+        }
+        size_t end = k;
+        while (end < target.size() && !shown[size_t(target[end])]) ++end;
+        emit rowsAboutToBeInserted(int(k), int(end) - 1);
+        visible_.insert(visible_.begin() + qsizetype(k), target.begin() + qsizetype(k), target.begin() + qsizetype(end));
+        emit rowsInserted(int(k), int(end) - 1);
+        k = end;
+    }
+
+    std::vector<int> positionOf(storage, -1);
+    for (size_t p = 0; p < visible_.size(); ++p) positionOf[size_t(visible_[p])] = int(p);
+    std::vector<int> changedPositions;
+    for (int s : changedStorage)
+        if (positionOf[size_t(s)] >= 0) changedPositions.push_back(positionOf[size_t(s)]);
+    emitChanged(changedPositions);
+
+    const int kept = currentStorage >= 0 ? positionOf[size_t(currentStorage)] : -1;
+    current_ = kept >= 0 ? kept : std::min(std::max(oldCurrent, 0), rowCount() - 1);
+    changing_ = false;
+    if (current_ != oldCurrent || kept < 0) emit currentChanged(current_);
+}
+
+void Dataset::emitChanged(const std::vector<int>& positions) {
+    std::vector<int> sorted = positions;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size();) {
+        size_t end = i;
+        while (end + 1 < sorted.size() && sorted[end + 1] == sorted[end] + 1) ++end;
+        emit rowsChanged(sorted[i], sorted[end]);
+        i = end + 1;
+    }
 }
 
 void Dataset::close() {
     masterTimer_.stop();
+    refreshTimer_.stop();
+    refreshPending_ = masterPending_ = false;
     if (!isOpen()) return;
     if (isEditing()) cancel();
     emit aboutToReset();
@@ -124,14 +303,40 @@ void Dataset::close() {
     setState(DatasetState::Inactive);
     emit reset();
     emit currentChanged(current_);
+    for (const QPointer<Dataset>& detail : details_)
+        if (detail) detail->masterMoved();
 }
 
 void Dataset::refresh() {
     if (!isOpen()) return;
-    prepareToMove();
-    const QVariant key = current_ >= 0 && fields_.indexOf(modify_.key) >= 0 ? value(modify_.key) : QVariant();
-    if (master_) params_[masterParam_] = masterValue();
-    readAll(key, current_);
+    checkBrowse();
+    readAll();
+}
+
+void Dataset::requestRefresh() {
+    if (!isOpen()) return;
+    refreshPending_ = true;
+    if (!refreshTimer_.isActive()) refreshTimer_.start();
+}
+
+void Dataset::runPendingRefresh() {
+    if (!refreshPending_) return;
+    if (!isOpen()) {
+        refreshPending_ = false;
+        return;
+    }
+    if (editingNearby()) return;  // editEnded() starts the timer again
+    refreshPending_ = false;
+    runLater([this] { refresh(); });
+}
+
+// Work that runs from a timer has no caller to raise to.
+void Dataset::runLater(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const DbError& e) {
+        emit backgroundError(e);
+    }
 }
 
 void Dataset::refreshRow() {
@@ -142,30 +347,35 @@ void Dataset::refreshRow() {
     }
     checkBrowse();
     const int storage = storageIndex(current_);
-    if (rereadRow(storage, keyValue(rows_[size_t(storage)])) && afterRowRefresh_) afterRowRefresh_(*this);
+    if (!rereadRow(storage, keyValue(rows_[size_t(storage)].row))) return;
+    if (afterRowRefresh_) afterRowRefresh_(*this);
+    notifyDetails();
 }
 
-bool Dataset::rereadRow(int storage, const QVariant& key) {
+Query& Dataset::refreshQuery() {
     if (!refresh_) {
-        const QString sql = !refreshSqlOverride_.isEmpty()
-                                ? refreshSqlOverride_
-                                : refreshSql(selectSql_, modify_.table.isEmpty() ? QString() : modify_.table,
-                                             modify_.key);
+        const QString sql = !refreshSqlOverride_.isEmpty() ? refreshSqlOverride_
+                                                           : refreshSql(selectSql_, modify_.table, modify_.key);
         refresh_ = std::make_unique<Query>(transaction_);
         refresh_->setSql(sql);
     }
-    refresh_->prepare();
-    for (const QString& p : refresh_->paramNames())
-        refresh_->setParam(p, p == QStringLiteral("OLD_") + modify_.key.toUpper() ? key : params_.value(p));
-    refresh_->execute();
-    if (!refresh_->next()) {
+    return *refresh_;
+}
+
+bool Dataset::rereadRow(int storage, const QVariant& key) {
+    Query& q = refreshQuery();
+    q.prepare();
+    for (const QString& p : q.paramNames())
+        q.setParam(p, p == QStringLiteral("OLD_") + modify_.key.toUpper() ? key : params_.value(p));
+    q.execute();
+    if (!q.next()) {
         dropStorageRow(storage);
         return false;
     }
-    rows_[size_t(storage)] = refresh_->row();
-    refresh_->close();
+    rows_[size_t(storage)].row = q.row();
+    q.close();
     const auto it = std::find(visible_.begin(), visible_.end(), storage);
-    if (it != visible_.end()) emit rowChanged(int(it - visible_.begin()));
+    if (it != visible_.end()) emitChanged({int(it - visible_.begin())});
     return true;
 }
 
@@ -175,6 +385,11 @@ QVariant Dataset::masterValue() const {
     if (!master_ || !master_->isOpen() || master_->currentRow() < 0) return {};
     const int column = master_->fields().indexOf(masterParam_);
     return column < 0 ? QVariant() : master_->value(master_->currentRow(), column);
+}
+
+void Dataset::notifyDetails() {
+    for (const QPointer<Dataset>& detail : details_)
+        if (detail) detail->masterMoved();
 }
 
 void Dataset::masterMoved() {
@@ -189,7 +404,10 @@ void Dataset::applyMaster() {
     if (!isOpen()) return;
     const QVariant value = masterValue();
     if (sameValue(value, params_.value(masterParam_))) return;
-    checkBrowse();
+    if (isEditing()) {
+        masterPending_ = true;  // the typed row is neither posted nor lost behind the user's back
+        return;
+    }
     const QVariant previous = params_.value(masterParam_);
     params_[masterParam_] = value;
     try {
@@ -200,9 +418,16 @@ void Dataset::applyMaster() {
     }
 }
 
-// ---- navigation ------------------------------------------------------------------------
+void Dataset::selectRow(int row) {
+    setCurrentRow(row);
+    for (const QPointer<Dataset>& detail : details_) {
+        if (!detail || !detail->isOpen()) continue;
+        detail->masterTimer_.stop();
+        detail->applyMaster();
+    }
+}
 
-int Dataset::storageIndex(int row) const { return visible_[size_t(row)]; }
+// ---- navigation ------------------------------------------------------------------------
 
 void Dataset::requireCurrent() const {
     if (current_ < 0) throw DbError(QStringLiteral("%1: kayıt yok.").arg(name_));
@@ -212,20 +437,28 @@ void Dataset::setCurrentRow(int row) {
     if (row < 0 || row >= rowCount() || row == current_) return;
     if (isEditing()) {
         // Posting may drop the edited row (it no longer matches the select): find the
-        // target again by where it is held.
-        const int target = storageIndex(row);
-        const int edited = storageIndex(current_);
-        const size_t held = rows_.size();
+        // target again by its id.
+        const quint64 target = rowId(row);
         post();
-        const int storage = rows_.size() < held && edited < target ? target - 1 : target;
-        const auto it = std::find(visible_.begin(), visible_.end(), storage);
-        if (it == visible_.end()) return;
-        row = int(it - visible_.begin());
-        if (row == current_) return;
+        row = rowsOfIds({target}).front();
+        if (row < 0 || row == current_) return;
     }
     prepareToMove();
+    const int previous = current_;
     current_ = row;
     emit currentChanged(current_);
+    try {
+        notifyDetails();
+    } catch (...) {
+        // A detail that cannot follow keeps the master where it was.
+        current_ = previous;
+        emit currentChanged(current_);
+        try {
+            notifyDetails();
+        } catch (const DbError&) {
+        }
+        throw;
+    }
 }
 
 // A master whose detail cannot save its pending row must not move away from it.
@@ -271,11 +504,31 @@ bool Dataset::locate(const QString& column, const QVariant& value) {
     return false;
 }
 
+quint64 Dataset::rowId(int row) const {
+    return row < 0 || row >= rowCount() ? 0 : rows_[size_t(storageIndex(row))].id;
+}
+
+std::vector<int> Dataset::rowsOfIds(const std::vector<quint64>& ids) const {
+    QHash<quint64, int> wanted;
+    for (size_t i = 0; i < ids.size(); ++i) wanted.insert(ids[i], -1);
+    for (int row = 0; row < rowCount(); ++row) {
+        const auto it = wanted.find(rows_[size_t(storageIndex(row))].id);
+        if (it != wanted.end()) *it = row;
+    }
+    std::vector<int> out;
+    out.reserve(ids.size());
+    for (quint64 id : ids) out.push_back(wanted.value(id, -1));
+    return out;
+}
+
 // ---- values ----------------------------------------------------------------------------
 
 bool Dataset::isReadOnlyField(int column) const {
-    if (isReadOnly()) return true;
-    return !modify_.columns.contains(fields_[column].name, Qt::CaseInsensitive);
+    if (isReadOnly() || column < 0 || column >= fields_.size()) return true;
+    const QString& name = fields_[column].name;
+    if (name.compare(modify_.key, Qt::CaseInsensitive) == 0) return true;
+    const QStringList& written = modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
+    return !written.contains(name, Qt::CaseInsensitive);
 }
 
 QVariant Dataset::value(const QString& column) const {
@@ -285,7 +538,7 @@ QVariant Dataset::value(const QString& column) const {
 
 QVariant Dataset::value(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= fields_.size()) return {};
-    return rows_[size_t(storageIndex(row))].value(fields_, column);
+    return rows_[size_t(storageIndex(row))].row.value(fields_, column);
 }
 
 void Dataset::setValue(const QString& column, const QVariant& value) {
@@ -294,14 +547,16 @@ void Dataset::setValue(const QString& column, const QVariant& value) {
 
 void Dataset::setValue(int column, const QVariant& value) {
     requireCurrent();
+    const FieldType type = fields_[column].type;
+    const QVariant v = meansNoValue(value, type) ? QVariant() : value;
+    PackedRow& row = rows_[size_t(storageIndex(current_))].row;
+    const PackedRow changed = row.with(fields_, column, v);  // throws when the value does not fit
+    // An empty text cell over a NULL is no change either: tabbing through sends nothing.
+    const bool emptyOverNull = row.isNull(column) && isEmptyText(v);
+    if (changed.bytes() == row.bytes() || emptyOverNull) return;
     if (!isEditing()) edit();
-    PackedRow& row = rows_[size_t(storageIndex(current_))];
-    QVariant v = value;
-    if (v.typeId() == QMetaType::QString && v.toString().isEmpty() &&
-        fields_[column].type != FieldType::Text && fields_[column].type != FieldType::Memo)
-        v = QVariant();  // an emptied number or date cell means "no value"
-    row = row.with(fields_, column, v);
-    emit rowChanged(current_);
+    row = changed;
+    emitChanged({current_});
 }
 
 QVariant Dataset::keyValue(const PackedRow& row) const {
@@ -334,27 +589,27 @@ QVariant Dataset::nextGeneratorValue() {
 void Dataset::append() {
     if (!isOpen()) throw DbError(QStringLiteral("%1 açık değil.").arg(name_));
     if (!canInsert()) throw DbError(QStringLiteral("%1 kayıt eklemeye kapalı.").arg(name_));
-    checkBrowse();
+    prepareToMove();
     const QVariant key = nextGeneratorValue();
-    const PackedRow row =
-        PackedRow::empty(fields_.size()).with(fields_, fields_.require(modify_.key), key);
+    const PackedRow row = PackedRow::empty(fields_.size()).with(fields_, fields_.require(modify_.key), key);
     const int position = rowCount();
-    emit aboutToInsertRow(position);
-    rows_.push_back(row);
+    emit rowsAboutToBeInserted(position, position);
+    rows_.push_back({row, nextId_++});
     visible_.push_back(int(rows_.size()) - 1);
-    emit rowInserted(position);
+    emit rowsInserted(position, position);
     backup_ = PackedRow();
     current_ = position;
     setState(DatasetState::Insert);
     emit currentChanged(current_);
     if (insertDefaults_) insertDefaults_(*this);
+    notifyDetails();
 }
 
 void Dataset::edit() {
     requireCurrent();
     if (isEditing()) return;
     if (isReadOnly()) throw DbError(QStringLiteral("%1 salt okunur.").arg(name_));
-    backup_ = rows_[size_t(storageIndex(current_))];
+    backup_ = rows_[size_t(storageIndex(current_))].row;
     setState(DatasetState::Edit);
 }
 
@@ -374,10 +629,9 @@ void Dataset::bindRowParams(Query& q, const PackedRow& row, const QVariant& oldK
 void Dataset::post() {
     if (!isEditing()) return;
     const int storage = storageIndex(current_);
-    const PackedRow& row = rows_[size_t(storage)];
-    const bool inserting = state_ == DatasetState::Insert;
+    const PackedRow& row = rows_[size_t(storage)].row;
     const QVariant key = keyValue(row);
-    if (inserting) {
+    if (state_ == DatasetState::Insert) {
         if (!insert_) {
             insert_ = std::make_unique<Query>(transaction_);
             insert_->setSql(insertSql(modify_.table, modify_.columns));
@@ -387,8 +641,7 @@ void Dataset::post() {
     } else {
         if (!update_) {
             update_ = std::make_unique<Query>(transaction_);
-            const QStringList& cols =
-                modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
+            const QStringList& cols = modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
             update_->setSql(updateSql(modify_.table, cols, modify_.key));
         }
         bindRowParams(*update_, row, keyValue(backup_));
@@ -397,8 +650,11 @@ void Dataset::post() {
     // Written: from here on the row is the database's, derived values included.
     backup_ = PackedRow();
     setState(DatasetState::Browse);
-    rereadRow(storage, key);
+    const bool found = rereadRow(storage, key);
+    if (found && afterRowRefresh_) afterRowRefresh_(*this);
     if (refreshesMaster_ && master_) master_->refreshRow();
+    notifyDetails();  // the post may have changed the value a detail reads
+    editEnded();
 }
 
 void Dataset::cancel() {
@@ -407,12 +663,14 @@ void Dataset::cancel() {
     if (state_ == DatasetState::Insert) {
         setState(DatasetState::Browse);
         dropStorageRow(storage);
-        return;
+    } else {
+        rows_[size_t(storage)].row = backup_;
+        backup_ = PackedRow();
+        setState(DatasetState::Browse);
+        emitChanged({current_});
     }
-    rows_[size_t(storage)] = backup_;
-    backup_ = PackedRow();
-    setState(DatasetState::Browse);
-    emit rowChanged(current_);
+    notifyDetails();
+    editEnded();
 }
 
 void Dataset::remove() {
@@ -423,7 +681,8 @@ void Dataset::remove() {
     }
     if (isReadOnly()) throw DbError(QStringLiteral("%1 salt okunur.").arg(name_));
     const int storage = storageIndex(current_);
-    const QVariant key = state_ == DatasetState::Edit ? keyValue(backup_) : keyValue(rows_[size_t(storage)]);
+    const bool editing = state_ == DatasetState::Edit;
+    const QVariant key = editing ? keyValue(backup_) : keyValue(rows_[size_t(storage)].row);
     if (!delete_) {
         delete_ = std::make_unique<Query>(transaction_);
         delete_->setSql(deleteSql(modify_.table, modify_.key));
@@ -431,71 +690,83 @@ void Dataset::remove() {
     delete_->prepare();
     delete_->setParam(QStringLiteral("OLD_") + modify_.key, key);
     delete_->execute();
-    if (state_ == DatasetState::Edit) {
+    if (editing) {
         backup_ = PackedRow();
         setState(DatasetState::Browse);
     }
     dropStorageRow(storage);
     if (refreshesMaster_ && master_) master_->refreshRow();
+    notifyDetails();
+    if (editing) editEnded();
 }
 
 void Dataset::dropStorageRow(int storage) {
     const auto it = std::find(visible_.begin(), visible_.end(), storage);
     const int row = it == visible_.end() ? -1 : int(it - visible_.begin());
-    if (row >= 0) emit aboutToRemoveRow(row);
+    if (row >= 0) emit rowsAboutToBeRemoved(row, row);
     rows_.erase(rows_.begin() + storage);
     if (row >= 0) visible_.erase(visible_.begin() + row);
     for (int& v : visible_)
         if (v > storage) --v;
-    if (row >= 0) emit rowRemoved(row);
+    if (row >= 0) emit rowsRemoved(row, row);
     const int before = current_;
     if (current_ >= rowCount()) current_ = rowCount() - 1;
     if (row >= 0 && row <= before) emit currentChanged(current_);
 }
 
+// ---- deferred re-reads -----------------------------------------------------------------
+
+bool Dataset::detailEditing() const {
+    for (const QPointer<Dataset>& detail : details_)
+        if (detail && (detail->isEditing() || detail->detailEditing())) return true;
+    return false;
+}
+
+bool Dataset::editingNearby() const {
+    for (const Dataset* d = this; d; d = d->master_)
+        if (d->isEditing()) return true;
+    return detailEditing();
+}
+
+// A re-read or a master change held back by this edit may run now.
+void Dataset::editEnded() {
+    std::vector<Dataset*> related;
+    for (Dataset* d = master_; d; d = d->master_) related.push_back(d);
+    std::function<void(Dataset*)> addTree = [&](Dataset* d) {
+        related.push_back(d);
+        for (const QPointer<Dataset>& detail : d->details_)
+            if (detail) addTree(detail);
+    };
+    addTree(this);
+    for (Dataset* d : related) {
+        if (d->refreshPending_ && !d->refreshTimer_.isActive()) d->refreshTimer_.start();
+        if (d->masterPending_) {
+            d->masterPending_ = false;
+            d->masterTimer_.start();
+        }
+    }
+}
+
 // ---- filter and sort -------------------------------------------------------------------
 
-void Dataset::setFilter(Filter filter) {
+void Dataset::setFilter(const RowFilter& filter) {
+    CompiledFilter compiled = isOpen() ? CompiledFilter(filter, fields_) : CompiledFilter();
     checkBrowse();
-    emit aboutToReset();
-    filter_ = std::move(filter);
-    rebuildVisible();
-    current_ = visible_.empty() ? -1 : 0;
-    emit reset();
-    emit currentChanged(current_);
+    filter_ = filter;
+    compiledFilter_ = std::move(compiled);
+    if (!isOpen()) return;
+    showRows(computeVisible(int(rows_.size())), {});
+    notifyDetails();
 }
 
-void Dataset::sortBy(const QString& column, Qt::SortOrder order) {
+void Dataset::setSort(const std::vector<SortKey>& keys) {
+    for (const SortKey& k : keys)
+        if (isOpen()) fields_.require(k.column);
     checkBrowse();
-    sortColumn_ = fields_.require(column);
-    sortOrder_ = order;
-    emit aboutToReset();
-    rebuildVisible();
-    current_ = visible_.empty() ? -1 : 0;
-    emit reset();
-    emit currentChanged(current_);
-}
-
-void Dataset::rebuildVisible() {
-    visible_.clear();
-    visible_.reserve(rows_.size());
-    for (int i = 0; i < int(rows_.size()); ++i)
-        if (!filter_ || filter_(RecordView(fields_, rows_[size_t(i)]))) visible_.push_back(i);
-    if (sortColumn_ < 0 || sortColumn_ >= fields_.size()) return;
-
-    std::vector<QVariant> keys(rows_.size());
-    for (int i : visible_) keys[size_t(i)] = rows_[size_t(i)].value(fields_, sortColumn_);
-    QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
-    const bool text = fields_[sortColumn_].type == FieldType::Text;
-    auto less = [&](int a, int b) {
-        const QVariant &x = keys[size_t(a)], &y = keys[size_t(b)];
-        if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
-        if (text) return collator.compare(x.toString(), y.toString()) < 0;
-        return QVariant::compare(x, y) == QPartialOrdering::Less;
-    };
-    std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) {
-        return sortOrder_ == Qt::AscendingOrder ? less(a, b) : less(b, a);
-    });
+    sort_ = keys;
+    if (!isOpen()) return;
+    showRows(computeVisible(int(rows_.size())), {});
+    notifyDetails();
 }
 
 }  // namespace ortelan::db

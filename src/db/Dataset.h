@@ -1,6 +1,10 @@
 #pragma once
 
+#include "DbError.h"
 #include "Query.h"
+#include "RowFilter.h"
+#include "RowOrder.h"
+#include "RowSource.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +18,8 @@ namespace ortelan::db {
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 
 // What an editable dataset writes: the standard insert/update/delete statements over a
-// column list, and the generator that gives a new row its key.
+// column list, and the generator that gives a new row its key. A read-only dataset has no
+// table but may still name its key, so re-reads recognise its rows.
 struct Modify {
     QString table;
     QStringList columns;
@@ -23,7 +28,7 @@ struct Modify {
     QString generator;          // empty: the dataset never inserts rows
 };
 
-// Read access to one held row, for filters.
+// Read access to one held row, for row rules.
 class RecordView {
 public:
     RecordView(const Fields& fields, const PackedRow& row) : fields_(fields), row_(row) {}
@@ -37,11 +42,17 @@ private:
 
 // The rows of one select, held in memory, with a current row, edit states, generated
 // modification statements and an optional master. Rows are addressed by their visible
-// position: a filter or a sort changes what every walker and every view sees.
-class Dataset : public QObject {
+// position: the filter and the sort decide what every walker and every view sees.
+//
+// Views are told about changes row by row: a re-read merges by key (changed, inserted and
+// removed rows), a filter or a sort is a layout change; only a new select resets. Details
+// follow their master through direct calls, so an error of a detail reaches whoever moved
+// the master. Nothing here catches a database error except the deferred re-reads, which
+// have no caller and report through backgroundError().
+class Dataset : public QObject, public RowSource {
     Q_OBJECT
 public:
-    using Filter = std::function<bool(const RecordView&)>;
+    using RowRule = std::function<bool(const RecordView&)>;
     using Hook = std::function<void(Dataset&)>;
 
     Dataset(const QString& name, Transaction* transaction, QObject* parent = nullptr);
@@ -58,6 +69,9 @@ public:
     const Modify& modify() const { return modify_; }
     bool isReadOnly() const { return modify_.table.isEmpty(); }
     bool canInsert() const { return !isReadOnly() && !modify_.generator.isEmpty(); }
+    // Prepares every statement the dataset may run (select, refresh, insert, update,
+    // delete), so a catalogue can be checked against its schema.
+    void prepareStatements();
 
     // The select parameter `param` takes the master's current value of the column of the
     // same name; the dataset re-reads when that value changes.
@@ -69,16 +83,26 @@ public:
 
     void setInsertDefaults(Hook hook) { insertDefaults_ = std::move(hook); }
     void setAfterRowRefresh(Hook hook) { afterRowRefresh_ = std::move(hook); }
+    // Rows the user may edit in a grid (a saved "P" movement is locked). Code may still
+    // change any row.
+    void setRowEditable(RowRule rule) { rowEditable_ = std::move(rule); }
+    bool isRowEditable(int row) const;
 
     void open();
     void close();
     bool isOpen() const { return state_ != DatasetState::Inactive; }
-    void refresh();     // every row read again; the current row is kept by its key
+    void refresh();     // every row read again and merged by key; the current row is kept
     void refreshRow();  // the current row read again
+    // A re-read asked for by a change event: bursts become one re-read, and it waits while
+    // this dataset, a master above it or a detail below it has a row being typed.
+    void requestRefresh();
+    bool isRefreshPending() const { return refreshPending_; }
     DatasetState state() const { return state_; }
     bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
+    // True while rows are being added, removed or reordered: views must not move then.
+    bool isChanging() const { return changing_; }
 
-    int rowCount() const { return int(visible_.size()); }
+    int rowCount() const override { return int(visible_.size()); }
     int currentRow() const { return current_; }
     void setCurrentRow(int row);
     bool first();
@@ -87,11 +111,15 @@ public:
     bool last();
     bool isEmpty() const { return visible_.empty(); }
     bool locate(const QString& column, const QVariant& value);
+    // A held row keeps its id through re-reads, filters and sorts.
+    quint64 rowId(int row) const;
+    std::vector<int> rowsOfIds(const std::vector<quint64>& ids) const;  // -1 for ids not shown
 
     const Fields& fields() const { return fields_; }
     bool isReadOnlyField(int column) const;
     QVariant value(const QString& column) const;
-    QVariant value(int row, int column) const;
+    QVariant value(int row, int column) const override;
+    // An unchanged value changes nothing; an empty number or date is no value (NULL).
     void setValue(const QString& column, const QVariant& value);
     void setValue(int column, const QVariant& value);
 
@@ -101,37 +129,73 @@ public:
     void cancel();
     void remove();
 
-    void setFilter(Filter filter);
-    bool isFiltered() const { return bool(filter_); }
-    void sortBy(const QString& column, Qt::SortOrder order = Qt::AscendingOrder);
+    void setFilter(const RowFilter& filter);
+    void clearFilter() { setFilter({}); }
+    const RowFilter& filter() const { return filter_; }
+    bool isFiltered() const { return !filter_.isEmpty(); }
+    void setSort(const std::vector<SortKey>& keys);
+    void clearSort() { setSort({}); }  // back to the select's own order
+    const std::vector<SortKey>& sort() const { return sort_; }
+
+    // RowSource
+    QString sourceName() const override { return name_; }
+    int columnCount() const override { return fields_.size(); }
+    QString columnName(int column) const override { return fields_[column].name; }
+    FieldType columnType(int column) const override { return fields_[column].type; }
+    int columnScale(int column) const override { return fields_[column].scale; }
+    int columnIndex(const QString& name) const override { return fields_.indexOf(name); }
+    void selectRow(int row) override;
 
 signals:
     void aboutToReset();
     void reset();
-    void aboutToInsertRow(int row);
-    void rowInserted(int row);
-    void aboutToRemoveRow(int row);
-    void rowRemoved(int row);
-    void rowChanged(int row);
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved(int first, int last);
+    void layoutAboutToChange();
+    void layoutChanged();
+    void rowsChanged(int first, int last);
     void currentChanged(int row);
-    void stateChanged(DatasetState state);
+    void reread();  // after every full read of the select (open, refresh, master change)
+    void stateChanged(ortelan::db::DatasetState state);
+    // A re-read that ran later (change event, master that settled) failed.
+    void backgroundError(const ortelan::db::DbError& error);
 
 private:
-    int storageIndex(int row) const;
+    struct Held {
+        PackedRow row;
+        quint64 id = 0;
+    };
+
+    int storageIndex(int row) const { return visible_[size_t(row)]; }
     void requireCurrent() const;
     void setState(DatasetState state);
-    void readAll(const QVariant& keepKey = {}, int fallbackRow = 0);
+    void readAll();
+    std::vector<Held> fetch(Fields& fields);
+    void replaceAll(std::vector<Held> rows, const Fields& fields);
+    void merge(std::vector<Held> fresh);
+    std::vector<int> computeVisible(int storageRows) const;
+    void showRows(const std::vector<int>& target, const std::vector<int>& changedStorage);
+    void emitChanged(const std::vector<int>& positions);
     void prepareToMove();
-    void rebuildVisible();
-    void applyMaster();
+    void notifyDetails();
     void masterMoved();
+    void applyMaster();
+    void runLater(const std::function<void()>& work);
     QVariant masterValue() const;
     QVariant keyValue(const PackedRow& row) const;
     void bindRowParams(Query& q, const PackedRow& row, const QVariant& oldKey);
+    Query& refreshQuery();
     bool rereadRow(int storage, const QVariant& key);  // false: the row is gone
     void dropStorageRow(int storage);
     QVariant nextGeneratorValue();
     void checkBrowse();
+    void editEnded();
+    bool editingNearby() const;
+    bool detailEditing() const;
+    void runPendingRefresh();
+    std::vector<SortColumn> sortColumns() const;
 
     QString name_;
     Transaction* transaction_;
@@ -140,25 +204,31 @@ private:
     Modify modify_;
     std::unique_ptr<Query> select_, refresh_, insert_, update_, delete_;
 
-    Dataset* master_ = nullptr;
+    QPointer<Dataset> master_;
     QList<QPointer<Dataset>> details_;
     QString masterParam_;
     bool refreshesMaster_ = false;
     bool waitsForMaster_ = false;
+    bool masterPending_ = false;
     QTimer masterTimer_;
+    QTimer refreshTimer_;
+    bool refreshPending_ = false;
     QHash<QString, QVariant> params_;
 
     Hook insertDefaults_, afterRowRefresh_;
+    RowRule rowEditable_;
 
     Fields fields_;
-    std::vector<PackedRow> rows_;
+    std::vector<Held> rows_;  // in the select's order; new rows at the end
     std::vector<int> visible_;
+    quint64 nextId_ = 1;
     int current_ = -1;
+    bool changing_ = false;
     DatasetState state_ = DatasetState::Inactive;
     PackedRow backup_;  // the row as it was before edit, for cancel and the old key
-    Filter filter_;
-    int sortColumn_ = -1;
-    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
+    RowFilter filter_;
+    CompiledFilter compiledFilter_;
+    std::vector<SortKey> sort_;
 };
 
 }  // namespace ortelan::db

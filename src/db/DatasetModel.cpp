@@ -1,5 +1,7 @@
 #include "DatasetModel.h"
 
+#include <QDebug>
+
 namespace ortelan::db {
 
 DatasetModel::DatasetModel(Dataset* dataset, QObject* parent)
@@ -9,13 +11,38 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent)
         columns_ = dataset_->fields().size();
         endResetModel();
     });
-    connect(dataset, &Dataset::aboutToInsertRow, this, [this](int row) { beginInsertRows({}, row, row); });
-    connect(dataset, &Dataset::rowInserted, this, [this] { endInsertRows(); });
-    connect(dataset, &Dataset::aboutToRemoveRow, this, [this](int row) { beginRemoveRows({}, row, row); });
-    connect(dataset, &Dataset::rowRemoved, this, [this] { endRemoveRows(); });
-    connect(dataset, &Dataset::rowChanged, this, [this](int row) {
-        if (columns_ > 0) emit dataChanged(index(row, 0), index(row, columns_ - 1));
+    connect(dataset, &Dataset::rowsAboutToBeInserted, this, [this](int first, int last) {
+        beginInsertRows({}, first, last);
     });
+    connect(dataset, &Dataset::rowsInserted, this, [this] { endInsertRows(); });
+    connect(dataset, &Dataset::rowsAboutToBeRemoved, this, [this](int first, int last) {
+        beginRemoveRows({}, first, last);
+    });
+    connect(dataset, &Dataset::rowsRemoved, this, [this] { endRemoveRows(); });
+    connect(dataset, &Dataset::layoutAboutToChange, this, &DatasetModel::beginLayout);
+    connect(dataset, &Dataset::layoutChanged, this, &DatasetModel::endLayout);
+    connect(dataset, &Dataset::rowsChanged, this, [this](int first, int last) {
+        if (columns_ > 0) emit dataChanged(index(first, 0), index(last, columns_ - 1));
+    });
+}
+
+void DatasetModel::beginLayout() {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    layoutFrom_ = persistentIndexList();
+    layoutIds_.clear();
+    for (const QModelIndex& i : layoutFrom_) layoutIds_.push_back(dataset_->rowId(i.row()));
+}
+
+void DatasetModel::endLayout() {
+    const std::vector<int> rows = dataset_->rowsOfIds(layoutIds_);
+    QModelIndexList to;
+    to.reserve(layoutFrom_.size());
+    for (qsizetype i = 0; i < layoutFrom_.size(); ++i)
+        to << (rows[size_t(i)] < 0 ? QModelIndex() : index(rows[size_t(i)], layoutFrom_[i].column()));
+    changePersistentIndexList(layoutFrom_, to);
+    layoutFrom_.clear();
+    layoutIds_.clear();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void DatasetModel::setCaption(const QString& column, const QString& caption) {
@@ -35,13 +62,23 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     return dataset_->value(index.row(), index.column());
 }
 
+void DatasetModel::writeAndPost(Dataset& dataset, const QModelIndex& index, const QVariant& value) {
+    dataset.setCurrentRow(index.row());
+    if (dataset.currentRow() != index.row()) return;  // the row went while the previous one posted
+    dataset.setValue(index.column(), value);
+    dataset.post();
+}
+
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole) return false;
-    dataset_->setCurrentRow(index.row());
-    if (dataset_->currentRow() != index.row()) return false;  // the row moved while posting
-    dataset_->setValue(index.column(), value);
-    if (autoPost_) dataset_->post();
-    return true;
+    if (!index.isValid() || role != Qt::EditRole || !flags(index).testFlag(Qt::ItemIsEditable)) return false;
+    if (writer_) return writer_(index, value);
+    try {
+        writeAndPost(*dataset_, index, value);
+        return true;
+    } catch (const DbError& e) {
+        qWarning().noquote() << dataset_->name() << e.message();
+        return false;
+    }
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -55,7 +92,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (!dataset_->isReadOnlyField(index.column())) f |= Qt::ItemIsEditable;
+    if (!dataset_->isReadOnlyField(index.column()) && dataset_->isRowEditable(index.row())) f |= Qt::ItemIsEditable;
     return f;
 }
 

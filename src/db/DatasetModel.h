@@ -4,18 +4,23 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
+
 namespace ortelan::db {
 
-// Shows a dataset's visible rows to Qt views. Editing a cell makes its row current,
-// sets the value and, with auto-post on, posts it at once so the database's derived
-// values appear in the same step.
+// Shows a dataset's visible rows to Qt views. Row changes arrive as inserts, removals,
+// layout changes (persistent indexes follow their rows by id) and data changes; only a
+// new select resets. Writes go through the handler a grid binding installs; without one a
+// failed write is refused, never thrown into the view.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    using Writer = std::function<bool(const QModelIndex& index, const QVariant& value)>;
+
     explicit DatasetModel(Dataset* dataset, QObject* parent = nullptr);
 
     Dataset* dataset() const { return dataset_; }
-    void setAutoPost(bool on) { autoPost_ = on; }
+    void setWriter(Writer writer) { writer_ = std::move(writer); }
     void setCaption(const QString& column, const QString& caption);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -25,11 +30,20 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Sets the value and posts it at once, so the database's derived values show in the
+    // same step. Throws what the dataset throws.
+    static void writeAndPost(Dataset& dataset, const QModelIndex& index, const QVariant& value);
+
 private:
+    void beginLayout();
+    void endLayout();
+
     Dataset* dataset_;
-    bool autoPost_ = true;
+    Writer writer_;
     QHash<QString, QString> captions_;
     int columns_ = 0;
+    QModelIndexList layoutFrom_;
+    std::vector<quint64> layoutIds_;
 };
 
 }  // namespace ortelan::db

@@ -2,8 +2,7 @@
 
 #include "DbError.h"
 
-#include <QCollator>
-#include <QLocale>
+#include "RowOrder.h"
 
 #include <algorithm>
 
@@ -60,16 +59,9 @@ void MemoryTable::reorder() {
     std::vector<int> order(rows_.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
     const int c = columnIndex(sortColumn_);
-    if (c >= 0) {
-        QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            const QVariant& x = rows_[size_t(a)][size_t(c)];
-            const QVariant& y = rows_[size_t(b)][size_t(c)];
-            if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
-            if (columns_[size_t(c)].type == FieldType::Text) return collator.compare(x.toString(), y.toString()) < 0;
-            return QVariant::compare(x, y) == QPartialOrdering::Less;
-        });
-    }
+    if (c >= 0)
+        sortRows(order, {{c, columns_[size_t(c)].type, Qt::AscendingOrder}},
+                 [this](int row, int column) { return rows_[size_t(row)][size_t(column)]; });
     order_ = std::move(order);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Row.h"
+#include "RowSource.h"
 
 #include <QObject>
 #include <QVariant>
@@ -11,7 +11,7 @@ namespace ortelan::db {
 
 // A table held in memory only, with fixed columns: filled by a screen, walked by a
 // report. Rows come back in insertion order, or ordered by the sort column when set.
-class MemoryTable : public QObject {
+class MemoryTable : public QObject, public RowSource {
     Q_OBJECT
 public:
     struct Column {
@@ -24,17 +24,23 @@ public:
 
     const QString& name() const { return name_; }
     const std::vector<Column>& columns() const { return columns_; }
-    int columnIndex(const QString& name) const;
+    int columnIndex(const QString& name) const override;
 
     void clear();
     int append();  // a new empty row; returns its position
-    int rowCount() const { return int(order_.size()); }
+    int rowCount() const override { return int(order_.size()); }
     void setValue(int row, const QString& column, const QVariant& value);
     QVariant value(int row, const QString& column) const;
-    QVariant value(int row, int column) const;
+    QVariant value(int row, int column) const override;
 
     void setSortColumn(const QString& column);  // empty: insertion order
     const QString& sortColumn() const { return sortColumn_; }
+
+    // RowSource
+    QString sourceName() const override { return name_; }
+    int columnCount() const override { return int(columns_.size()); }
+    QString columnName(int column) const override { return columns_[size_t(column)].name; }
+    FieldType columnType(int column) const override { return columns_[size_t(column)].type; }
 
 signals:
     void changed();

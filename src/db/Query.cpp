@@ -131,10 +131,19 @@ void Query::prepare() {
         return att->prepare(st, tr, text.size(), text.constData(), 3,
                             IStatement::PREPARE_PREFETCH_METADATA);
     });
+    unsigned inputs = 0;
     fb::call([&](ThrowStatusWrapper* st) {
         const unsigned type = statement_->getType(st);
         isSelect_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+        fb::Owned<IMessageMetadata> in(statement_->getInputMetadata(st));
+        inputs = in->getCount(st);
     });
+    // A "?" or a parameter the parser did not see would be bound to the wrong value.
+    if (inputs != unsigned(parsed_.names.size())) {
+        unprepare();
+        throw DbError(QStringLiteral("Sorgunun %1 parametresi var, %2 parametre adı bulundu: %3")
+                          .arg(inputs).arg(parsed_.names.size()).arg(sql_));
+    }
     describeOutput();
 }
 
@@ -160,6 +169,7 @@ void Query::describeOutput() {
             const char* relation = outMeta_->getRelation(st, i);
             f.relation = fromWin1254(relation, qsizetype(std::strlen(relation)));
             f.type = fieldTypeOf(c.sqlType, c.scale);
+            f.scale = c.scale < 0 ? -c.scale : 0;
             f.length = (c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING) ? int(c.length) : 0;
             fields_.append(f);
         }

@@ -32,6 +32,14 @@ QStringList Fields::names() const {
     return out;
 }
 
+bool Fields::sameShape(const Fields& other) const {
+    if (size() != other.size()) return false;
+    for (int i = 0; i < size(); ++i)
+        if (list_[size_t(i)].name != other.list_[size_t(i)].name || list_[size_t(i)].type != other.list_[size_t(i)].type)
+            return false;
+    return true;
+}
+
 // Layout: [column count:u32][null bits][offsets: u32 × (count + 1)][values]
 namespace {
 qsizetype nullBytes(int columns) { return (columns + 7) / 8; }

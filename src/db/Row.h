@@ -17,7 +17,7 @@ struct Field {
     QString relation;  // table the column comes from, empty for expressions
     FieldType type = FieldType::Text;
     int length = 0;    // characters of a text column
-    bool readOnly = false;
+    int scale = 0;     // decimal places of an exact numeric (NUMERIC(15,2) gives 2)
 };
 
 // The columns of a result, looked up by name without regard to letter case.
@@ -29,6 +29,7 @@ public:
     int indexOf(const QString& name) const { return index_.value(name.toUpper(), -1); }
     int require(const QString& name) const;  // throws DbError when missing
     QStringList names() const;
+    bool sameShape(const Fields& other) const;  // same names and types in the same order
 
 private:
     std::vector<Field> list_;
@@ -44,6 +45,8 @@ public:
     explicit PackedRow(QByteArray bytes) : bytes_(std::move(bytes)) {}
 
     bool isNull(int column) const;
+    // The stored bytes of one value: equal bytes are equal values (keys compare this way).
+    QByteArrayView raw(int column) const;
     QVariant value(const Fields& fields, int column) const;
     // A copy of this row with one value replaced; throws DbError when the value does not
     // fit the column's type.
@@ -62,7 +65,6 @@ public:
     const QByteArray& bytes() const { return bytes_; }
 
 private:
-    QByteArrayView raw(int column) const;
     int columnCount() const;
 
     QByteArray bytes_;

@@ -43,6 +43,7 @@ std::optional<qsizetype> skipQuoted(const QString& s, qsizetype i) {
 struct Word {
     qsizetype pos;
     QString upper;
+    QString text;
 };
 
 // Keywords at parenthesis depth 0, outside literals and comments.
@@ -60,13 +61,33 @@ std::vector<Word> topLevelWords(const QString& s) {
         if (isWordStart(c) && (i == 0 || !isWordChar(s[i - 1]))) {
             qsizetype j = i;
             while (j < s.size() && isWordChar(s[j])) ++j;
-            if (depth == 0) words.push_back({i, s.mid(i, j - i).toUpper()});
+            if (depth == 0) words.push_back({i, s.mid(i, j - i).toUpper(), s.mid(i, j - i)});
             i = j;
             continue;
         }
         ++i;
     }
     return words;
+}
+
+// The name the select gives `table`: its alias ("from IS_KARTI a", "from IS_KARTI AS a")
+// or the table name itself. Firebird refuses the table name once an alias is given.
+QString tableAlias(const QString& select, const std::vector<Word>& words, const QString& table) {
+    static const QStringList notAliases{"WHERE", "JOIN", "LEFT", "RIGHT", "INNER", "FULL", "OUTER", "CROSS",
+                                        "NATURAL", "ORDER", "GROUP", "HAVING", "PLAN", "ROWS", "UNION", "ON"};
+    const QString upper = table.toUpper();
+    for (size_t k = 0; k + 1 < words.size(); ++k) {
+        if (words[k].upper != upper || (k > 0 && words[k - 1].upper != u"FROM" && words[k - 1].upper != u"JOIN"))
+            continue;
+        size_t a = k + 1;
+        if (words[a].upper == u"AS" && a + 1 < words.size()) ++a;
+        const qsizetype tableEnd = words[k].pos + words[k].text.size();
+        const QString between = select.mid(tableEnd, words[a].pos - tableEnd).trimmed();
+        const bool adjacent = between.isEmpty() || between.compare(u"AS", Qt::CaseInsensitive) == 0;
+        if (adjacent && !notAliases.contains(words[a].upper)) return words[a].text;
+        break;
+    }
+    return table;
 }
 
 }  // namespace
@@ -130,7 +151,7 @@ QString refreshSql(const QString& select, const QString& table, const QString& k
     if (tailPos >= 0) body.truncate(tailPos);
     body = body.trimmed();
 
-    const QString keyCondition = QStringLiteral("%1.%2 = :OLD_%2").arg(table, key);
+    const QString keyCondition = QStringLiteral("%1.%2 = :OLD_%2").arg(tableAlias(select, words, table), key);
     if (wherePos < 0) return (body + QStringLiteral(" WHERE ") + keyCondition + u' ' + tail).trimmed();
     const QString own = body.mid(wherePos + 5).trimmed();
     return (body.left(wherePos) + QStringLiteral("WHERE (%1) AND (%2) ").arg(own, keyCondition) + tail)

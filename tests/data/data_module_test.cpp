@@ -97,11 +97,11 @@ TEST_F(DataModuleTest, CommittedChangesElsewhereRereadOnlyTheOpenScreensData) {
                            &dm.Tbl_Cari_Liste, &dm.Tbl_Hizli_Cari_Hareket})
         d->open();
     dm.ledgerOpen = true;  // only the ledger is on screen
-    QSignalSpy ledgerAccount(&dm.Tbl_Cari_Hareket_Cari, &db::Dataset::reset);
-    QSignalSpy ledgerMovements(&dm.Tbl_Cari_Hareket, &db::Dataset::reset);
-    QSignalSpy card(&dm.Tbl_Cari_Kart, &db::Dataset::reset);
-    QSignalSpy list(&dm.Tbl_Cari_Liste, &db::Dataset::reset);
-    QSignalSpy quick(&dm.Tbl_Hizli_Cari_Hareket, &db::Dataset::reset);
+    QSignalSpy ledgerAccount(&dm.Tbl_Cari_Hareket_Cari, &db::Dataset::reread);
+    QSignalSpy ledgerMovements(&dm.Tbl_Cari_Hareket, &db::Dataset::reread);
+    QSignalSpy card(&dm.Tbl_Cari_Kart, &db::Dataset::reread);
+    QSignalSpy list(&dm.Tbl_Cari_Liste, &db::Dataset::reread);
+    QSignalSpy quick(&dm.Tbl_Hizli_Cari_Hareket, &db::Dataset::reread);
 
     auto other = test::TestDatabases::connect(path);  // a second workstation
     db::Transaction tr(other.get());
@@ -118,7 +118,7 @@ TEST_F(DataModuleTest, CommittedChangesElsewhereRereadOnlyTheOpenScreensData) {
 }
 
 TEST_F(DataModuleTest, GroupEventReopensTheGroupTreeAndAccountListEvenWithNoScreen) {
-    QSignalSpy groups(&dm.Tbl_Cari_Grup_Liste, &db::Dataset::reset);
+    QSignalSpy groups(&dm.Tbl_Cari_Grup_Liste, &db::Dataset::reread);
     auto other = test::TestDatabases::connect(path);
     db::Transaction tr(other.get());
     test::exec(tr, "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (77, -1, 'YENİ')");
@@ -132,11 +132,14 @@ TEST_F(DataModuleTest, GroupEventReopensTheGroupTreeAndAccountListEvenWithNoScre
 TEST_F(DataModuleTest, EventNamesAreComparedExactly) {
     dm.Tbl_Cari_Kart.open();
     dm.accountCardOpen = true;
-    QSignalSpy card(&dm.Tbl_Cari_Kart, &db::Dataset::reset);
+    QSignalSpy card(&dm.Tbl_Cari_Kart, &db::Dataset::reread);
     for (const char* name : {"carikartdegisti", "CariKartDegisti", "CARIKARTDEGISTI "}) dm.handleDatabaseEvent(name);
+    test::settle(200);
     EXPECT_EQ(card.count(), 0);
-    dm.handleDatabaseEvent("CARIKARTDEGISTI");
-    EXPECT_EQ(card.count(), 1);
+    for (int i = 0; i < 3; ++i) dm.handleDatabaseEvent("CARIKARTDEGISTI");
+    EXPECT_TRUE(test::waitUntil([&] { return card.count() == 1; }));
+    test::settle(200);
+    EXPECT_EQ(card.count(), 1) << "a burst of events is one re-read";
 }
 
 TEST(ReportBuffer, HoldsCopiesAndSortsWhenAsked) {

@@ -82,7 +82,7 @@ TEST_F(DatasetTest, DetailFollowsTheMasterAndWaitsWhenAsked) {
     EXPECT_EQ(movements.rowCount(), 0);
 
     movements.setMaster(&accounts, "ID", false, /*waitsForMaster=*/true);
-    QSignalSpy rereads(&movements, &Dataset::reset);
+    QSignalSpy rereads(&movements, &Dataset::rowsInserted);
     accounts.first();
     accounts.next();
     accounts.first();
@@ -91,6 +91,7 @@ TEST_F(DatasetTest, DetailFollowsTheMasterAndWaitsWhenAsked) {
     test::settle(300);
     EXPECT_EQ(rereads.count(), 1);
     EXPECT_EQ(movements.param("ID").toInt(), 1);
+    EXPECT_EQ(movements.rowCount(), 2);
 }
 
 TEST_F(DatasetTest, FailedPostKeepsWhatTheUserTyped) {
@@ -154,11 +155,11 @@ TEST_F(DatasetTest, DuplicateResultNamesAreNumberedAndLookupIgnoresCase) {
 TEST_F(DatasetTest, FilterAndSortAreWhatWalkersSee) {
     accounts.setSelectSql("select * from CARI_KART order by id");
     accounts.open();
-    accounts.setFilter([](const db::RecordView& r) { return r.value("UNVANI").toString().startsWith("Ş"); });
+    accounts.setFilter({db::RowFilter::Join::All, {{"UNVANI", db::FilterOp::BeginsWith, "ş", {}}}, {}});
     QStringList walked;
     for (bool ok = accounts.first(); ok; ok = accounts.next()) walked << accounts.value("CARI_KODU").toString();
     EXPECT_EQ(walked, (QStringList{"K1", "K2", "K3"}));
-    accounts.sortBy("ID", Qt::DescendingOrder);
+    accounts.setSort({{"ID", Qt::DescendingOrder}});
     EXPECT_EQ(accounts.value(0, accounts.fields().indexOf("CARI_KODU")).toString(), "K3");
     EXPECT_TRUE(accounts.locate("CARI_KODU", "K2"));
     EXPECT_EQ(accounts.currentRow(), 1);
@@ -188,7 +189,7 @@ TEST_F(DatasetTest, ModelFollowsInsertsEditsAndDeletes) {
     accounts.open();
     movements.open();
     db::DatasetModel model(&movements);
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(model.rowCount(), 2);
     const int tutar = movements.fields().indexOf("TUTAR");
     const int borc = movements.fields().indexOf("BORC_TUTAR");
@@ -241,10 +242,10 @@ TEST_F(DatasetTest, FullRereadKeepsTheMasterRowWithoutPassingTheFirst) {
     accounts.open();
     accounts.last();
     movements.open();
-    QSignalSpy detailRereads(&movements, &Dataset::reset);
+    QSignalSpy detailRereads(&movements, &Dataset::rowsRemoved);
     QSignalSpy moves(&accounts, &Dataset::currentChanged);
     accounts.refresh();
     EXPECT_EQ(accounts.value("ID").toInt(), 3);
-    EXPECT_EQ(moves.count(), 1);
+    EXPECT_EQ(moves.count(), 0) << "the current row did not move";
     EXPECT_EQ(detailRereads.count(), 0) << "the detail's master row did not change";
 }

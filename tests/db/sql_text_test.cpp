@@ -57,7 +57,15 @@ TEST(SqlText, RefreshStatementAddsTheKeyAfterWhere) {
          "where a.c=:id order by a.tarih",
          "IS_KARTI", "ID",
          "select a.*, (select max(x) from y where y.z = a.id order by 1) from IS_KARTI a "
-         "WHERE (a.c=:id) AND (IS_KARTI.ID = :OLD_ID)"},
+         "WHERE (a.c=:id) AND (a.ID = :OLD_ID)"},
+        {"select k.* from CARI_KART AS k join CARI_GRUP g on g.pr_id = k.cari_grup_id", "CARI_KART", "ID",
+         "select k.* from CARI_KART AS k join CARI_GRUP g on g.pr_id = k.cari_grup_id WHERE k.ID = :OLD_ID"},
+        {"select * from CARI_KART, CARI_GRUP where 1=1", "CARI_KART", "ID",
+         "select * from CARI_KART, CARI_GRUP WHERE (1=1) AND (CARI_KART.ID = :OLD_ID)"},
+        {"select is_karti.* from is_karti left outer join cari_kart on (is_karti.cari_kart_id = cari_kart.id)",
+         "IS_KARTI", "ID",
+         "select is_karti.* from is_karti left outer join cari_kart on (is_karti.cari_kart_id = cari_kart.id) "
+         "WHERE IS_KARTI.ID = :OLD_ID"},
     };
     for (const auto& c : cases) EXPECT_EQ(refreshSql(c.select, c.table, c.key), c.expected) << qPrintable(c.select);
 }

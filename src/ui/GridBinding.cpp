@@ -1,0 +1,150 @@
+#include "GridBinding.h"
+
+#include "MessageService.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QScopedValueRollback>
+#include <QMetaProperty>
+#include <QTimer>
+
+namespace ortelan::ui {
+
+void reportLater(QWidget* parent, const db::DbError& error, std::function<void()> before) {
+    QPointer<QWidget> guard(parent);
+    QObject* context = parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [guard, error, before = std::move(before)] {
+        if (before) before();
+        showDatabaseError(guard, error);
+    });
+}
+
+bool runGuarded(QWidget* parent, const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const db::DbError& e) {
+        reportLater(parent, e);
+    } catch (const std::exception& e) {
+        reportLater(parent, db::DbError(QString::fromUtf8(e.what())));
+    }
+    return false;
+}
+
+GridBinding::GridBinding(db::Dataset* dataset, QObject* parent)
+    : QObject(parent), dataset_(dataset), model_(dataset), selection_(&model_) {
+    model_.setWriter([this](const QModelIndex& index, const QVariant& value) { return write(index, value); });
+    connect(&selection_, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { viewMoved(current); });
+    connect(dataset_, &db::Dataset::currentChanged, this, &GridBinding::datasetMoved);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &GridBinding::followDataset);
+}
+
+void GridBinding::attach(QAbstractItemView* view) {
+    QItemSelectionModel* own = view->selectionModel();
+    view->setModel(&model_);
+    if (view->selectionModel() != &selection_) {
+        QItemSelectionModel* created = view->selectionModel();
+        view->setSelectionModel(&selection_);
+        if (created != own) delete created;
+    }
+    view->setItemDelegate(new GridDelegate(this, view));
+    if (!view_) view_ = view;
+    followDataset();
+}
+
+QWidget* GridBinding::window() const { return view_ ? view_->window() : nullptr; }
+
+bool GridBinding::write(const QModelIndex& index, const QVariant& value) {
+    try {
+        if (autoPost_) {
+            db::DatasetModel::writeAndPost(*dataset_, index, value);
+        } else {
+            dataset_->setCurrentRow(index.row());
+            if (dataset_->currentRow() == index.row()) dataset_->setValue(index.column(), value);
+        }
+        pendingIndex_ = QPersistentModelIndex();
+        pendingValue_ = {};
+        return true;
+    } catch (const db::DbError& e) {
+        pendingIndex_ = index;
+        pendingValue_ = value;
+        report(e, pendingIndex_);
+        return false;
+    }
+}
+
+bool GridBinding::moveTo(int row) {
+    if (row == dataset_->currentRow()) return true;
+    try {
+        dataset_->setCurrentRow(row);
+        pendingIndex_ = QPersistentModelIndex();
+        pendingValue_ = {};
+        return true;
+    } catch (const db::DbError& e) {
+        report(e, pendingIndex_);
+        return false;
+    }
+}
+
+bool GridBinding::run(const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (const db::DbError& e) {
+        report(e, {});
+        return false;
+    }
+}
+
+QVariant GridBinding::pendingValue(const QModelIndex& index) const {
+    return pendingIndex_.isValid() && pendingIndex_ == index ? pendingValue_ : QVariant();
+}
+
+void GridBinding::viewMoved(const QModelIndex& current) {
+    if (syncing_ || dataset_->isChanging() || !current.isValid()) return;
+    moveTo(current.row());
+}
+
+void GridBinding::datasetMoved(int) {
+    if (!dataset_->isChanging()) followDataset();
+}
+
+// The view's current row is the dataset's; the column stays where the user is.
+void GridBinding::followDataset() {
+    const int row = dataset_->currentRow();
+    const QModelIndex current = selection_.currentIndex();
+    if (row < 0 || (current.isValid() && current.row() == row)) return;
+    const int column = current.isValid() ? current.column() : 0;
+    const QScopedValueRollback guard(syncing_, true);
+    selection_.setCurrentIndex(model_.index(row, column), QItemSelectionModel::ClearAndSelect);
+}
+
+void GridBinding::report(const db::DbError& error, const QPersistentModelIndex& reopen) {
+    QPointer<QAbstractItemView> view = view_;
+    reportLater(window(), error, [this, view, reopen] {
+        followDataset();
+        if (view && reopen.isValid() && reopen.row() == dataset_->currentRow()) {
+            view->setCurrentIndex(reopen);
+            view->edit(reopen);
+        }
+    });
+    emit errorReported(error.message());
+}
+
+GridDelegate::GridDelegate(GridBinding* binding, QObject* parent) : QStyledItemDelegate(parent), binding_(binding) {}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    static const char* const kFilled = "ortelanFilled";
+    if (editor->property(kFilled).toBool()) return;  // the user is typing in it
+    editor->setProperty(kFilled, true);
+    const QVariant pending = binding_->pendingValue(index);
+    if (!pending.isValid()) {
+        QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const QMetaProperty user = editor->metaObject()->userProperty();
+    if (user.isValid()) user.write(editor, pending);
+}
+
+}  // namespace ortelan::ui

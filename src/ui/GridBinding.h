@@ -1,0 +1,83 @@
+#pragma once
+
+#include "db/DatasetModel.h"
+
+#include <QItemSelectionModel>
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class QAbstractItemView;
+class QWidget;
+
+namespace ortelan::ui {
+
+// Shows a database error on the next turn of the event loop, after `before` (which puts
+// the screen back the way the user left it). Nothing is thrown through Qt.
+void reportLater(QWidget* parent, const db::DbError& error, std::function<void()> before = {});
+// Runs a command of a screen; false when it failed and its error was reported.
+bool runGuarded(QWidget* parent, const std::function<void()>& command);
+
+// The one place where a view meets its dataset: it owns the model and the selection
+// model, and it is the only caller of moves and cell writes for the view. A failed write
+// keeps the row in edit with what was typed and reopens the cell's editor with that text;
+// a failed move puts the view back on the dataset's row. Both report on the next turn.
+class GridBinding : public QObject {
+    Q_OBJECT
+public:
+    explicit GridBinding(db::Dataset* dataset, QObject* parent = nullptr);
+
+    db::Dataset* dataset() const { return dataset_; }
+    db::DatasetModel* model() { return &model_; }
+    QItemSelectionModel* selectionModel() { return &selection_; }
+
+    // Several views may share the binding (the fixed bands of a grid); the first is the
+    // one errors are shown over and editors reopen in.
+    void attach(QAbstractItemView* view);
+    void setAutoPost(bool on) { autoPost_ = on; }
+
+    bool write(const QModelIndex& index, const QVariant& value);
+    bool moveTo(int row);
+    // A command on the dataset (append, delete, post, cancel, refresh).
+    bool run(const std::function<void()>& command);
+
+    // What the user typed into a cell whose write failed, until it is written or left.
+    QVariant pendingValue(const QModelIndex& index) const;
+
+signals:
+    void errorReported(const QString& message);
+
+private:
+    void viewMoved(const QModelIndex& current);
+    void datasetMoved(int row);
+    void followDataset();
+    void report(const db::DbError& error, const QPersistentModelIndex& reopen);
+    QWidget* window() const;
+
+    db::Dataset* dataset_;
+    db::DatasetModel model_;
+    QItemSelectionModel selection_;
+    QPointer<QAbstractItemView> view_;
+    bool autoPost_ = true;
+    bool syncing_ = false;
+    QPersistentModelIndex pendingIndex_;
+    QVariant pendingValue_;
+};
+
+// The delegate of bound grids: an open editor keeps what is typed when its row is re-read
+// underneath it, and an editor reopened after a failed write shows the text that failed.
+// Per-column editors derive from it.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    GridDelegate(GridBinding* binding, QObject* parent = nullptr);
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+
+private:
+    GridBinding* binding_;
+};
+
+}  // namespace ortelan::ui
