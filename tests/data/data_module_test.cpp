@@ -27,13 +27,19 @@ protected:
             tr.commit();
         }
         dm.connectTo(path, "masterkey");
+        ASSERT_TRUE(test::waitUntil([&] { return dm.isListening(); }));
     }
 };
 
-TEST_F(DataModuleTest, EveryCatalogueSelectRunsOnTheSchema) {
+TEST_F(DataModuleTest, EveryCatalogueStatementPreparesOnTheSchema) {
     for (db::Dataset* d : dm.datasets()) {
         if (d->selectSql().isEmpty()) continue;  // report datasets get their text later
         EXPECT_NO_THROW(d->open()) << qPrintable(d->name());
+        try {
+            d->prepareStatements();  // insert, update, delete and refresh
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << qPrintable(d->name()) << ": " << qPrintable(e.message());
+        }
     }
     EXPECT_EQ(dm.Tbl_Is_Karti.fields().indexOf("ACIKLAMA1"), dm.Tbl_Is_Karti.fields().size() - 4)
         << "the work type's name arrives as ACIKLAMA1";
@@ -127,6 +133,21 @@ TEST_F(DataModuleTest, GroupEventReopensTheGroupTreeAndAccountListEvenWithNoScre
     EXPECT_TRUE(dm.Tbl_Cari_Grup_Liste.isOpen());
     EXPECT_FALSE(dm.Tbl_Cari_Grup.isOpen()) << "a closed dataset is not re-read";
     EXPECT_EQ(dm.Tbl_Cari_Liste.rowCount(), 1) << "accounts of the first group";
+}
+
+TEST_F(DataModuleTest, GroupEventWaitsForTheAccountBeingTyped) {
+    dm.Tbl_Cari_Grup_Liste.open();
+    dm.Tbl_Cari_Liste.open();
+    dm.Tbl_Cari_Liste.setValue("UNVANI", "YAZILIYOR");
+    dm.handleDatabaseEvent("C_GRUP_DEGISTI");
+    test::settle(150);
+    EXPECT_TRUE(dm.Tbl_Cari_Liste.isOpen());
+    EXPECT_EQ(dm.Tbl_Cari_Liste.state(), db::DatasetState::Edit);
+    EXPECT_EQ(dm.Tbl_Cari_Liste.value("UNVANI").toString(), "YAZILIYOR");
+    QSignalSpy list(&dm.Tbl_Cari_Liste, &db::Dataset::reread);
+    dm.Tbl_Cari_Liste.post();
+    EXPECT_TRUE(test::waitUntil([&] { return list.count() == 1; })) << "the deferred re-read runs after the post";
+    EXPECT_EQ(dm.Tbl_Cari_Liste.value("UNVANI").toString(), "YAZILIYOR");
 }
 
 TEST_F(DataModuleTest, EventNamesAreComparedExactly) {

@@ -249,3 +249,138 @@ TEST_F(DatasetTest, FullRereadKeepsTheMasterRowWithoutPassingTheFirst) {
     EXPECT_EQ(moves.count(), 0) << "the current row did not move";
     EXPECT_EQ(detailRereads.count(), 0) << "the detail's master row did not change";
 }
+
+TEST_F(DatasetTest, AnotherCommitMergesIntoTheModelWithoutAReset) {
+    accounts.setSelectSql("select * from CARI_KART order by cari_kodu");
+    accounts.open();
+    db::DatasetModel model(&accounts);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_TRUE(accounts.locate("CARI_KODU", "K2"));
+    const QPersistentModelIndex k2 = model.index(accounts.currentRow(), 1);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const int before = accounts.rowCount();
+
+    test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (4, 'A0', 'EN BAŞA')");
+    test::exec(tr, "DELETE FROM CARI_KART WHERE ID = 3");
+    test::exec(tr, "UPDATE CARI_KART SET UNVANI = 'YENİ AD' WHERE ID = 2");
+    accounts.refresh();
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(accounts.rowCount(), before);
+    EXPECT_EQ(accounts.value("CARI_KODU").toString(), "K2") << "current row kept by key";
+    ASSERT_TRUE(k2.isValid());
+    EXPECT_EQ(k2.row(), accounts.currentRow()) << "persistent index moved with its row";
+    EXPECT_EQ(k2.data().toString(), "K2");
+    EXPECT_EQ(accounts.value("UNVANI").toString(), "YENİ AD");
+
+    // Nothing changed: a re-read signals nothing at all.
+    changed.clear();
+    inserted.clear();
+    accounts.refresh();
+    EXPECT_EQ(changed.count() + inserted.count(), 0);
+}
+
+TEST_F(DatasetTest, TabbingThroughCellsSendsNothingAndRulesMakeCellsReadOnly) {
+    accounts.setModify({"CARI_KART", {"ID", "CARI_KODU", "UNVANI", "NOTLAR"}, {}, "ID", "GEN_CARI_KART_ID"});
+    accounts.open();
+    QSignalSpy states(&accounts, &Dataset::stateChanged);
+    accounts.setValue("UNVANI", accounts.value("UNVANI"));
+    accounts.setValue("NOTLAR", "");  // empty text over no value
+    EXPECT_EQ(accounts.state(), DatasetState::Browse);
+    EXPECT_EQ(states.count(), 0);
+
+    db::DatasetModel model(&accounts);
+    const auto editable = [&](int row, const char* column) {
+        return model.flags(model.index(row, accounts.fields().indexOf(column))).testFlag(Qt::ItemIsEditable);
+    };
+    EXPECT_TRUE(editable(0, "UNVANI"));
+    EXPECT_FALSE(editable(0, "TOPLAM_BORC")) << "totals the update leaves out cannot be typed into";
+    EXPECT_FALSE(editable(0, "ID")) << "the key";
+    accounts.setRowEditable([](const db::RecordView& r) { return r.value("CARI_KODU").toString() != "K2"; });
+    EXPECT_TRUE(editable(0, "UNVANI"));
+    EXPECT_FALSE(editable(1, "UNVANI")) << "a locked row";
+    EXPECT_FALSE(model.setData(model.index(1, accounts.fields().indexOf("UNVANI")), "X", Qt::EditRole));
+    EXPECT_EQ(accounts.value(1, accounts.fields().indexOf("UNVANI")).toString(), "ŞİRKET 2");
+}
+
+TEST_F(DatasetTest, RereadWaitsForTheEditNearbyAndRunsAfterIt) {
+    accounts.open();
+    movements.open();
+    QSignalSpy accountRereads(&accounts, &Dataset::reread);
+    movements.append();  // a pending row in the detail
+    movements.setValue("CARI_KART_ID", 1);
+    movements.setValue("TUTAR", 7);
+    accounts.requestRefresh();
+    movements.requestRefresh();
+    test::settle(150);
+    EXPECT_EQ(accountRereads.count(), 0) << "deferred, not dropped";
+    EXPECT_EQ(movements.state(), DatasetState::Insert) << "the detail's pending row is untouched";
+    EXPECT_DOUBLE_EQ(movements.value("TUTAR").toDouble(), 7);
+
+    movements.setValue("BORC_ALACAK", "B");
+    movements.post();
+    EXPECT_TRUE(test::waitUntil([&] { return accountRereads.count() == 1; }));
+    EXPECT_FALSE(accounts.isRefreshPending());
+    EXPECT_FALSE(movements.isRefreshPending());
+    EXPECT_EQ(movements.rowCount(), 3);
+}
+
+TEST_F(DatasetTest, PostThatChangesTheLinkValueRereadsTheDetail) {
+    // Reversed link, as in quick entry: the movement is the master, its account the detail.
+    Dataset quick("Tbl_Hizli", &tr);
+    quick.setSelectSql("select * from CARI_HAREKET order by id");
+    quick.setModify({"CARI_HAREKET", kMovementColumns, {}, "ID", "GEN_CARI_HAREKET_ID"});
+    Dataset account("Tbl_Hesap", &tr);
+    account.setSelectSql("select * from CARI_KART where id = :cari_kart_id");
+    account.setMaster(&quick, "CARI_KART_ID");
+    quick.open();
+    account.open();
+    ASSERT_EQ(account.value("CARI_KODU").toString(), "K1");
+    quick.setValue("CARI_KART_ID", 2);
+    EXPECT_EQ(account.value("CARI_KODU").toString(), "K1") << "not before the post";
+    quick.post();
+    EXPECT_EQ(account.param("CARI_KART_ID").toInt(), 2);
+    EXPECT_EQ(account.value("CARI_KODU").toString(), "K2");
+}
+
+TEST_F(DatasetTest, StatementAndParameterMistakesAreNamed) {
+    Dataset byCode("Tbl_Kod", &tr);
+    byCode.setSelectSql("select * from CARI_KART where cari_kodu = :kod");
+    try {
+        byCode.open();
+        ADD_FAILURE() << "opened with an unset parameter";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains("KOD")) << qPrintable(e.message());
+    }
+    EXPECT_FALSE(byCode.isOpen());
+    byCode.setParam("kod", "K3");
+    byCode.open();
+    EXPECT_EQ(byCode.value("ID").toInt(), 3);
+
+    // A '?' beside named parameters leaves a count the names cannot fill.
+    Dataset mixed("Tbl_Karisik", &tr);
+    mixed.setSelectSql("select * from CARI_KART where cari_kodu = :kod or unvani = ?");
+    mixed.setParam("kod", "K3");
+    EXPECT_THROW(mixed.open(), db::DbError);
+}
+
+TEST_F(DatasetTest, DestroyedMasterLeavesTheDetailStandingAlone) {
+    auto master = std::make_unique<Dataset>("Tbl_Gecici", &tr);
+    master->setSelectSql("select * from CARI_KART where id < 10 order by id");
+    movements.setMaster(master.get(), "ID");
+    master->open();
+    movements.open();
+    ASSERT_EQ(movements.rowCount(), 2);
+    master.reset();
+    EXPECT_EQ(movements.master(), nullptr);
+    movements.refresh();
+    EXPECT_EQ(movements.rowCount(), 2) << "keeps the last link value";
+    movements.setValue("TUTAR", 3);
+    movements.post();  // refreshing a master that is gone must not touch freed memory
+}

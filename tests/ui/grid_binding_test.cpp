@@ -1,0 +1,167 @@
+#include "EventLoop.h"
+#include "RecordingServices.h"
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "ui/GridBinding.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ortelan;
+
+namespace {
+const QStringList kMovementColumns{"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "EVRAK_TIPI",
+                                   "BORC_ALACAK", "TUTAR", "BORC_TUTAR", "ALACAK_TUTAR", "NOTLAR"};
+}
+
+// Two workstations on one company; this one shows account 1's movements in a real view.
+class GridBindingTest : public ::testing::Test {
+protected:
+    test::TestDatabases dbs;
+    QString path = dbs.newCompany();
+    std::unique_ptr<db::Database> here = test::TestDatabases::connect(path);
+    std::unique_ptr<db::Database> there = test::TestDatabases::connect(path);
+    db::Transaction tr{here.get()};
+    db::Transaction other{there.get()};
+    db::Dataset movements{"Tbl_Cari_Hareket", &tr};
+    test::RecordingMessages messages;
+    QTableView view;
+    std::unique_ptr<ui::GridBinding> binding;
+    int aciklama = -1;
+
+    void SetUp() override {
+        test::exec(other, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (1, 'K1', 'BİRİNCİ')");
+        for (int i = 0; i < 4; ++i)
+            test::exec(other, QString("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, ACIKLAMA, BORC_ALACAK, TUTAR) "
+                                      "VALUES (%1, 1, 'SATIR %2', 'B', 10)").arg(100 + i).arg(i));
+        other.commit();
+        movements.setSelectSql("select * from CARI_HAREKET where cari_kart_id = 1 order by id");
+        movements.setModify({"CARI_HAREKET", kMovementColumns, {}, "ID", "GEN_CARI_HAREKET_ID"});
+        movements.open();
+        binding = std::make_unique<ui::GridBinding>(&movements);
+        binding->attach(&view);
+        aciklama = movements.fields().indexOf("ACIKLAMA");
+        view.resize(900, 300);
+        view.show();
+        QApplication::setActiveWindow(&view);
+    }
+
+    QLineEdit* openEditor(int row, const QString& typed) {
+        const QModelIndex index = binding->model()->index(row, aciklama);
+        view.setCurrentIndex(index);
+        view.edit(index);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (editor) {
+            editor->selectAll();
+            editor->insert(typed);  // keyClicks knows ASCII only
+        }
+        return editor;
+    }
+    QLineEdit* openEditorNow() { return view.viewport()->findChild<QLineEdit*>(); }
+    QString stored(int id) {
+        return test::scalar(tr, QString("SELECT ACIKLAMA FROM CARI_HAREKET WHERE ID = %1").arg(id)).toString();
+    }
+};
+
+TEST_F(GridBindingTest, ConflictKeepsTheTypedTextAndTheNextEnterSaves) {
+    test::exec(other, "UPDATE CARI_HAREKET SET ACIKLAMA = 'ÖTEKİ' WHERE ID = 101");  // held, not committed
+    QLineEdit* editor = openEditor(1, "Kepçe çalışması");
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+    EXPECT_TRUE(messages.lastText().startsWith("Bu kayıt şu anda başka bir kullanıcı")) << qPrintable(messages.lastText());
+    EXPECT_EQ(movements.state(), db::DatasetState::Edit);
+    EXPECT_EQ(movements.value("ACIKLAMA").toString(), "Kepçe çalışması");
+
+    // The cell is open again with what was typed; the other workstation lets go.
+    editor = openEditorNow();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "Kepçe çalışması");
+    EXPECT_EQ(view.currentIndex().row(), 1);
+    other.rollback();
+    editor->end(false);
+    editor->insert(" bitti");
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::settle(100);
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(movements.state(), db::DatasetState::Browse);
+    EXPECT_EQ(stored(101), "Kepçe çalışması bitti");
+}
+
+TEST_F(GridBindingTest, ValueThatDoesNotFitIsRefusedAndOfferedAgain) {
+    const int tutar = movements.fields().indexOf("TUTAR");
+    const QModelIndex cell = binding->model()->index(2, tutar);
+    EXPECT_FALSE(binding->model()->setData(cell, "on iki", Qt::EditRole));
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+    EXPECT_TRUE(messages.lastText().contains("TUTAR"));
+    EXPECT_EQ(binding->pendingValue(cell).toString(), "on iki");
+    EXPECT_EQ(view.currentIndex(), cell);
+    EXPECT_TRUE(view.isPersistentEditorOpen(cell) || view.viewport()->findChild<QWidget*>()) << "the cell is offered again";
+    EXPECT_EQ(movements.state(), db::DatasetState::Browse) << "nothing half-written";
+}
+
+TEST_F(GridBindingTest, AnotherWorkstationsCommitKeepsTheOpenEditorAndItsRow) {
+    QAbstractItemModelTester tester(binding->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(binding->model(), &QAbstractItemModel::modelReset);
+    QLineEdit* editor = openEditor(2, "yarım kalan");
+    ASSERT_TRUE(editor);
+
+    test::exec(other, "DELETE FROM CARI_HAREKET WHERE ID = 100");
+    test::exec(other, "UPDATE CARI_HAREKET SET ACIKLAMA = 'DEĞİŞTİ' WHERE ID = 103");
+    test::exec(other, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, ACIKLAMA) VALUES (99, 1, 'EN BAŞA')");
+    other.commit();
+    QSignalSpy reread(&movements, &db::Dataset::reread);
+    movements.requestRefresh();
+    ASSERT_TRUE(test::waitUntil([&] { return reread.count() == 1; }));
+
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(openEditorNow(), editor) << "the editor stayed open";
+    EXPECT_EQ(editor->text(), "yarım kalan");
+    EXPECT_EQ(movements.value("ID").toInt(), 102) << "the current row is kept by key";
+    EXPECT_EQ(view.currentIndex().row(), movements.currentRow());
+    EXPECT_EQ(movements.value(3, aciklama).toString(), "DEĞİŞTİ");
+
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::settle(50);  // the delegate commits on the next turn
+    EXPECT_EQ(stored(102), "yarım kalan") << "written to the row it was typed in";
+}
+
+TEST_F(GridBindingTest, MoveThatCannotPostStaysOnTheTypedRow) {
+    view.setCurrentIndex(binding->model()->index(1, aciklama));
+    movements.setValue("EVRAK_TIPI", "BU METİN YİRMİ KARAKTERDEN UZUN");
+    view.setCurrentIndex(binding->model()->index(3, aciklama));
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+    EXPECT_EQ(movements.currentRow(), 1);
+    EXPECT_EQ(view.currentIndex().row(), 1) << "the view went back to the row being typed";
+    EXPECT_EQ(movements.state(), db::DatasetState::Edit);
+}
+
+TEST_F(GridBindingTest, FilterAndSortKeepTheCurrentRowWithoutReset) {
+    QAbstractItemModelTester tester(binding->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(binding->model(), &QAbstractItemModel::modelReset);
+    view.setCurrentIndex(binding->model()->index(2, aciklama));
+    const QPersistentModelIndex held = view.currentIndex();
+
+    movements.setSort({{"ID", Qt::DescendingOrder}});
+    EXPECT_EQ(movements.value("ID").toInt(), 102);
+    EXPECT_EQ(held.row(), 1);
+    EXPECT_EQ(view.currentIndex().row(), 1);
+
+    movements.setFilter({db::RowFilter::Join::Any,
+                         {{"ACIKLAMA", db::FilterOp::EndsWith, "2", {}}, {"ID", db::FilterOp::Equal, 100, {}}},
+                         {}});
+    EXPECT_EQ(movements.rowCount(), 2);
+    EXPECT_EQ(movements.value("ID").toInt(), 102);
+    EXPECT_EQ(held.row(), 0);
+    movements.clearSort();
+    movements.clearFilter();
+    EXPECT_EQ(movements.value("ID").toInt(), 102);
+    EXPECT_EQ(held.row(), 2);
+    EXPECT_EQ(resets.count(), 0);
+}
