@@ -6,8 +6,10 @@
 #include "db/FbClient.h"
 #include "db/Query.h"
 #include "db/Win1254.h"
+#include "ui/GridBinding.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -135,6 +137,75 @@ double datasetMemoryOverMessageBytes() {
     return double(after - before) / double(messageBytes * ds.rowCount());
 }
 
+// The ledger of one account with 10,000 movements, shown in a bound grid: the account
+// above it is re-read after every post, as the ledger's header is.
+struct LedgerGrid {
+    static constexpr int kRows = 10000;
+    Company company;
+    db::Transaction tr{&company.database};
+    db::Dataset account{QStringLiteral("Tbl_Cari_Hareket_Cari"), &tr};
+    db::Dataset movements{QStringLiteral("Tbl_Cari_Hareket"), &tr};
+    ui::GridBinding binding{&movements};
+    QTableView view;
+    int resets = 0;
+    LedgerGrid() {
+        QObject::connect(binding.model(), &QAbstractItemModel::modelReset, [this] { ++resets; });
+        company.database.executeImmediate(QStringLiteral(
+            "UPDATE CARI_HAREKET SET CARI_KART_ID = 1 WHERE ID <= %1").arg(kRows));
+        account.setSelectSql(QStringLiteral("select * from CARI_KART where id = 1"));
+        movements.setSelectSql(QStringLiteral("select * from CARI_HAREKET where cari_kart_id = :id order by tarih, id"));
+        movements.setModify({QStringLiteral("CARI_HAREKET"),
+                             {"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "EVRAK_TIPI", "BORC_ALACAK", "TUTAR"},
+                             {}, QStringLiteral("ID"), QStringLiteral("GEN_CARI_HAREKET_ID")});
+        movements.setMaster(&account, QStringLiteral("ID"), /*refreshesMaster=*/true);
+        account.open();
+        movements.open();
+        binding.attach(&view);
+        view.resize(900, 600);
+        view.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+// One cell typed in: post, re-read of the row and of the account, the model updated in place.
+double gridEditRoundTripMs() {
+    LedgerGrid grid;
+    const int tutar = grid.movements.columnIndex(QStringLiteral("TUTAR"));
+    constexpr int kEdits = 200;
+    const double total = millis([&] {
+        for (int i = 0; i < kEdits; ++i) {
+            const QModelIndex cell = grid.binding.model()->index((i * 37) % LedgerGrid::kRows, tutar);
+            if (!grid.binding.write(cell, 500 + i)) throw db::DbError(QStringLiteral("edit failed"));
+            QCoreApplication::processEvents();
+        }
+    });
+    if (grid.resets != 0) throw db::DbError(QStringLiteral("the grid was reset"));
+    std::fprintf(stderr, "  %d edits in %.1f ms over %d rows\n", kEdits, total, grid.movements.rowCount());
+    return total / kEdits;
+}
+
+// Another workstation commits a change to one row; the open grid re-reads and merges it.
+double eventRereadMs() {
+    LedgerGrid grid;
+    grid.binding.moveTo(5000);
+    db::Database other;
+    other.setPath(grid.company.database.path());
+    other.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("x"));
+    other.connect();
+    constexpr int kRounds = 20;
+    double total = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        other.executeImmediate(QStringLiteral("UPDATE CARI_HAREKET SET TUTAR = %1 WHERE ID = %2").arg(10 + i).arg(100 + i));
+        total += millis([&] {
+            grid.movements.refresh();
+            QCoreApplication::processEvents();
+        });
+    }
+    if (grid.resets != 0 || grid.movements.currentRow() != 5000)
+        throw db::DbError(QStringLiteral("the grid lost its place"));
+    return total / kRounds;
+}
+
 struct Figure {
     const char* name;
     std::function<double()> run;
@@ -143,11 +214,14 @@ struct Figure {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const Figure figures[] = {
         {"dataset_load_over_raw_fetch", datasetLoadOverRawFetch},
         {"dataset_memory_over_message_bytes", datasetMemoryOverMessageBytes},
+        {"grid_edit_round_trip_ms", gridEditRoundTripMs},
+        {"event_reread_ms", eventRereadMs},
     };
     try {
         for (const Figure& f : figures) {

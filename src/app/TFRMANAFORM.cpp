@@ -10,6 +10,7 @@
 #include "services/FrmOnlineYardim.h"
 #include "ui/CapsLock.h"
 #include "ui/Desktop.h"
+#include "ui/GridBinding.h"
 #include "ui/MessageService.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/Vendor.h"
@@ -132,6 +133,10 @@ void TFRMANAFORM::showEvent(QShowEvent* event) {
 void TFRMANAFORM::firstShow() {
     registry_ = std::make_unique<data::Frm_DataModule_Firma>();
     company_ = std::make_unique<data::Frm_DataModule>();
+    // Re-reads that follow other workstations' commits run from timers: their errors
+    // are shown here, after the work that raised them has unwound.
+    connect(company_.get(), &data::Frm_DataModule::backgroundError, this,
+            [this](const db::DbError& e) { ui::reportLater(this, e); });
     showApplication(false);
     databaseFolder_ = data::settings::databaseFolder(configFile_);
     loginPanel_->companyBox()->setFocus();

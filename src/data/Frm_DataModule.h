@@ -31,6 +31,8 @@ public:
 
     // The change-event refresh rules; the listener calls this on the GUI thread.
     void handleDatabaseEvent(const QString& name);
+    // Other workstations' commits are heard from now on.
+    bool isListening() const { return listener_.isListening(); }
 
     db::Database IBDatabase;
     db::Transaction IBTransaction{&IBDatabase};

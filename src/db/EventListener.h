@@ -25,6 +25,8 @@ public:
     void start();
     void stop();
     bool isActive() const { return callback_ != nullptr; }
+    // The first callback has set the baseline counts: commits from now on are heard.
+    bool isListening() const { return callback_ && baselineSeen_; }
 
     void releaseAttachment() override { stop(); }
 

@@ -26,7 +26,7 @@ protected:
             onGuiThread = onGuiThread && QThread::currentThread() == qApp->thread();
         });
         listener.start();
-        test::settle(200);  // the first callback is the baseline
+        ASSERT_TRUE(test::waitUntil([&] { return listener.isListening(); }));
     }
 };
 
@@ -64,7 +64,7 @@ TEST_F(EventTest, StoppedListenerHearsNothingAndCanStartAgain) {
     EXPECT_TRUE(received.isEmpty());
 
     listener.start();
-    test::settle(200);
+    ASSERT_TRUE(test::waitUntil([&] { return listener.isListening(); }));
     test::exec(tr, "UPDATE CARI_GRUP SET PR_NAME = 'Z2' WHERE PR_ID = 502");
     tr.commit();
     EXPECT_TRUE(test::waitUntil([&] { return received == QStringList{"C_GRUP_DEGISTI"}; }))

@@ -40,6 +40,7 @@ TEST_F(Workstations, ACommittedMovementReachesTheOtherWorkstationsLedger) {
     data::Frm_DataModule first, second;
     first.connectTo(demo(), password);
     second.connectTo(demo(), password);
+    ASSERT_TRUE(test::waitUntil([&] { return first.isListening() && second.isListening(); }));
     first.Tbl_Cari_Hareket_Cari.open();
     ASSERT_TRUE(first.Tbl_Cari_Hareket_Cari.locate("CARI_KODU", "120.002"));
     first.Tbl_Cari_Hareket.open();

@@ -24,6 +24,9 @@ public:
     // A fresh, empty company database at exactly `path`.
     static QString companyAt(const QString& path);
 
+    // Builds the company template and the registry into `folder`, forced writes off.
+    static void buildTemplates(const QString& folder);
+
     // A connected attachment to `path` (embedded, as the administrator).
     static std::unique_ptr<db::Database> connect(const QString& path);
 
