@@ -149,7 +149,6 @@ struct LedgerGrid {
     QTableView view;
     int resets = 0;
     LedgerGrid() {
-        QObject::connect(binding.model(), &QAbstractItemModel::modelReset, [this] { ++resets; });
         company.database.executeImmediate(QStringLiteral(
             "UPDATE CARI_HAREKET SET CARI_KART_ID = 1 WHERE ID <= %1").arg(kRows));
         account.setSelectSql(QStringLiteral("select * from CARI_KART where id = 1"));
@@ -161,6 +160,7 @@ struct LedgerGrid {
         account.open();
         movements.open();
         binding.attach(&view);
+        QObject::connect(binding.model(), &QAbstractItemModel::modelReset, [this] { ++resets; });
         view.resize(900, 600);
         view.show();
         QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "TFRMANAFORM.h"
 
 #include "LoginPanel.h"
+#include "accounts/TFrm_Cari_Liste.h"
 #include "data/Frm_DataModule.h"
 #include "data/Frm_DataModule_Firma.h"
 #include "data/PasswordHash.h"
@@ -56,7 +57,7 @@ TFRMANAFORM::~TFRMANAFORM() { qApp->removeEventFilter(this); }
 
 void TFRMANAFORM::buildWindow() {
     commands_ = new Commands(this);
-    for (int code : {CariHesaplar, Kullanicilar, VadesiGelenler, SirketBilgisi, TopluCariHareket, IsKarti,
+    for (int code : {Kullanicilar, VadesiGelenler, SirketBilgisi, TopluCariHareket, IsKarti,
                      IsKartiRaporlar, FaturaYazdir})
         commands_->action(code)->setEnabled(false);  // their screens are not part of this version yet
 
@@ -106,6 +107,7 @@ void TFRMANAFORM::buildWindow() {
 void TFRMANAFORM::wireCommands() {
     auto on = [this](int code, auto slot) { connect(commands_->action(code), &QAction::triggered, this, slot); };
     on(ProgramdanCikis, [this] { askToExit(); });
+    on(CariHesaplar, [this] { openAccounts(); });
     on(SirketDegistir, [this] { changeCompany(); });
     on(Hakkinda, [this] { services::FRMHAKKINDA::showModal(this); });
     on(OnlineYardim, [this] { services::FrmOnlineYardim::showModal(this); });
@@ -258,6 +260,13 @@ void TFRMANAFORM::openProgramFolder() {
     // A line break the desktop shows, where the old text had a lone carriage return.
     ui::inform(this, QStringLiteral("Programın Çalıştığı Klasör :\n") + programFolder_ + u'/');
     ui::desktop().open(QUrl::fromLocalFile(programFolder_));
+}
+
+void TFRMANAFORM::openAccounts() {
+    if (!loggedIn_) return;
+    accounts::TFrm_Cari_Liste screen(*company_, {registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_},
+                                     this);
+    screen.exec();
 }
 
 void TFRMANAFORM::tick() {

@@ -63,6 +63,7 @@ private:
     void openCompany();
     void updateLoginPanels();
     void tick();
+    void openAccounts();
     void openProgramFolder();
     void storeHashIfLegacy(const QString& password);
 

@@ -8,7 +8,7 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent)
     : QAbstractTableModel(parent), dataset_(dataset), columns_(dataset->fields().size()) {
     connect(dataset, &Dataset::aboutToReset, this, [this] { beginResetModel(); });
     connect(dataset, &Dataset::reset, this, [this] {
-        columns_ = dataset_->fields().size();
+        columns_ = dataset_->fields().size() + int(extras_.size());
         endResetModel();
     });
     connect(dataset, &Dataset::rowsAboutToBeInserted, this, [this](int first, int last) {
@@ -51,6 +51,13 @@ void DatasetModel::setCaption(const QString& column, const QString& caption) {
     if (c >= 0) emit headerDataChanged(Qt::Horizontal, c, c);
 }
 
+void DatasetModel::setExtraColumns(const QStringList& names) {
+    beginResetModel();
+    extras_ = names;
+    columns_ = dataset_->fields().size() + int(extras_.size());
+    endResetModel();
+}
+
 int DatasetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : dataset_->rowCount();
 }
@@ -59,7 +66,7 @@ int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.i
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    return dataset_->value(index.row(), index.column());
+    return dataset_->value(index.row(), index.column());  // nothing for the extra columns
 }
 
 void DatasetModel::writeAndPost(Dataset& dataset, const QModelIndex& index, const QVariant& value) {
@@ -85,6 +92,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     if (section < 0 || section >= columns_) return {};
+    if (section >= fieldCount()) return extras_[section - fieldCount()];
     const QString name = dataset_->fields()[section].name;
     return captions_.value(name, name);
 }
@@ -92,6 +100,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() >= fieldCount()) return f;
     if (!dataset_->isReadOnlyField(index.column()) && dataset_->isRowEditable(index.row())) f |= Qt::ItemIsEditable;
     return f;
 }

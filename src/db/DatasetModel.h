@@ -22,6 +22,11 @@ public:
     Dataset* dataset() const { return dataset_; }
     void setWriter(Writer writer) { writer_ = std::move(writer); }
     void setCaption(const QString& column, const QString& caption);
+    // Columns after the dataset's own that hold no field (a row number, a fixed icon);
+    // the view draws them. They keep their places behind the fields across re-selects.
+    void setExtraColumns(const QStringList& names);
+    int extraColumn(int i) const { return fieldCount() + i; }
+    int fieldCount() const { return columns_ - int(extras_.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -41,6 +46,7 @@ private:
     Dataset* dataset_;
     Writer writer_;
     QHash<QString, QString> captions_;
+    QStringList extras_;
     int columns_ = 0;
     QModelIndexList layoutFrom_;
     std::vector<quint64> layoutIds_;

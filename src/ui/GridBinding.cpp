@@ -3,6 +3,7 @@
 #include "MessageService.h"
 
 #include <QAbstractItemView>
+#include <QTableView>
 #include <QCoreApplication>
 #include <QScopedValueRollback>
 #include <QMetaProperty>
@@ -40,7 +41,7 @@ GridBinding::GridBinding(db::Dataset* dataset, QObject* parent)
     connect(&model_, &QAbstractItemModel::modelReset, this, &GridBinding::followDataset);
 }
 
-void GridBinding::attach(QAbstractItemView* view) {
+void GridBinding::attach(QAbstractItemView* view, GridDelegate* delegate) {
     QItemSelectionModel* own = view->selectionModel();
     view->setModel(&model_);
     if (view->selectionModel() != &selection_) {
@@ -48,12 +49,16 @@ void GridBinding::attach(QAbstractItemView* view) {
         view->setSelectionModel(&selection_);
         if (created != own) delete created;
     }
-    view->setItemDelegate(new GridDelegate(this, view));
-    if (!view_) view_ = view;
+    view->setItemDelegate(delegate ? delegate : new GridDelegate(this, view));
+    views_.append(view);
     followDataset();
 }
 
-QWidget* GridBinding::window() const { return view_ ? view_->window() : nullptr; }
+QWidget* GridBinding::window() const {
+    for (const QPointer<QAbstractItemView>& view : views_)
+        if (view) return view->window();
+    return nullptr;
+}
 
 bool GridBinding::write(const QModelIndex& index, const QVariant& value) {
     try {
@@ -121,15 +126,39 @@ void GridBinding::followDataset() {
 }
 
 void GridBinding::report(const db::DbError& error, const QPersistentModelIndex& reopen) {
-    QPointer<QAbstractItemView> view = view_;
-    reportLater(window(), error, [this, view, reopen] {
+    restoreLater(reopen, [error](QWidget* window) { showDatabaseError(window, error); });
+    emit errorReported(error.message());
+}
+
+void GridBinding::refuse(const QModelIndex& index, const QVariant& typed, const QString& message) {
+    pendingIndex_ = index;
+    pendingValue_ = typed;
+    restoreLater(pendingIndex_, [message](QWidget* window) { warn(window, message); });
+    emit errorReported(message);
+}
+
+// On the next turn: the view back on the dataset's row, the refused cell's editor open
+// again with what was typed, then the message.
+void GridBinding::restoreLater(const QPersistentModelIndex& reopen, std::function<void(QWidget*)> show) {
+    QPointer<QWidget> shownOver = window();
+    QTimer::singleShot(0, this, [this, reopen, shownOver, show = std::move(show)] {
         followDataset();
-        if (view && reopen.isValid() && reopen.row() == dataset_->currentRow()) {
+        QAbstractItemView* view = reopen.isValid() ? viewShowing(reopen.column()) : nullptr;
+        if (view && reopen.row() == dataset_->currentRow()) {
             view->setCurrentIndex(reopen);
+            view->setFocus();
             view->edit(reopen);
         }
+        show(shownOver);
     });
-    emit errorReported(error.message());
+}
+
+QAbstractItemView* GridBinding::viewShowing(int column) const {
+    for (const QPointer<QAbstractItemView>& view : views_) {
+        auto* table = qobject_cast<QTableView*>(view.data());
+        if (view && (!table || !table->isColumnHidden(column))) return view;
+    }
+    return nullptr;
 }
 
 GridDelegate::GridDelegate(GridBinding* binding, QObject* parent) : QStyledItemDelegate(parent), binding_(binding) {}

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace ortelan::ui {
 
+class GridDelegate;
+
 // Shows a database error on the next turn of the event loop, after `before` (which puts
 // the screen back the way the user left it). Nothing is thrown through Qt.
 void reportLater(QWidget* parent, const db::DbError& error, std::function<void()> before = {});
@@ -34,9 +36,10 @@ public:
     db::DatasetModel* model() { return &model_; }
     QItemSelectionModel* selectionModel() { return &selection_; }
 
-    // Several views may share the binding (the fixed bands of a grid); the first is the
-    // one errors are shown over and editors reopen in.
-    void attach(QAbstractItemView* view);
+    // Several views may share the binding (the fixed bands of a grid); a refused cell's
+    // editor reopens in the view that shows its column. Without a delegate the view gets
+    // a plain GridDelegate.
+    void attach(QAbstractItemView* view, GridDelegate* delegate = nullptr);
     void setAutoPost(bool on) { autoPost_ = on; }
 
     bool write(const QModelIndex& index, const QVariant& value);
@@ -46,6 +49,9 @@ public:
 
     // What the user typed into a cell whose write failed, until it is written or left.
     QVariant pendingValue(const QModelIndex& index) const;
+    // An editor's text that is not a value of its column (a bad date): kept and offered
+    // again with the message, nothing written.
+    void refuse(const QModelIndex& index, const QVariant& typed, const QString& message);
 
 signals:
     void errorReported(const QString& message);
@@ -55,12 +61,14 @@ private:
     void datasetMoved(int row);
     void followDataset();
     void report(const db::DbError& error, const QPersistentModelIndex& reopen);
+    void restoreLater(const QPersistentModelIndex& reopen, std::function<void(QWidget*)> show);
+    QAbstractItemView* viewShowing(int column) const;
     QWidget* window() const;
 
     db::Dataset* dataset_;
     db::DatasetModel model_;
     QItemSelectionModel selection_;
-    QPointer<QAbstractItemView> view_;
+    QList<QPointer<QAbstractItemView>> views_;
     bool autoPost_ = true;
     bool syncing_ = false;
     QPersistentModelIndex pendingIndex_;
@@ -76,7 +84,7 @@ public:
     GridDelegate(GridBinding* binding, QObject* parent = nullptr);
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
-private:
+protected:
     GridBinding* binding_;
 };
 

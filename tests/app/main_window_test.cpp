@@ -1,4 +1,5 @@
 #include "RecordingServices.h"
+#include "accounts/TFrm_Cari_Liste.h"
 #include "Sql.h"
 #include "TestDatabases.h"
 #include "app/LoginPanel.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -207,8 +210,28 @@ TEST_F(MainWindowTest, TreeItemsWithoutACommandOpenNothing) {
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened.first(), QUrl::fromLocalFile(programFolder.path() + "/Yardim.pdf"));
 
-    QTreeWidgetItem* accounts = tree->findItems("Cari Hesaplar", Qt::MatchExactly | Qt::MatchRecursive).first();
-    EXPECT_FALSE(accounts->flags() & Qt::ItemIsEnabled) << "its screen is not in this version";
+    QTreeWidgetItem* jobs = tree->findItems("İş Kartı", Qt::MatchExactly | Qt::MatchRecursive).first();
+    EXPECT_FALSE(jobs->flags() & Qt::ItemIsEnabled) << "its screen is not in this version";
+}
+
+TEST_F(MainWindowTest, AccountsCommandShowsTheCompanysAccounts) {
+    {
+        auto demo = test::TestDatabases::connect(data::settings::companyPath(dbs.folder(), "DEMO"));
+        db::Transaction tr(demo.get());
+        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) SELECT 1, '120.001', 'YILDIZ', MIN(PR_ID) FROM CARI_GRUP");
+        tr.commit();
+    }
+    start();
+    typeLogin("DEMO", "1", "1234");
+    int shown = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto* list = qobject_cast<accounts::TFrm_Cari_Liste*>(QApplication::activeModalWidget())) {
+            shown = list->grid()->dataset()->rowCount();
+            list->reject();
+        }
+    });
+    window->findChild<QToolBar*>()->actions().first()->trigger();
+    EXPECT_EQ(shown, 1) << "the DEMO accounts of the first group";
 }
 
 TEST_F(MainWindowTest, ContextMenuKeyOpensThePopupOnlyWhenLoggedIn) {

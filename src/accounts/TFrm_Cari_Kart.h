@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/Frm_DataModule.h"
+
+#include <QDialog>
+
+#include <optional>
+
+namespace ortelan::ui {
+class PanelStatusBar;
+class PropertyGrid;
+}
+
+namespace ortelan::accounts {
+
+// "Cari Kart": one account in a property list, saved by committing or dropped by rolling
+// back the card's own transaction. The caller has put Tbl_Cari_Kart on the account.
+class TFrm_Cari_Kart : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { New, Change };
+    TFrm_Cari_Kart(data::Frm_DataModule& dm, Mode mode, QWidget* parent = nullptr);
+    ~TFrm_Cari_Kart() override;
+
+    ui::PropertyGrid* properties() const { return properties_; }
+    QString lastCodeHint() const;
+
+    bool save();    // F2; false when the card stays open
+    void cancel();  // F3
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void writeBack();
+    void finish(int result);
+
+    data::Frm_DataModule& dm_;
+    Mode mode_;
+    std::optional<data::Frm_DataModule::ScreenOpen> open_;
+    ui::PropertyGrid* properties_ = nullptr;
+    ui::PanelStatusBar* status_ = nullptr;
+    bool shownOnce_ = false;
+    bool finishing_ = false;
+};
+
+}  // namespace ortelan::accounts

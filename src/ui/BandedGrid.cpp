@@ -1,0 +1,499 @@
+#include "BandedGrid.h"
+
+#include "GridEditors.h"
+#include "db/Money.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSettings>
+
+namespace ortelan::ui {
+
+namespace {
+
+constexpr int kRowHeight = 20;
+constexpr int kHeaderHeight = 20;
+const QColor kEvenRows(0xFA, 0xFF, 0xE6);
+const QString kLayoutGroup = QStringLiteral("Sutunlar");
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace
+
+// ---- cells -----------------------------------------------------------------------------
+
+// Draws each cell from its column's description; edits through the per-kind editors.
+class CellDelegate : public GridDelegate {
+public:
+    CellDelegate(BandedGrid* grid, QObject* parent) : GridDelegate(grid->binding(), parent), grid_(grid) {}
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        GridDelegate::initStyleOption(option, index);
+        const int c = grid_->columnOfModel(index.column());
+        if (c < 0) return;
+        const GridColumn& column = grid_->column(c);
+        option->displayAlignment = column.alignment;
+        option->text.clear();
+        QIcon icon;
+        switch (column.kind) {
+            case GridColumn::Kind::RowNumber: option->text = QString::number(index.row() + 1); break;
+            case GridColumn::Kind::FixedIcon: icon = column.icon; break;
+            case GridColumn::Kind::Field: {
+                const QVariant value = index.data(Qt::DisplayRole);
+                if (!column.iconMap.isEmpty()) icon = column.iconMap.value(value.toString());
+                option->text = cellText(column, value);
+                break;
+            }
+        }
+        if (!icon.isNull()) {
+            option->icon = icon;
+            option->features |= QStyleOptionViewItem::HasDecoration;
+            option->decorationSize = QSize(16, 16);
+            option->decorationAlignment = Qt::AlignCenter;
+        }
+        colour(option, index, column);
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const int c = grid_->columnOfModel(index.column());
+        if (c < 0) return GridDelegate::createEditor(parent, option, index);
+        return createCellEditor(grid_->column(c), parent);
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        const int c = grid_->columnOfModel(index.column());
+        if (c < 0 || binding_->pendingValue(index).isValid() || editor->property("ortelanFilled").toBool()) {
+            GridDelegate::setEditorData(editor, index);
+            return;
+        }
+        editor->setProperty("ortelanFilled", true);
+        setCellEditorValue(grid_->column(c), editor, index.data(Qt::EditRole));
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        const int c = grid_->columnOfModel(index.column());
+        if (c < 0) return GridDelegate::setModelData(editor, model, index);
+        const EditorValue typed = cellEditorValue(grid_->column(c), editor);
+        if (!typed.error.isEmpty()) {
+            binding_->refuse(index, typed.text, typed.error);
+            return;
+        }
+        model->setData(index, typed.value, Qt::EditRole);
+    }
+
+private:
+    void colour(QStyleOptionViewItem* option, const QModelIndex& index, const GridColumn& column) const {
+        QColor text = column.textColour;
+        if (column.rowColour) text = column.rowColour(*grid_->dataset(), index.row());
+        const bool selected = option->state.testFlag(QStyle::State_Selected);
+        const bool focused = index == grid_->binding()->selectionModel()->currentIndex();
+        if (selected && grid_->isRowSelection() && !focused) {
+            // The current row is marked without hiding the colours of its other cells.
+            option->state &= ~QStyle::State_Selected;
+            option->backgroundBrush = option->palette.color(QPalette::Highlight).lighter(170);
+        } else if (selected && grid_->isInvertedSelection() && focused) {
+            option->palette.setColor(QPalette::Highlight, option->palette.color(QPalette::Text));
+            option->palette.setColor(QPalette::HighlightedText, option->palette.color(QPalette::Base));
+        }
+        if (text.isValid()) option->palette.setColor(QPalette::Text, text);
+    }
+
+    BandedGrid* grid_;
+};
+
+// ---- bands -----------------------------------------------------------------------------
+
+BandView::BandView(BandedGrid* grid, Band band) : QTableView(grid), grid_(grid), band_(band) {
+    setFrameShape(QFrame::NoFrame);
+    setAlternatingRowColors(true);
+    QPalette p = palette();
+    p.setColor(QPalette::AlternateBase, kEvenRows);
+    setPalette(p);
+    setShowGrid(true);
+    setGridStyle(Qt::SolidLine);
+    setWordWrap(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(band == Band::Middle ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setFixedHeight(kHeaderHeight);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setStretchLastSection(false);
+}
+
+int BandView::contentWidth() const {
+    int width = 0;
+    for (int c = 0; c < horizontalHeader()->count(); ++c)
+        if (!isColumnHidden(c)) width += columnWidth(c);
+    return width;
+}
+
+void BandView::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    const bool editable = current.isValid() && current.flags().testFlag(Qt::ItemIsEditable);
+    if (event->key() == Qt::Key_Menu) {
+        emit grid_->contextMenuRequested(QCursor::pos());
+        return;
+    }
+    if (isEnter(event->key()) && !grid_->dataset()->isReadOnly() && state() != EditingState) {
+        if (editable) {
+            edit(current);
+            return;
+        }
+    }
+    if (isEnter(event->key()) && grid_->dataset()->isReadOnly()) {
+        emit grid_->activated();
+        return;
+    }
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab ||
+        (isEnter(event->key()) && !grid_->dataset()->isReadOnly())) {
+        const QModelIndex next = grid_->nextCell(current, event->key() == Qt::Key_Backtab);
+        if (next.isValid()) {
+            BandView* target = grid_->view(grid_->column(grid_->columnOfModel(next.column())).band);
+            target->setFocus();
+            target->setCurrentIndex(next);
+            target->scrollTo(next);
+        }
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// Arrows leave a band at its edge for the neighbouring band.
+QModelIndex BandView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if ((action == MoveRight || action == MoveLeft) && current.isValid() && !grid_->isRowSelection()) {
+        const QModelIndex next = grid_->nextCell(current, action == MoveLeft);
+        if (next.isValid() && next.row() == current.row()) {
+            BandView* target = grid_->view(grid_->column(grid_->columnOfModel(next.column())).band);
+            if (target != this) {
+                QMetaObject::invokeMethod(target, [target, next] {
+                    target->setFocus();
+                    target->setCurrentIndex(next);
+                }, Qt::QueuedConnection);
+                return current;
+            }
+            return next;
+        }
+        return current;
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+// ---- footer ----------------------------------------------------------------------------
+
+FooterStrip::FooterStrip(BandedGrid* grid, BandView* view) : QWidget(grid), grid_(grid), view_(view) {
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+QSize FooterStrip::sizeHint() const { return {view_->contentWidth(), kRowHeight + 2}; }
+
+void FooterStrip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(0, 0, width(), 0);
+    const QHeaderView* header = view_->horizontalHeader();
+    for (int m = 0; m < header->count(); ++m) {
+        if (view_->isColumnHidden(m)) continue;
+        const int c = grid_->columnOfModel(m);
+        if (c < 0) continue;
+        const QRect cell(header->sectionViewportPosition(m), 1, header->sectionSize(m), height() - 1);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(cell.topRight(), cell.bottomRight());
+        painter.setPen(palette().color(QPalette::ButtonText));
+        const Qt::Alignment align = grid_->column(c).alignment;
+        painter.drawText(cell.adjusted(3, 0, -3, 0), int(align), grid_->footerText(c));
+    }
+}
+
+// ---- the grid --------------------------------------------------------------------------
+
+BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QWidget* parent)
+    : QWidget(parent), binding_(binding), columns_(std::move(columns)) {
+    QStringList extras;
+    for (const GridColumn& c : columns_)
+        if (c.kind != GridColumn::Kind::Field) extras << QStringLiteral("#%1").arg(extras.size());
+    binding_->model()->setExtraColumns(extras);
+    footerTexts_.resize(columns_.size());
+    footerCents_.resize(columns_.size());
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(0);
+    for (Band band : {Band::Left, Band::Middle, Band::Right}) {
+        auto* view = new BandView(this, band);
+        views_[size_t(band)] = view;
+        binding_->attach(view, new CellDelegate(this, view));
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+        footers_[size_t(band)] = new FooterStrip(this, view);
+        layout->addWidget(view, 0, int(band));
+        if (band != Band::Middle) {
+            // Under a fixed band, the room the middle band's horizontal scroll bar takes.
+            auto* spacer = new QWidget(this);
+            spacer->setFixedHeight(view->horizontalScrollBar()->sizeHint().height());
+            spacer->hide();
+            spacers_[band == Band::Left ? 0 : 1] = spacer;
+            layout->addWidget(spacer, 1, int(band));
+        }
+        layout->addWidget(footers_[size_t(band)], 2, int(band));
+        connect(view, &QTableView::doubleClicked, this, [this] {
+            if (dataset()->isReadOnly()) emit activated();
+        });
+        connect(view, &QWidget::customContextMenuRequested, this,
+                [this] { emit contextMenuRequested(QCursor::pos()); });
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            for (BandView* v : views_) v->verticalScrollBar()->setValue(value);
+            scrollBar_->setValue(value);
+        });
+    }
+    layout->setColumnStretch(int(Band::Middle), 1);
+    scrollBar_ = new QScrollBar(Qt::Vertical, this);
+    layout->addWidget(scrollBar_, 0, 3);
+    QScrollBar* middle = view(Band::Middle)->verticalScrollBar();
+    connect(middle, &QScrollBar::rangeChanged, this, [this, middle](int min, int max) {
+        scrollBar_->setRange(min, max);
+        scrollBar_->setPageStep(middle->pageStep());
+        scrollBar_->setSingleStep(middle->singleStep());
+    });
+    connect(scrollBar_, &QScrollBar::valueChanged, middle, &QScrollBar::setValue);
+    connect(view(Band::Middle)->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BandedGrid::syncBands);
+
+    footerTimer_.setSingleShot(true);
+    footerTimer_.setInterval(0);
+    connect(&footerTimer_, &QTimer::timeout, this, &BandedGrid::recomputeFooters);
+    db::DatasetModel* model = binding_->model();
+    connect(model, &QAbstractItemModel::modelReset, this, &BandedGrid::applyColumns);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, signal, this, &BandedGrid::scheduleFooters);
+    connect(model, &QAbstractItemModel::dataChanged, this, &BandedGrid::scheduleFooters);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &BandedGrid::scheduleFooters);
+    setFocusProxy(view(Band::Middle));
+    setRowSelection(true);
+    applyColumns();
+}
+
+QWidget* BandedGrid::viewport() const { return view(Band::Middle)->viewport(); }
+
+BandView* BandedGrid::focusView() const {
+    for (BandView* v : views_)
+        if (v->hasFocus()) return v;
+    return view(Band::Middle);
+}
+
+int BandedGrid::columnOfField(const QString& field) const {
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].field.compare(field, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+int BandedGrid::modelColumn(int column) const {
+    for (auto it = modelToColumn_.cbegin(); it != modelToColumn_.cend(); ++it)
+        if (it.value() == column) return it.key();
+    return -1;
+}
+
+// Which model column each listed column shows: fields by name, the others in the extra
+// columns behind the fields.
+void BandedGrid::mapColumns() {
+    modelToColumn_.clear();
+    const db::DatasetModel* model = binding_->model();
+    int extra = 0;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const GridColumn& c = columns_[i];
+        const int m = c.kind == GridColumn::Kind::Field ? dataset()->columnIndex(c.field) : model->extraColumn(extra++);
+        if (m >= 0) modelToColumn_.insert(m, int(i));
+    }
+}
+
+void BandedGrid::applyColumns() {
+    mapColumns();
+    const int count = binding_->model()->columnCount();
+    for (BandView* v : views_) {
+        QHeaderView* header = v->horizontalHeader();
+        int place = 0;
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            const int m = modelColumn(int(i));
+            if (m < 0) continue;
+            header->moveSection(header->visualIndex(m), place++);
+        }
+        for (int m = 0; m < count; ++m) {
+            const int c = columnOfModel(m);
+            const bool shown = c >= 0 && columns_[size_t(c)].band == v->band() && columns_[size_t(c)].visible;
+            v->setColumnHidden(m, !shown);
+            if (c >= 0) v->setColumnWidth(m, columns_[size_t(c)].width);
+        }
+    }
+    syncBands();
+    scheduleFooters();
+    emit columnsChanged();
+}
+
+void BandedGrid::syncBands() {
+    const QScrollBar* hbar = view(Band::Middle)->horizontalScrollBar();
+    const bool scrolls = hbar->maximum() > hbar->minimum();
+    for (Band band : {Band::Left, Band::Right}) {
+        BandView* v = view(band);
+        const int width = v->contentWidth();
+        v->setFixedWidth(width);
+        v->setVisible(width > 0);
+        QWidget* spacer = spacers_[band == Band::Left ? 0 : 1];
+        spacer->setFixedWidth(width);
+        spacer->setVisible(width > 0 && scrolls);
+        footers_[size_t(band)]->setFixedWidth(width);
+        footers_[size_t(band)]->setVisible(width > 0 && hasFooter());
+    }
+    footers_[size_t(Band::Middle)]->setVisible(hasFooter());
+}
+
+void BandedGrid::setColumnVisible(int column, bool visible) {
+    if (columns_[size_t(column)].visible == visible) return;
+    columns_[size_t(column)].visible = visible;
+    const int m = modelColumn(column);
+    if (m >= 0) view(columns_[size_t(column)].band)->setColumnHidden(m, !visible);
+    syncBands();
+    for (FooterStrip* f : footers_) f->update();
+    emit columnsChanged();
+}
+
+void BandedGrid::setRowSelection(bool whole) {
+    rowSelection_ = whole;
+    for (BandView* v : views_) {
+        v->setSelectionBehavior(whole ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+        v->setSelectionMode(QAbstractItemView::SingleSelection);
+        v->viewport()->update();
+    }
+    if (!whole) inverted_ = false;
+}
+
+void BandedGrid::focusColumn(int column) {
+    const int m = modelColumn(column);
+    if (m < 0) return;
+    BandView* v = view(columns_[size_t(column)].band);
+    const int row = std::max(0, dataset()->currentRow());
+    v->setFocus();
+    if (dataset()->rowCount() > 0) v->setCurrentIndex(binding_->model()->index(row, m));
+}
+
+std::vector<int> BandedGrid::visualOrder() const {
+    std::vector<int> order;
+    for (Band band : {Band::Left, Band::Middle, Band::Right})
+        for (size_t i = 0; i < columns_.size(); ++i)
+            if (columns_[i].band == band && columns_[i].visible && modelColumn(int(i)) >= 0) order.push_back(int(i));
+    return order;
+}
+
+// The next cell in visual order, wrapping to the next (or previous) row.
+QModelIndex BandedGrid::nextCell(const QModelIndex& from, bool backwards) const {
+    const std::vector<int> order = visualOrder();
+    if (order.empty() || !from.isValid()) return {};
+    const auto at = std::find(order.begin(), order.end(), columnOfModel(from.column()));
+    int place = at == order.end() ? 0 : int(at - order.begin());
+    int row = from.row();
+    place += backwards ? -1 : 1;
+    if (place >= int(order.size())) {
+        if (row + 1 >= dataset()->rowCount()) return {};
+        place = 0;
+        ++row;
+    } else if (place < 0) {
+        if (row == 0) return {};
+        place = int(order.size()) - 1;
+        --row;
+    }
+    return binding_->model()->index(row, modelColumn(order[size_t(place)]));
+}
+
+bool BandedGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        // Every band scrolls the rows; the middle one decides.
+        for (BandView* v : views_)
+            if (watched == v->viewport() && v != view(Band::Middle)) {
+                QApplication::sendEvent(view(Band::Middle)->viewport(), event);
+                return true;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- footers ---------------------------------------------------------------------------
+
+bool BandedGrid::hasFooter() const {
+    return std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.footer != Footer::None; });
+}
+
+void BandedGrid::scheduleFooters() {
+    if (hasFooter()) footerTimer_.start();
+}
+
+void BandedGrid::recomputeFooters() {
+    const db::Dataset& rows = *dataset();
+    const int count = rows.rowCount();
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const GridColumn& c = columns_[i];
+        footerTexts_[i].clear();
+        footerCents_[i] = 0;
+        if (count == 0) continue;  // an empty grid has no footer values
+        if (c.footer == Footer::Count) {
+            footerTexts_[i] = formatValue(count, c.footerFormat);
+        } else if (c.footer == Footer::Sum) {
+            const int m = rows.columnIndex(c.field);
+            qint64 cents = 0;
+            for (int r = 0; r < count && m >= 0; ++r) cents += db::toCents(rows.value(r, m));
+            footerCents_[i] = cents;
+            footerTexts_[i] = formatValue(db::fromCents(cents), c.footerFormat);
+        }
+    }
+    if (footerHook_) footerHook_(*this);
+    for (FooterStrip* f : footers_) f->update();
+}
+
+QString BandedGrid::footerText(int column) const { return footerTexts_[size_t(column)]; }
+
+void BandedGrid::setFooterText(int column, const QString& text) {
+    footerTexts_[size_t(column)] = text;
+    for (FooterStrip* f : footers_) f->update();
+}
+
+qint64 BandedGrid::footerCents(int column) const { return footerCents_[size_t(column)]; }
+
+// ---- layout file -----------------------------------------------------------------------
+
+void BandedGrid::saveLayout(const QString& path) const {
+    QSettings file(path, QSettings::IniFormat);
+    file.beginGroup(kLayoutGroup);
+    for (const GridColumn& c : columns_)
+        if (c.remembered && !c.field.isEmpty()) file.setValue(c.field, c.visible);
+    file.endGroup();
+    file.sync();
+}
+
+void BandedGrid::restoreLayout(const QString& path) {
+    QSettings file(path, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError) return;
+    file.beginGroup(kLayoutGroup);
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const GridColumn& c = columns_[i];
+        if (!c.remembered || c.field.isEmpty() || !file.contains(c.field)) continue;
+        const QVariant stored = file.value(c.field);
+        if (stored.canConvert<bool>()) setColumnVisible(int(i), stored.toBool());
+    }
+}
+
+}  // namespace ortelan::ui

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "GridBinding.h"
+#include "GridColumn.h"
+
+#include <QTableView>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class QScrollBar;
+
+namespace ortelan::ui {
+
+class BandedGrid;
+
+// One band of the grid: a table view over the shared model showing only its own columns.
+class BandView : public QTableView {
+    Q_OBJECT
+public:
+    BandView(BandedGrid* grid, Band band);
+    Band band() const { return band_; }
+    int contentWidth() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    BandedGrid* grid_;
+    Band band_;
+};
+
+// The footer under one band: one cell per shown column, aligned with its header.
+class FooterStrip : public QWidget {
+    Q_OBJECT
+public:
+    FooterStrip(BandedGrid* grid, BandView* view);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    BandedGrid* grid_;
+    BandView* view_;
+};
+
+// The data grid of every screen: a fixed left band, a scrolling middle band and a fixed
+// right band over one dataset, kept in step; row numbers, icons, per-row text colours,
+// footers, whole-row or cell selection, incremental search in the current column, Enter
+// and Tab through the cells in visual order. Columns are described once (GridColumn).
+class BandedGrid : public QWidget {
+    Q_OBJECT
+public:
+    BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QWidget* parent = nullptr);
+
+    GridBinding* binding() const { return binding_; }
+    db::Dataset* dataset() const { return binding_->dataset(); }
+    const std::vector<GridColumn>& columns() const { return columns_; }
+    const GridColumn& column(int i) const { return columns_[size_t(i)]; }
+    int columnOfField(const QString& field) const;  // -1 when not listed
+    int columnOfModel(int modelColumn) const { return modelToColumn_.value(modelColumn, -1); }
+    int modelColumn(int column) const;
+    BandView* view(Band band) const { return views_[size_t(band)]; }
+    BandView* focusView() const;
+
+    void setColumnVisible(int column, bool visible);
+    bool isColumnVisible(int column) const { return columns_[size_t(column)].visible; }
+    // Whole-row selection (the default) or cell selection on one column (the search keys).
+    void setRowSelection(bool whole);
+    bool isRowSelection() const { return rowSelection_; }
+    void focusColumn(int column);
+    void setInvertedSelection(bool on) { inverted_ = on; viewport()->update(); }
+    bool isInvertedSelection() const { return inverted_; }
+    QWidget* viewport() const;
+
+    // Footers: sums and counts are computed here (money as cents); a screen may then
+    // write its own texts (a balance rule) in the hook.
+    QString footerText(int column) const;
+    void setFooterText(int column, const QString& text);
+    qint64 footerCents(int column) const;
+    void setFooterHook(std::function<void(BandedGrid&)> hook) { footerHook_ = std::move(hook); }
+    void recomputeFooters();
+    bool hasFooter() const;
+
+    // Column layout in a file: visibility of the remembered columns.
+    void saveLayout(const QString& path) const;
+    void restoreLayout(const QString& path);
+
+signals:
+    void activated();  // Enter or a double click on a row of a read-only grid
+    void contextMenuRequested(const QPoint& globalPos);
+    void columnsChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class BandView;
+    void applyColumns();
+    void mapColumns();
+    void syncBands();
+    QModelIndex nextCell(const QModelIndex& from, bool backwards) const;
+    std::vector<int> visualOrder() const;
+    void scheduleFooters();
+
+    GridBinding* binding_;
+    std::vector<GridColumn> columns_;
+    std::array<BandView*, 3> views_{};
+    std::array<FooterStrip*, 3> footers_{};
+    std::array<QWidget*, 2> spacers_{};
+    QScrollBar* scrollBar_ = nullptr;
+    QHash<int, int> modelToColumn_;
+    std::vector<QString> footerTexts_;
+    std::vector<qint64> footerCents_;
+    std::function<void(BandedGrid&)> footerHook_;
+    QTimer footerTimer_;
+    bool rowSelection_ = true;
+    bool inverted_ = false;
+};
+
+}  // namespace ortelan::ui

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "db/Dataset.h"
+
+#include <QColor>
+#include <QHash>
+#include <QIcon>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace ortelan::ui {
+
+enum class Band { Left, Middle, Right };
+
+// How a value is written out, in the Turkish locale. Every grid cell, footer, export and
+// printed field goes through formatValue with one of these.
+enum class ValueFormat {
+    Plain,     // as stored; dates dd.MM.yyyy, times HH:mm
+    Money,     // ",0.00 ;-,0.00 ": grouped, two decimals, a trailing blank
+    Amount,    // ",0.00": a footer sum
+    Quantity,  // four decimals, grouped
+    Count,     // " ,0": a leading blank, grouped whole number
+};
+
+enum class Footer { None, Sum, Count, Custom };
+
+enum class EditorKind { Text, Date, Money, Number, ValueList, Memo };
+
+// Everything a screen says about one column, once: the grid, its footer, its exports and
+// later the printouts read the same description.
+struct GridColumn {
+    enum class Kind { Field, RowNumber, FixedIcon };
+
+    QString caption;
+    QString field;  // empty for the row number and fixed icon columns
+    int width = 80;
+    Band band = Band::Middle;
+    Kind kind = Kind::Field;
+    ValueFormat format = ValueFormat::Plain;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool visible = true;
+    bool filterable = true;
+    bool remembered = true;  // its visibility is kept in the screen's layout file
+    QColor textColour;       // fixed colour of the column's text; invalid: the palette's
+    // Per-row colour (a row rule), asked instead of textColour.
+    std::function<QColor(const db::Dataset& rows, int row)> rowColour;
+    QHash<QString, QString> valueMap;  // stored value → text shown
+    QHash<QString, QIcon> iconMap;     // stored value → icon shown instead of text
+    QIcon icon;                        // the icon of a FixedIcon column
+    EditorKind editor = EditorKind::Text;
+    Footer footer = Footer::None;
+    ValueFormat footerFormat = ValueFormat::Amount;
+
+    static GridColumn text(const QString& caption, const QString& field, int width, Band band = Band::Middle);
+    static GridColumn money(const QString& caption, const QString& field, int width, Band band = Band::Middle);
+    static GridColumn rowNumber(int width, Band band = Band::Left);
+    static GridColumn fixedIcon(const QIcon& icon, int width, Band band = Band::Left);
+    static GridColumn icons(const QString& caption, const QString& field, int width,
+                            QHash<QString, QIcon> icons, Band band = Band::Middle);
+
+    GridColumn& hidden() { visible = false; return *this; }
+    GridColumn& coloured(const QColor& c) { textColour = c; return *this; }
+    GridColumn& summed(ValueFormat f = ValueFormat::Amount) { footer = Footer::Sum; footerFormat = f; return *this; }
+    GridColumn& counted() { footer = Footer::Count; footerFormat = ValueFormat::Count; return *this; }
+    GridColumn& custom() { footer = Footer::Custom; return *this; }
+};
+
+// The text of a value in a format; an empty value stays empty, numbers never show an
+// exponent, money is rounded to cents only.
+QString formatValue(const QVariant& value, ValueFormat format);
+// The text of a cell as the grid shows it (value map, then format).
+QString cellText(const GridColumn& column, const QVariant& value);
+// A number as typed in Turkish ("1.234,50") or with a decimal point ("1234.5"); nothing
+// for text that is not a finite number.
+std::optional<double> parseNumber(const QString& text);
+
+}  // namespace ortelan::ui

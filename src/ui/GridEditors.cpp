@@ -1,0 +1,77 @@
+#include "GridEditors.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QLineEdit>
+
+namespace ortelan::ui {
+
+namespace {
+
+const QString kBadDate = QStringLiteral("Geçersiz tarih girişi, tarihi kontrol ediniz !");
+const QString kBadNumber = QStringLiteral("Geçersiz sayı girişi, değeri kontrol ediniz !");
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+
+bool isNumberKind(EditorKind kind) { return kind == EditorKind::Money || kind == EditorKind::Number; }
+
+QStringList sortedKeys(const GridColumn& column) {
+    QStringList keys = column.valueMap.keys();
+    for (const QString& k : column.iconMap.keys())
+        if (!keys.contains(k)) keys << k;
+    keys.sort();
+    return keys;
+}
+
+}  // namespace
+
+QWidget* createCellEditor(const GridColumn& column, QWidget* parent) {
+    if (column.editor == EditorKind::ValueList) {
+        auto* box = new QComboBox(parent);
+        for (const QString& key : sortedKeys(column))
+            box->addItem(column.iconMap.value(key), column.valueMap.value(key, key), key);
+        return box;
+    }
+    auto* line = new QLineEdit(parent);
+    line->setFrame(false);
+    if (column.editor == EditorKind::Date) line->setInputMask(QStringLiteral("99.99.9999;_"));
+    if (isNumberKind(column.editor)) line->setAlignment(Qt::AlignRight);
+    return line;
+}
+
+void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVariant& value) {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        box->setCurrentIndex(box->findData(value.toString()));
+        return;
+    }
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) return;
+    if (column.editor == EditorKind::Date)
+        line->setText(value.toDate().toString(kDateFormat));
+    else if (isNumberKind(column.editor))
+        line->setText(value.isNull() ? QString() : QLocale(QLocale::Turkish).toString(value.toDouble(), 'f', QLocale::FloatingPointShortest));
+    else
+        line->setText(value.toString());
+}
+
+EditorValue cellEditorValue(const GridColumn& column, QWidget* editor) {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) return {box->currentData(), box->currentText(), {}};
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) return {};
+    const QString text = line->text();
+    if (column.editor == EditorKind::Date) {
+        const QString digits = QString(text).remove(u'.').remove(u'_').trimmed();
+        if (digits.isEmpty()) return {QVariant(), text, {}};
+        const QDate date = QDate::fromString(text, kDateFormat);
+        if (!date.isValid()) return {{}, text, kBadDate};
+        return {date, text, {}};
+    }
+    if (isNumberKind(column.editor)) {
+        if (text.trimmed().isEmpty()) return {QVariant(), text, {}};
+        const std::optional<double> number = parseNumber(text);
+        if (!number) return {{}, text, kBadNumber};
+        return {*number, text, {}};
+    }
+    return {text, text, {}};
+}
+
+}  // namespace ortelan::ui

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "GridColumn.h"
+
+class QWidget;
+
+namespace ortelan::ui {
+
+// What an editor holds when it closes: the value to write, or the refusal of what was typed.
+struct EditorValue {
+    QVariant value;
+    QString text;   // as typed, offered again after a refusal
+    QString error;  // empty when the value is good
+};
+
+// The editor of a cell, by the column's editor kind.
+QWidget* createCellEditor(const GridColumn& column, QWidget* parent);
+void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVariant& value);
+EditorValue cellEditorValue(const GridColumn& column, QWidget* editor);
+
+}  // namespace ortelan::ui

@@ -1,0 +1,40 @@
+#include "GridScreen.h"
+
+#include "Vendor.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTime>
+#include <QWidget>
+
+namespace ortelan::ui {
+
+ScreenStatusBar::ScreenStatusBar(const Layout& layout, const QString& company, const QString& user, QWidget* parent)
+    : PanelStatusBar(layout.widths, parent), clockPanel_(layout.clockPanel) {
+    setPanelText(0, vendor::kProductTitle);
+    setPanelText(1, vendor::kWebAddress);
+    setPanelText(2, vendor::kSupportMail);
+    const QString companyText = QStringLiteral("Aktif Firma: ") + company;
+    const QString userText = QStringLiteral("Kullanıcı: ") + user;
+    setPanelText(layout.companyPanel, companyText);
+    // 10 pixels a character and 50 more, with room for the label before the value.
+    setPanelWidth(layout.companyPanel, 10 * int(company.size()) + 100);
+    setPanelText(layout.userPanel, userText);
+    setPanelWidth(layout.userPanel, 10 * int(user.size()) + 100);
+    setPanelAlignment(clockPanel_, Qt::AlignRight);
+    connect(&clock_, &QTimer::timeout, this, &ScreenStatusBar::tick);
+    clock_.start(1000);
+    tick();
+}
+
+void ScreenStatusBar::tick() {
+    setPanelText(clockPanel_, shortDate(QDate::currentDate()) + QStringLiteral("  ") + longTime(QTime::currentTime()));
+}
+
+void fitToWorkArea(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) window->setGeometry(screen->availableGeometry());
+}
+
+}  // namespace ortelan::ui

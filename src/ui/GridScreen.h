@@ -1,0 +1,42 @@
+#pragma once
+
+#include "PanelStatusBar.h"
+
+#include <QString>
+#include <QTimer>
+#include <QVector>
+
+class QWidget;
+
+namespace ortelan::ui {
+
+// The status bar of the grid screens: the product title, the vendor's web and mail
+// addresses, the screen's own panels, "Aktif Firma: …" and "Kullanıcı: …" (each 10
+// pixels per character plus 50 wide) and a clock rewritten every second.
+class ScreenStatusBar : public PanelStatusBar {
+    Q_OBJECT
+public:
+    struct Layout {
+        QVector<int> widths;  // every panel, the first three included
+        int companyPanel, userPanel, clockPanel;
+    };
+    ScreenStatusBar(const Layout& layout, const QString& company, const QString& user, QWidget* parent = nullptr);
+
+private:
+    void tick();
+    int clockPanel_;
+    QTimer clock_;
+};
+
+// Who is working and where the program lives, as every screen needs it.
+struct ScreenContext {
+    QString company;        // the active company's code
+    QString user;           // the logged-in user's name
+    QString programFolder;  // Ayarlar/ and Rapor/ are beside the program
+    QString settingsFile(const QString& name) const { return programFolder + QStringLiteral("/Ayarlar/") + name; }
+};
+
+// A grid screen takes the position and size of the desktop's work area.
+void fitToWorkArea(QWidget* window);
+
+}  // namespace ortelan::ui

@@ -1,0 +1,54 @@
+#include "GridTools.h"
+
+#include "BandedGrid.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ortelan::ui {
+
+void chooseColumns(QWidget* parent, BandedGrid& grid) {
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Sütun Göster/Gizle"));
+    auto* layout = new QVBoxLayout(&dialog);
+    std::vector<std::pair<int, QCheckBox*>> boxes;
+    for (size_t i = 0; i < grid.columns().size(); ++i) {
+        const GridColumn& c = grid.column(int(i));
+        if (!c.remembered || c.caption.trimmed().isEmpty()) continue;
+        auto* box = new QCheckBox(c.caption.trimmed(), &dialog);
+        box->setChecked(c.visible);
+        layout->addWidget(box);
+        boxes.emplace_back(int(i), box);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Tamam"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Vazgeç"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted) return;
+    for (const auto& [column, box] : boxes) grid.setColumnVisible(column, box->isChecked());
+}
+
+QIcon letterIcon(const QString& letter, const QColor& colour) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(colour);
+    p.setPen(colour.darker(130));
+    p.drawEllipse(QRectF(0.5, 0.5, 15, 15));
+    QFont f = p.font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, letter);
+    return QIcon(pixmap);
+}
+
+}  // namespace ortelan::ui

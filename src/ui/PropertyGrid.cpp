@@ -1,0 +1,296 @@
+#include "PropertyGrid.h"
+
+#include "GridBinding.h"
+#include "GridColumn.h"
+#include "MessageService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+namespace ortelan::ui {
+
+namespace {
+
+const QString kIncomplete = QStringLiteral("Eksik giriş, değeri kontrol ediniz !");
+const QString kBadNumber = QStringLiteral("Geçersiz sayı girişi, değeri kontrol ediniz !");
+
+// What a masked line holds once its literals and blanks are taken away.
+bool isBlankMasked(const QLineEdit* line) {
+    QString t = line->displayText();
+    for (QChar c : QStringLiteral("()-._ /")) t.remove(c);
+    return t.trimmed().isEmpty();
+}
+
+}  // namespace
+
+PropertyGrid::PropertyGrid(std::vector<PropertyRow> rows, QWidget* parent) : QTreeWidget(parent), rows_(std::move(rows)) {
+    setColumnCount(2);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    header()->setStretchLastSection(true);
+    setColumnWidth(0, 120);
+    for (const PropertyRow& row : rows_) {
+        auto* item = new QTreeWidgetItem(this, {row.caption});
+        QWidget* editor = nullptr;
+        if (row.isCategory()) {
+            item->setFirstColumnSpanned(true);
+            QFont bold = font();
+            bold.setBold(true);
+            item->setFont(0, bold);
+            item->setBackground(0, palette().color(QPalette::Mid).lighter(130));
+        } else {
+            editor = createEditor(row);
+            setItemWidget(item, 1, editor);
+        }
+        editors_.push_back(editor);
+    }
+}
+
+QWidget* PropertyGrid::createEditor(const PropertyRow& row) {
+    QWidget* editor = nullptr;
+    switch (row.editor) {
+        case PropertyEditor::Lookup:
+        case PropertyEditor::ValueList: {
+            auto* box = new QComboBox;
+            connect(box, &QComboBox::activated, this, [this, box] { commit(int(std::find(editors_.begin(), editors_.end(), box) - editors_.begin())); });
+            editor = box;
+            break;
+        }
+        case PropertyEditor::Memo: {
+            auto* memo = new QPlainTextEdit;
+            memo->setFixedHeight(48);
+            memo->setTabChangesFocus(true);
+            editor = memo;
+            break;
+        }
+        case PropertyEditor::Date: editor = new QDateEdit; break;
+        case PropertyEditor::Spin: editor = new QSpinBox; break;
+        case PropertyEditor::Check: {
+            auto* check = new QCheckBox;
+            connect(check, &QCheckBox::clicked, this, [this, check] { commit(int(std::find(editors_.begin(), editors_.end(), check) - editors_.begin())); });
+            editor = check;
+            break;
+        }
+        default: {
+            auto* line = new QLineEdit;
+            if (row.editor == PropertyEditor::Mask) line->setInputMask(row.mask);
+            if (row.editor == PropertyEditor::Money) line->setAlignment(Qt::AlignRight);
+            line->setReadOnly(row.readOnly);
+            editor = line;
+            break;
+        }
+    }
+    editor->setEnabled(!row.readOnly || row.editor == PropertyEditor::Text || row.editor == PropertyEditor::Money);
+    if (!row.focusable || row.readOnly) editor->setFocusPolicy(Qt::NoFocus);
+    editor->installEventFilter(this);
+    return editor;
+}
+
+void PropertyGrid::bind(db::Dataset* dataset) {
+    if (dataset_) disconnect(dataset_, nullptr, this, nullptr);
+    dataset_ = dataset;
+    if (dataset) {
+        for (auto signal : {&db::Dataset::currentChanged}) connect(dataset, signal, this, &PropertyGrid::reload);
+        connect(dataset, &db::Dataset::rowsChanged, this, &PropertyGrid::reload);
+        connect(dataset, &db::Dataset::reset, this, &PropertyGrid::reload);
+        connect(dataset, &db::Dataset::rowsRemoved, this, &PropertyGrid::reload);
+        connect(dataset, &db::Dataset::layoutChanged, this, &PropertyGrid::reload);
+    }
+    reload();
+}
+
+void PropertyGrid::setAllReadOnly(bool on) {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        rows_[i].readOnly = on || rows_[i].readOnly;
+        if (!editors_[i]) continue;
+        editors_[i]->setFocusPolicy(on ? Qt::NoFocus : editors_[i]->focusPolicy());
+        if (auto* line = qobject_cast<QLineEdit*>(editors_[i]))
+            line->setReadOnly(on);
+        else
+            editors_[i]->setEnabled(!on);
+    }
+}
+
+void PropertyGrid::reload() {
+    const bool has = dataset_ && dataset_->isOpen() && dataset_->currentRow() >= 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (!editors_[i]) continue;
+        if (editors_[i]->hasFocus() && dataset_ && dataset_->isEditing()) continue;  // being typed
+        const PropertyRow& row = rows_[i];
+        QVariant v;
+        if (!dataset_)
+            v = unbound_.value(row.field);
+        else if (has && dataset_->columnIndex(row.field) >= 0)
+            v = dataset_->value(row.field);
+        show(row, editors_[i], v);
+    }
+}
+
+void PropertyGrid::show(const PropertyRow& row, QWidget* editor, const QVariant& value) {
+    const QSignalBlocker block(editor);
+    loading_ = true;
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        box->clear();
+        box->addItem(QString(), QVariant());
+        if (row.lookup && row.lookup->isOpen()) {
+            const int key = row.lookup->columnIndex(row.lookupKey), text = row.lookup->columnIndex(row.lookupText);
+            for (int r = 0; r < row.lookup->rowCount(); ++r)
+                box->addItem(row.lookup->value(r, text).toString(), row.lookup->value(r, key));
+        } else {
+            for (auto it = row.displayTexts.cbegin(); it != row.displayTexts.cend(); ++it) box->addItem(it.value(), it.key());
+        }
+        int at = 0;
+        for (int i = 1; i < box->count(); ++i)
+            if (!value.isNull() && box->itemData(i).toString() == value.toString()) at = i;
+        box->setCurrentIndex(at);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+        memo->setPlainText(value.toString());
+    } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
+        date->setDate(value.toDate());
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        spin->setValue(value.toInt());
+    } else if (auto* check = qobject_cast<QCheckBox*>(editor)) {
+        check->setChecked(value.toBool());
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        if (row.editor == PropertyEditor::Money)
+            line->setText(formatValue(value, ValueFormat::Money));
+        else if (!row.displayTexts.isEmpty())
+            line->setText(row.displayTexts.value(value.toString(), value.toString()));
+        else
+            line->setText(value.toString());
+        line->setCursorPosition(0);
+    }
+    loading_ = false;
+}
+
+QVariant PropertyGrid::read(const PropertyRow& row, QWidget* editor) const {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) return box->currentData();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) return memo->toPlainText();
+    if (auto* date = qobject_cast<QDateEdit*>(editor)) return date->date();
+    if (auto* spin = qobject_cast<QSpinBox*>(editor)) return spin->value();
+    if (auto* check = qobject_cast<QCheckBox*>(editor)) return check->isChecked() ? 1 : 0;
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line) return {};
+    if (row.editor == PropertyEditor::Mask && isBlankMasked(line)) return QString();
+    if (row.editor == PropertyEditor::Money) {
+        const std::optional<double> number = parseNumber(line->text());
+        return number ? QVariant(*number) : QVariant();
+    }
+    return line->text();
+}
+
+// Writes one row's editor to the dataset (or the unbound values).
+void PropertyGrid::commit(int index) {
+    if (loading_ || index < 0 || index >= int(rows_.size()) || !editors_[size_t(index)]) return;
+    const PropertyRow& row = rows_[size_t(index)];
+    if (row.readOnly) return;
+    QWidget* editor = editors_[size_t(index)];
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        const bool partMasked = row.editor == PropertyEditor::Mask && !isBlankMasked(line) && !line->hasAcceptableInput();
+        const bool badNumber = row.editor == PropertyEditor::Money && !line->text().trimmed().isEmpty() &&
+                               !parseNumber(line->text());
+        if (partMasked || badNumber) {
+            warn(window(), partMasked ? kIncomplete : kBadNumber);
+            editor->setFocus();
+            return;
+        }
+    }
+    const QVariant v = read(row, editor);
+    if (!dataset_) {
+        unbound_[row.field] = v;
+        emit valueChanged(row.field, v);
+        return;
+    }
+    if (!dataset_->isOpen() || dataset_->currentRow() < 0) return;
+    if (dataset_->value(row.field) == v || (dataset_->value(row.field).isNull() && v.toString().isEmpty())) return;
+    const bool ok = runGuarded(window(), [&] {
+        dataset_->setValue(row.field, v);
+        if (written_) written_(row.field);
+    });
+    if (ok) emit valueChanged(row.field, v);
+}
+
+void PropertyGrid::commitFocused() {
+    for (size_t i = 0; i < editors_.size(); ++i)
+        if (editors_[i] && editors_[i]->hasFocus()) commit(int(i));
+}
+
+void PropertyGrid::focusNext(int index) {
+    for (size_t i = size_t(index) + 1; i < rows_.size(); ++i) {
+        if (editors_[i] && !rows_[i].readOnly && rows_[i].focusable) {
+            editors_[i]->setFocus();
+            scrollToItem(topLevelItem(int(i)));
+            return;
+        }
+    }
+}
+
+int PropertyGrid::indexOf(const QString& field) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].field.compare(field, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+QVariant PropertyGrid::value(const QString& field) const {
+    const int i = indexOf(field);
+    return i < 0 ? QVariant() : read(rows_[size_t(i)], editors_[size_t(i)]);
+}
+
+void PropertyGrid::setValue(const QString& field, const QVariant& value) {
+    const int i = indexOf(field);
+    if (i < 0) return;
+    unbound_[rows_[size_t(i)].field] = value;
+    show(rows_[size_t(i)], editors_[size_t(i)], value);
+}
+
+QString PropertyGrid::shownText(const QString& field) const {
+    const int i = indexOf(field);
+    if (i < 0) return {};
+    QWidget* e = editors_[size_t(i)];
+    if (auto* box = qobject_cast<QComboBox*>(e)) return box->currentText();
+    if (auto* line = qobject_cast<QLineEdit*>(e)) return line->text();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(e)) return memo->toPlainText();
+    return read(rows_[size_t(i)], e).toString();
+}
+
+QWidget* PropertyGrid::editor(const QString& field) const {
+    const int i = indexOf(field);
+    return i < 0 ? nullptr : editors_[size_t(i)];
+}
+
+void PropertyGrid::focusRow(const QString& field) {
+    if (QWidget* e = editor(field)) {
+        e->setFocus();
+        scrollToItem(topLevelItem(indexOf(field)));
+        if (auto* box = qobject_cast<QComboBox*>(e)) box->showPopup();
+    }
+}
+
+bool PropertyGrid::eventFilter(QObject* watched, QEvent* event) {
+    const auto at = std::find(editors_.begin(), editors_.end(), watched);
+    if (at == editors_.end()) return QTreeWidget::eventFilter(watched, event);
+    const int index = int(at - editors_.begin());
+    if (event->type() == QEvent::FocusOut) commit(index);
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool memo = qobject_cast<QPlainTextEdit*>(*at) != nullptr;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !memo) {
+            commit(index);
+            focusNext(index);
+            return true;
+        }
+    }
+    return QTreeWidget::eventFilter(watched, event);
+}
+
+}  // namespace ortelan::ui

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "db/Dataset.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <vector>
+
+namespace ortelan::ui {
+
+enum class PropertyEditor { Text, Mask, Lookup, Memo, Money, Date, Spin, Check, ValueList };
+
+// One row of a vertical property list.
+struct PropertyRow {
+    QString caption;
+    QString field;  // empty for a category row
+    PropertyEditor editor = PropertyEditor::Text;
+    QString mask;                          // Mask: a QLineEdit input mask
+    bool readOnly = false;
+    bool focusable = true;
+    QHash<QString, QString> displayTexts;  // stored value → text (read-only rows, value lists)
+    // Lookup: rows of another dataset, stored by `lookupKey`, shown by `lookupText`.
+    db::Dataset* lookup = nullptr;
+    QString lookupKey, lookupText;
+
+    static PropertyRow category(const QString& caption) { return {caption, {}}; }
+    static PropertyRow text(const QString& caption, const QString& field) { return {caption, field}; }
+    bool isCategory() const { return field.isEmpty(); }
+};
+
+// A phone number mask: an optional area code in parentheses, then 3 + 4 digits; the
+// literals are kept with the value and a wholly blank entry means no number.
+inline const QString kPhoneMask = QStringLiteral("(000)999-9999;_");
+
+// A vertical list of captions and editors bound to the current row of one dataset, or
+// holding values of its own when no dataset is given. Editors are always shown; Enter
+// moves to the next focusable row. A changed value is written to the dataset (the
+// `written` hook runs after it); an error is reported and the typed text stays.
+class PropertyGrid : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit PropertyGrid(std::vector<PropertyRow> rows, QWidget* parent = nullptr);
+
+    void bind(db::Dataset* dataset);
+    void setWrittenHook(std::function<void(const QString& field)> hook) { written_ = std::move(hook); }
+    void setAllReadOnly(bool on);
+
+    // The value shown in a row (stored form), and for unbound lists setting it.
+    QVariant value(const QString& field) const;
+    void setValue(const QString& field, const QVariant& value);
+    QString shownText(const QString& field) const;
+    QWidget* editor(const QString& field) const;
+    void focusRow(const QString& field);
+    // Writes the editor that has focus, as leaving it would.
+    void commitFocused();
+    void reload();
+
+signals:
+    void valueChanged(const QString& field, const QVariant& value);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* createEditor(const PropertyRow& row);
+    void show(const PropertyRow& row, QWidget* editor, const QVariant& value);
+    QVariant read(const PropertyRow& row, QWidget* editor) const;
+    void commit(int index);
+    void focusNext(int index);
+    int indexOf(const QString& field) const;
+
+    std::vector<PropertyRow> rows_;
+    std::vector<QWidget*> editors_;
+    QPointer<db::Dataset> dataset_;
+    QHash<QString, QVariant> unbound_;
+    std::function<void(const QString&)> written_;
+    bool loading_ = false;
+};
+
+}  // namespace ortelan::ui

@@ -1,0 +1,188 @@
+// The grid's shared services on a real database: date presets, exports, the layout
+// file, footers and moving through the bands.
+
+#include "EventLoop.h"
+#include "RecordingServices.h"
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "ui/BandedGrid.h"
+#include "ui/DatePresets.h"
+#include "ui/GridExport.h"
+
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ortelan;
+using ui::Band;
+using ui::GridColumn;
+
+TEST(DatePresets, PeriodsAroundToday) {
+    const QDate sunday(2026, 12, 13);
+    struct Case {
+        ui::Period period;
+        QDate from, to;
+    };
+    const Case cases[] = {
+        {ui::Period::ThisWeek, {2026, 12, 7}, {2026, 12, 13}},  // Monday to that Sunday
+        {ui::Period::NextWeek, {2026, 12, 14}, {2026, 12, 20}},
+        {ui::Period::Yesterday, {2026, 12, 12}, {2026, 12, 12}},
+        {ui::Period::NextMonth, {2027, 1, 1}, {2027, 1, 31}},
+        {ui::Period::ThisYear, {2026, 1, 1}, {2026, 12, 31}},
+    };
+    for (const Case& c : cases) {
+        const auto [from, to] = ui::periodRange(c.period, sunday);
+        EXPECT_EQ(from, c.from) << int(c.period);
+        EXPECT_EQ(to, c.to) << int(c.period);
+    }
+    EXPECT_EQ(ui::periodRange(ui::Period::ThisMonth, QDate(2028, 2, 10)).second, QDate(2028, 2, 29));
+}
+
+class GridServicesTest : public ::testing::Test {
+protected:
+    test::TestDatabases dbs;
+    std::unique_ptr<db::Database> database = test::TestDatabases::connect(dbs.newCompany());
+    db::Transaction tr{database.get()};
+    db::Dataset movements{"Tbl_Hareket", &tr};
+    ui::GridBinding binding{&movements};
+    std::unique_ptr<ui::BandedGrid> grid;
+    test::RecordingMessages messages;
+    QTemporaryDir dir;
+
+    void SetUp() override {
+        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (1, 'K1', 'A')");
+        const QDate today = QDate::currentDate();
+        const QDate days[][2] = {{today.addDays(-1), today}, {today, today.addDays(3)}, {today.addDays(-1), {}},
+                                 {today.addDays(-9), today}};
+        for (int i = 0; i < 4; ++i) {
+            db::Query q(&tr);
+            q.setSql("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, VADE_TARIHI, ACIKLAMA, BORC_ALACAK, TUTAR) "
+                     "VALUES (:ID, 1, :T, :V, :A, 'B', :M)");
+            q.setParam("ID", i + 1);
+            q.setParam("T", days[i][0]);
+            q.setParam("V", days[i][1].isValid() ? QVariant(days[i][1]) : QVariant());
+            q.setParam("A", QString("satır %1").arg(i + 1));
+            q.setParam("M", 100.10 * (i + 1));
+            q.execute();
+        }
+        movements.setSelectSql("select * from CARI_HAREKET order by id");
+        movements.setModify({"CARI_HAREKET", {"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "BORC_ALACAK", "TUTAR"}, {},
+                             "ID", "GEN_CARI_HAREKET_ID"});
+        movements.open();
+        GridColumn date = GridColumn::text("Tarih", "TARIH", 80, Band::Left);
+        date.editor = ui::EditorKind::Date;
+        grid = std::make_unique<ui::BandedGrid>(
+            &binding,
+            std::vector<GridColumn>{GridColumn::rowNumber(40).counted(), date,
+                                    GridColumn::text("Açıklama", "ACIKLAMA", 150),
+                                    GridColumn::text("Vade Tarihi", "VADE_TARIHI", 80),
+                                    GridColumn::money("Tutar", "TUTAR", 90, Band::Right).summed()});
+        grid->resize(600, 300);
+        grid->show();
+    }
+    std::vector<int> ids() {
+        std::vector<int> out;
+        for (int r = 0; r < movements.rowCount(); ++r) out.push_back(movements.value(r, 0).toInt());
+        return out;
+    }
+    void choose(QMenu& menu, const QString& caption) {
+        for (QAction* a : menu.actions())
+            if (a->text() == caption) return a->trigger();
+        ADD_FAILURE() << qPrintable(caption);
+    }
+};
+
+TEST_F(GridServicesTest, PresetsReplaceTheWholeFilterAndFootersFollow) {
+    QMenu menu;
+    ui::fillFilterMenu(&menu, &movements, {{"Tarih", "TARIH"}, {"Vade Tarihi", "VADE_TARIHI"}});
+    EXPECT_EQ(menu.actions().size(), 18 + 8 + 1) << "18 presets, 8 separators, Filtre Yok";
+    choose(menu, "Tarih : Dün");
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3}));
+    choose(menu, "Vade Tarihi : Bugün");
+    EXPECT_EQ(ids(), (std::vector<int>{1, 4})) << "only today's due rows, whatever their date";
+    grid->recomputeFooters();
+    EXPECT_EQ(grid->footerText(4), "500,50");
+    EXPECT_EQ(grid->footerText(0), " 2");
+    choose(menu, "Filtre Yok");
+    EXPECT_EQ(ids().size(), 4u);
+}
+
+TEST_F(GridServicesTest, ExportsWriteEveryFilteredRowAndNothingOnCancel) {
+    movements.setFilter({db::RowFilter::Join::All, {{"ID", db::FilterOp::LessOrEqual, 2}}, {}});
+    const QString text = dir.filePath("grid.txt");
+    ui::writeExport(ui::ExportKind::Text, *grid, text);
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "|" + QDate::currentDate().addDays(-1).toString("dd.MM.yyyy") + "|satır 1|" +
+                            QDate::currentDate().toString("dd.MM.yyyy") + "|100,10 ");
+
+    messages.nextFileName.clear();  // the user cancels the dialog
+    EXPECT_FALSE(ui::exportGrid(nullptr, *grid, ui::ExportKind::Excel));
+    EXPECT_TRUE(QDir(dir.path()).entryList({"*.xlsx"}).isEmpty());
+
+    messages.nextFileName = dir.filePath("grid");
+    ASSERT_TRUE(ui::exportGrid(nullptr, *grid, ui::ExportKind::Excel));
+    QProcess unzip;
+    unzip.start("unzip", {"-p", dir.filePath("grid.xlsx"), "xl/worksheets/sheet1.xml"});
+    ASSERT_TRUE(unzip.waitForFinished(10000));
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    EXPECT_EQ(sheet.count("<row "), 3) << "a header and one row per grid row";
+    EXPECT_TRUE(sheet.contains("<v>200.2</v>")) << qPrintable(sheet.left(2000));
+
+    for (auto kind : {ui::ExportKind::Html, ui::ExportKind::Xml}) {
+        const QString out = dir.filePath(kind == ui::ExportKind::Html ? "g.html" : "g.xml");
+        ui::writeExport(kind, *grid, out);
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()).count("satır "), 2);
+    }
+}
+
+TEST_F(GridServicesTest, HiddenColumnStaysHiddenAfterReopening) {
+    const QString layout = dir.filePath("Ayarlar_Test");
+    grid->setColumnVisible(3, false);
+    grid->saveLayout(layout);
+    ui::BandedGrid reopened(&binding, grid->columns());
+    reopened.setColumnVisible(3, true);
+    reopened.restoreLayout(layout);
+    EXPECT_FALSE(reopened.isColumnVisible(3));
+    reopened.restoreLayout(dir.filePath("yok"));  // a missing file changes nothing
+    EXPECT_FALSE(reopened.isColumnVisible(3));
+}
+
+TEST_F(GridServicesTest, TabWalksTheBandsInOrderAndABadDateIsOfferedAgain) {
+    ui::BandView* left = grid->view(Band::Left);
+    left->setFocus();
+    left->setCurrentIndex(binding.model()->index(0, movements.columnIndex("TARIH")));
+    QTest::keyClick(left, Qt::Key_Tab);
+    EXPECT_EQ(binding.selectionModel()->currentIndex().column(), movements.columnIndex("ACIKLAMA"));
+    QTest::keyClick(grid->view(Band::Middle), Qt::Key_Tab);
+    QTest::keyClick(grid->view(Band::Middle), Qt::Key_Tab);
+    EXPECT_EQ(binding.selectionModel()->currentIndex().column(), movements.columnIndex("TUTAR"));
+    EXPECT_EQ(grid->window()->focusWidget(), grid->view(Band::Right));
+    QTest::keyClick(grid->view(Band::Right), Qt::Key_Tab);
+    EXPECT_EQ(binding.selectionModel()->currentIndex().row(), 1) << "wraps to the next row";
+
+    // A date that is no date: refused with the message, the text offered again, nothing written.
+    const QModelIndex date = binding.model()->index(1, movements.columnIndex("TARIH"));
+    left->setCurrentIndex(date);
+    left->edit(date);
+    auto* editor = left->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("31.02.2026");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+    EXPECT_EQ(messages.lastText(), "Geçersiz tarih girişi, tarihi kontrol ediniz !");
+    EXPECT_EQ(movements.value(1, movements.columnIndex("TARIH")).toDate(), QDate::currentDate());
+    auto* reopened = left->findChild<QLineEdit*>();
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->text(), "31.02.2026");
+}
