@@ -5,7 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QGridLayout>
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -228,13 +228,17 @@ void FooterStrip::paintEvent(QPaintEvent*) {
 BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QWidget* parent)
     : QWidget(parent), binding_(binding), columns_(std::move(columns)) {
     QStringList extras;
-    for (const GridColumn& c : columns_)
-        if (c.kind != GridColumn::Kind::Field) extras << QStringLiteral("#%1").arg(extras.size());
+    for (const GridColumn& c : columns_) {
+        if (c.kind != GridColumn::Kind::Field)
+            extras << c.caption;
+        else
+            binding_->model()->setCaption(c.field, c.caption);
+    }
     binding_->model()->setExtraColumns(extras);
     footerTexts_.resize(columns_.size());
     footerCents_.resize(columns_.size());
 
-    auto* layout = new QGridLayout(this);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
     layout->setSpacing(0);
     for (Band band : {Band::Left, Band::Middle, Band::Right}) {
@@ -244,16 +248,19 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
         footers_[size_t(band)] = new FooterStrip(this, view);
-        layout->addWidget(view, 0, int(band));
+        auto* column = new QVBoxLayout;
+        column->setSpacing(0);
+        layout->addLayout(column, band == Band::Middle ? 1 : 0);
+        column->addWidget(view, 1);
         if (band != Band::Middle) {
             // Under a fixed band, the room the middle band's horizontal scroll bar takes.
             auto* spacer = new QWidget(this);
             spacer->setFixedHeight(view->horizontalScrollBar()->sizeHint().height());
             spacer->hide();
             spacers_[band == Band::Left ? 0 : 1] = spacer;
-            layout->addWidget(spacer, 1, int(band));
+            column->addWidget(spacer);
         }
-        layout->addWidget(footers_[size_t(band)], 2, int(band));
+        column->addWidget(footers_[size_t(band)]);
         connect(view, &QTableView::doubleClicked, this, [this] {
             if (dataset()->isReadOnly()) emit activated();
         });
@@ -264,9 +271,11 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
             scrollBar_->setValue(value);
         });
     }
-    layout->setColumnStretch(int(Band::Middle), 1);
     scrollBar_ = new QScrollBar(Qt::Vertical, this);
-    layout->addWidget(scrollBar_, 0, 3);
+    auto* scrollColumn = new QVBoxLayout;
+    scrollColumn->addWidget(scrollBar_, 1);
+    scrollColumn->addSpacing(kRowHeight + 2);  // beside the footer
+    layout->addLayout(scrollColumn);
     QScrollBar* middle = view(Band::Middle)->verticalScrollBar();
     connect(middle, &QScrollBar::rangeChanged, this, [this, middle](int min, int max) {
         scrollBar_->setRange(min, max);

@@ -47,6 +47,7 @@ public:
     void bind(db::Dataset* dataset);
     void setWrittenHook(std::function<void(const QString& field)> hook) { written_ = std::move(hook); }
     void setAllReadOnly(bool on);
+    void setCaptionWidth(int pixels) { setColumnWidth(0, pixels); }
 
     // The value shown in a row (stored form), and for unbound lists setting it.
     QVariant value(const QString& field) const;

@@ -3,6 +3,7 @@
 
 #include "EventLoop.h"
 #include "RecordingServices.h"
+#include "Snapshot.h"
 #include "Sql.h"
 #include "TestDatabases.h"
 #include "accounts/Accounts.h"
@@ -102,6 +103,7 @@ TEST_F(AccountsTest, ListShowsTheGroupsAccountsWithBalanceFooter) {
     EXPECT_EQ(footer(*list, "BAKIYE_DURUM"), "  A");
     EXPECT_EQ(list->grid()->footerText(1), " 2") << "row count under the row numbers";
     EXPECT_EQ(list->summary()->shownText("UNVANI"), "AKSU HAFRİYAT");
+    test::snapshot(list.get(), "hesaplar_bakiyeler");
 
     // Equal sums: settled.
     auto other = test::TestDatabases::connect(path);
@@ -114,6 +116,7 @@ TEST_F(AccountsTest, ListShowsTheGroupsAccountsWithBalanceFooter) {
 
     // The phone view hides the balances; the balance view brings them back.
     list->togglePhones();
+    test::snapshot(list.get(), "hesaplar_telefonlar");
     EXPECT_TRUE(list->grid()->isColumnVisible(list->grid()->columnOfField("TEL_NO_1")));
     EXPECT_FALSE(list->grid()->isColumnVisible(list->grid()->columnOfField("TOPLAM_BORC")));
     EXPECT_FALSE(list->grid()->isColumnVisible(list->grid()->columnOfField("BAKIYE_DURUM")));
@@ -217,6 +220,7 @@ TEST_F(AccountsTest, ChangingTheGroupMovesTheListWithTheAccountSelected) {
     dm.Tbl_Cari_Liste.locate("ID", 2);
     onModal<accounts::TFrm_Cari_Kart>([&](accounts::TFrm_Cari_Kart& card) {
         EXPECT_EQ(card.properties()->shownText("BAKIYE_DURUM"), "BİZDEN ALACAKLI");
+        test::snapshot(&card, "cari_kart");
         auto* group = qobject_cast<QComboBox*>(card.properties()->editor("CARI_GRUP_ID"));
         ASSERT_NE(group, nullptr);
         group->setCurrentIndex(group->findData(21));
@@ -252,6 +256,8 @@ TEST_F(AccountsTest, SearchIsAPrefixOfTheTitleBoundAsAParameter) {
     }
     search.searchBox()->setText("A");
     search.grid()->recomputeFooters();
+    search.show();
+    test::snapshot(&search, "cari_arama");
     EXPECT_EQ(search.grid()->footerText(1), "Kayıt Sayısı : 2");
     dm.Tbl_Cari_Arama.locate("ID", 2);
     search.pick();
@@ -297,6 +303,8 @@ TEST_F(AccountsTest, GroupEditorAddsBesideAndUnderAndUndoesOnCancel) {
     const QString second = dm.Tbl_Cari_Grup.value("PR_ID").toString();
     tree->setCurrentItem(tree->currentItem()->parent());
     EXPECT_EQ(children(tree->currentItem()), (QStringList{first, second})) << "in creation order";
+    editor.show();
+    test::snapshot(&editor, "cari_grup");
 
     // A group with children is refused; once its children are deleted here, it goes.
     QTreeWidgetItem* parent = tree->currentItem();
