@@ -433,10 +433,11 @@ private:
     }
 
     // ------------------------------------------------------------------ aggregates
+    // Starts the matching totals again; a row waiting to be placed still counts once it is.
     template <typename Pred>
     void reset(Pred pred) {
         for (Accumulator& a : accumulators_)
-            if (pred(a)) a.committed = {}, a.pending = {}, a.hasPending = false;
+            if (pred(a)) a.committed = {};
     }
 
     void addPending(Node* n) {
@@ -631,9 +632,13 @@ private:
         }
     }
 
+    // The row that did not fit belongs to the next page: the closing footer and the new
+    // page's headers must not count it.
     void newPage() {
+        Node* pendingRow = std::exchange(rowNode_, nullptr);
         endPage();
         startPage();
+        rowNode_ = pendingRow;
     }
 
     void fillPageCount() {
