@@ -1,5 +1,7 @@
 #include "PageRenderer.h"
 
+#include "Expressions.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -29,7 +31,8 @@ void drawBorders(QPainter& p, const Primitive& item, const QRectF& r, double k) 
 
 }  // namespace
 
-void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& highlight) {
+void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& highlightText) {
+    const QString highlight = foldName(highlightText);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -38,7 +41,7 @@ void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& h
         switch (item.kind) {
             case ObjectKind::Text: {
                 if (item.fill.isValid()) p.fillRect(r, item.fill);
-                if (!highlight.isEmpty() && item.text.contains(highlight, Qt::CaseInsensitive))
+                if (!highlight.isEmpty() && foldName(item.text).contains(highlight))
                     p.fillRect(r, QColor(255, 230, 0, 160));
                 if (!item.text.isEmpty()) {
                     p.setFont(item.font);

@@ -341,6 +341,7 @@ void exportCsv(const PreparedReport& report, const QString& path) {
 void exportXlsx(const PreparedReport& report, const QString& path) {
     const ReportTable table = reportTable(report);
     const QByteArray file = QFile::encodeName(path);
+    if (!QFileInfo(path).absoluteDir().exists()) throw ExportError(cannotWrite(path, QStringLiteral("klasör yok")));
     QFile::remove(path);
     lxw_workbook* book = workbook_new(file.constData());
     if (!book) throw ExportError(cannotWrite(path));

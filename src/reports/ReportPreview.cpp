@@ -1,5 +1,6 @@
 #include "ReportPreview.h"
 
+#include "Expressions.h"
 #include "PageRenderer.h"
 #include "ui/MessageService.h"
 
@@ -229,7 +230,8 @@ void ReportPreview::setMessage(const QString& text) {
 
 bool ReportPreview::find(const QString& text) {
     if (text.isEmpty() || pageCount() == 0) return false;
-    if (text.compare(highlight_, Qt::CaseInsensitive) != 0) foundPage_ = page_, foundItem_ = -1;
+    const QString wanted = foldName(text);
+    if (wanted != foldName(highlight_)) foundPage_ = page_, foundItem_ = -1;
     highlight_ = text;
     // from just after the last hit, round the whole report once
     const int pages = pageCount();
@@ -237,7 +239,7 @@ bool ReportPreview::find(const QString& text) {
         const int p = (foundPage_ + step) % pages;
         const auto& items = report_.pages[size_t(p)].items;
         for (int i = step == 0 ? foundItem_ + 1 : 0; i < int(items.size()); ++i) {
-            if (items[size_t(i)].kind == ObjectKind::Text && items[size_t(i)].text.contains(text, Qt::CaseInsensitive)) {
+            if (items[size_t(i)].kind == ObjectKind::Text && foldName(items[size_t(i)].text).contains(wanted)) {
                 foundPage_ = p, foundItem_ = i;
                 showPage(p);
                 return true;

@@ -2,9 +2,6 @@
 // master and detail, the report buffer for the rest.
 
 #include "ReportTesting.h"
-#include "Sql.h"
-#include "TestDatabases.h"
-#include "db/Dataset.h"
 #include "db/MemoryTable.h"
 #include "reports/Frm_DataModule_Rapor.h"
 
@@ -17,38 +14,9 @@
 
 using namespace ortelan;
 using reports::BandKind;
+using test::AccountsWithMovements;
 
 namespace {
-
-// Three accounts, the middle one without movements, and their movements.
-class AccountsWithMovements : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const QStringList sql{
-            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (1, '120.001', 'YILDIZ İNŞAAT LTD. ŞTİ.', 1)",
-            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (2, '120.002', 'ÖZGÜR NAKLİYAT', 1)",
-            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (3, '120.003', 'ÇAĞLAR HAFRİYAT', 1)",
-            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR, ISLEM_YERI, EDIT_RECORD) "
-            "VALUES (1, 1, '01.03.2024', 'KAZI İŞÇİLİĞİ', 'FATURA', 'B', 1000, 'CH', 'P')",
-            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR, ISLEM_YERI, EDIT_RECORD) "
-            "VALUES (2, 1, '05.03.2024', 'DÖKÜM NAKLİYESİ', 'FATURA', 'B', 250.5, 'CH', 'P')",
-            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR, ISLEM_YERI, EDIT_RECORD) "
-            "VALUES (3, 3, '02.03.2024', 'ŞANTİYE TESVİYESİ', 'FATURA', 'B', 99.99, 'CH', 'P')",
-        };
-        for (const QString& s : sql) test::exec(tr, s);
-        accounts.setSelectSql(QStringLiteral("select * from CARI_KART order by CARI_KODU"));
-        movements.setSelectSql(QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id order by TARIH, ID"));
-        movements.setMaster(&accounts, QStringLiteral("id"));
-        accounts.open();
-        movements.open();
-    }
-
-    test::TestDatabases databases;
-    std::unique_ptr<db::Database> database = test::TestDatabases::connect(databases.newCompany());
-    db::Transaction tr{database.get()};
-    db::Dataset accounts{QStringLiteral("Tbl_Rapor_Ust"), &tr};
-    db::Dataset movements{QStringLiteral("Tbl_Rapor_Alt"), &tr};
-};
 
 TEST_F(AccountsWithMovements, EachMasterRowGetsOnlyItsOwnDetailRows) {
     const auto report = test::templateOf(QStringLiteral(R"(
