@@ -56,7 +56,7 @@ const QSet<QString>& scriptNames() {
     static const QSet<QString> names{
         QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("null"), QStringLiteral("undefined"),
         QStringLiteral("new"), QStringLiteral("typeof"), QStringLiteral("instanceof"), QStringLiteral("in"),
-        QStringLiteral("Math"), QStringLiteral("Number"), QStringLiteral("String"), QStringLiteral("Date"),
+        QStringLiteral("Math"), QStringLiteral("Number"), QStringLiteral("String"),
         QStringLiteral("parseInt"), QStringLiteral("parseFloat"), QStringLiteral("isNaN"), QStringLiteral("NaN"),
         QStringLiteral("Infinity"), QStringLiteral("IIF"), QStringLiteral("FormatFloat"),
         QStringLiteral("FormatDateTime"), QStringLiteral("AmountInWords"), QStringLiteral("UpperCase"),

@@ -109,6 +109,8 @@ QImage& measuringDevice() {
     return device;
 }
 
+bool isText(db::FieldType type) { return type == db::FieldType::Text || type == db::FieldType::Memo; }
+
 bool truthy(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return false;
     switch (v.typeId()) {
@@ -379,8 +381,10 @@ private:
             return {};
         }
         const int row = cursors_.value(r.key, 0);
-        if (row < 0 || row >= r.source->rowCount()) return {};
-        return r.source->value(row, r.column);
+        const QVariant value = row >= 0 && row < r.source->rowCount() ? r.source->value(row, r.column) : QVariant();
+        // An empty text is "" to scripts, so joining texts never spells out "null".
+        if ((value.isNull() || !value.isValid()) && isText(r.source->columnType(r.column))) return QString();
+        return value;
     }
 
     QVariant variable(const QString& folded, const QString& name) {

@@ -1,0 +1,78 @@
+// Every shipped template, laid out over the DEMO company the way the screens bind it:
+// no expression may fail, and each page carries the company's name.
+
+#include "ReportTesting.h"
+#include "data/DatabaseSetup.h"
+#include "reports/Frm_DataModule_Rapor.h"
+#include "reports/ReportExport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace ortelan;
+
+namespace {
+
+struct Binding {
+    const char* file;
+    const char* master;  // Fr_Rapor_Ust
+    const char* detail;  // Fr_Rapor_Alt, a detail of the master through :id
+    const char* single;  // Fr_Rapor
+    const char* mustShow;
+};
+
+const Binding kTemplates[] = {
+    {"Cari_Ekstre.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
+     "select * from CARI_HAREKET where cari_kart_id=:id ORDER BY TARIH", nullptr, "CARİ HESAP EKSTRESİ"},
+    {"Bakiye_Listesi.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr, "GENEL TOPLAM"},
+};
+
+class ShippedTemplates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data::setup::runScript(*company, QStringLiteral(":/sql/demo_company.sql"));
+        companies.setSelectSql(QStringLiteral("select * from FIRMA_TANIM"));
+        companies.open();
+        ASSERT_TRUE(companies.locate(QStringLiteral("FIRMA_KODU"), QStringLiteral("DEMO")));
+    }
+
+    test::TestDatabases databases;
+    std::unique_ptr<db::Database> company = test::TestDatabases::connect(databases.newCompany());
+    std::unique_ptr<db::Database> registry = test::TestDatabases::connect(databases.newRegistry());
+    db::Transaction companyTr{company.get()};
+    db::Transaction registryTr{registry.get()};
+    db::Dataset companies{QStringLiteral("Tbl_Firmalar"), &registryTr};
+};
+
+TEST_F(ShippedTemplates, LayOutOverTheDemoCompanyWithoutFaults) {
+    const QString folder = QStringLiteral(ORTELAN_TEMPLATE_DIR);
+    const QString renderTo = qEnvironmentVariable("ORTELAN_RENDER_DIR");
+    for (const Binding& b : kTemplates) {
+        SCOPED_TRACE(b.file);
+        db::Dataset single(QStringLiteral("Tbl_Rapor"), &companyTr), master(QStringLiteral("Tbl_Rapor_Ust"), &companyTr),
+            detail(QStringLiteral("Tbl_Rapor_Alt"), &companyTr);
+        reports::Frm_DataModule_Rapor module;
+        module.Fr_Firma.attach(&companies);
+        for (auto [sql, ds, name] : {std::tuple{b.master, &master, &module.Fr_Rapor_Ust},
+                                     std::tuple{b.detail, &detail, &module.Fr_Rapor_Alt},
+                                     std::tuple{b.single, &single, &module.Fr_Rapor}}) {
+            if (!sql) continue;
+            ds->setSelectSql(QString::fromUtf8(sql));
+            if (ds == &detail) detail.setMaster(&master, QStringLiteral("id"));
+            ds->open();
+            name->attach(ds);
+        }
+        ASSERT_TRUE(module.loadTemplate(QDir(folder).filePath(QString::fromLatin1(b.file))));
+        const reports::PreparedReport& prepared = module.prepareReport();
+        const QStringList texts = test::reportTexts(prepared);
+        for (const QString& t : texts) EXPECT_FALSE(t.contains(QStringLiteral("Hata:"))) << t.toStdString();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(QString::fromUtf8(b.mustShow)); }));
+        for (const auto& page : prepared.pages)
+            EXPECT_TRUE(test::pageTexts(page).contains(QStringLiteral("DEMO HAFRİYAT İNŞAAT NAKLİYAT LTD. ŞTİ.")));
+        if (!renderTo.isEmpty())
+            reports::exportPdf(prepared, QDir(renderTo).filePath(QString::fromLatin1(b.file).replace(QStringLiteral(".fr3"), QStringLiteral(".pdf"))));
+    }
+}
+
+}  // namespace
