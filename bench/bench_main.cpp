@@ -6,8 +6,9 @@
 #include "db/FbClient.h"
 #include "db/Query.h"
 #include "db/Win1254.h"
+#include "reports_bench.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -143,11 +144,14 @@ struct Figure {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");  // reports need fonts
+    QGuiApplication app(argc, argv);
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const Figure figures[] = {
         {"dataset_load_over_raw_fetch", datasetLoadOverRawFetch},
         {"dataset_memory_over_message_bytes", datasetMemoryOverMessageBytes},
+        {"statement_pdf_pages_per_s", bench::statementPdfPagesPerSecond},
+        {"statement_pdf_over_qt_textdocument", bench::statementPdfOverQtTextDocument},
     };
     try {
         for (const Figure& f : figures) {
