@@ -552,6 +552,7 @@ private:
         PreparedPage& page = result_.pages.back();
         for (Primitive& p : inst.items) {
             p.rect.translate(x, y);
+            for (QRectF& bar : p.bars) bar.translate(x, y);
             p.bandInstance = id;
             p.repeated = repeated;
             page.items.push_back(std::move(p));

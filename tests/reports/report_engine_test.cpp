@@ -222,3 +222,34 @@ TEST(ReportTemplate, BrokenFilesAreRefusedWithTheirLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportObjects, BarcodesCheckBoxesAndHiddenObjects) {
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="reportTitle" height="60">
+          <barcode x="0" y="0" w="60" h="15" type="code128">120.001</barcode>
+          <barcode x="0" y="20" w="20" h="20" type="qr">YILDIZ İNŞAAT</barcode>
+          <barcode x="30" y="20" w="40" h="15" type="ean13">ABC</barcode>
+          <checkbox x="80" y="0" w="4" h="4">1 = 1</checkbox>
+          <checkbox x="90" y="0" w="4" h="4">[Tanimsiz]</checkbox>
+          <text x="100" y="0" w="40" h="5" printIf="Page = 2">görünmez</text>
+        </band>)"));
+    const auto items = reports::ReportEngine(report).prepare().pages.at(0).items;
+    ASSERT_EQ(items.size(), 6u);  // code, its caption, QR, the EAN's fault, two boxes
+    EXPECT_EQ(items[0].kind, reports::ObjectKind::Barcode);
+    EXPECT_GT(items[0].bars.size(), 10u);
+    for (const QRectF& bar : items[0].bars) EXPECT_TRUE(QRectF(10, 10, 60, 11.5).adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(bar));
+    EXPECT_EQ(items[1].text, QStringLiteral("120.001"));
+    EXPECT_EQ(items[2].kind, reports::ObjectKind::Barcode);
+    QRectF qr;
+    for (const QRectF& bar : items[2].bars) qr |= bar;
+    EXPECT_NEAR(qr.width(), qr.height(), 1e-6);  // square, inside its box
+    EXPECT_LE(qr.width(), 20 + 1e-6);
+    EXPECT_EQ(items[3].kind, reports::ObjectKind::Text);
+    EXPECT_TRUE(items[3].text.startsWith(QStringLiteral("[ABC] Hata: ")));
+    EXPECT_TRUE(items[4].checked);
+    EXPECT_FALSE(items[5].checked);
+}
+
+}  // namespace

@@ -135,6 +135,13 @@ TEST_F(Exports, PreviewPagesFindsSavesAndOpens) {
     preview.findChild<QAction*>(QStringLiteral("previous"))->trigger();
     EXPECT_EQ(preview.currentPage(), pages - 2);
 
+    if (const QString to = qEnvironmentVariable("ORTELAN_RENDER_DIR"); !to.isEmpty()) {  // to look at
+        preview.resize(1100, 800);
+        preview.show();
+        preview.find(QStringLiteral("şantiye"));
+        preview.grab().save(to + QStringLiteral("/preview.png"));
+        preview.showPage(0);
+    }
     EXPECT_TRUE(preview.find(QStringLiteral("şantiye")));
     const int found = preview.currentPage();
     EXPECT_TRUE(test::pageTexts(preview.report().pages[size_t(found)]).contains(QStringLiteral("ŞANTİYE TESVİYESİ")));
