@@ -6,6 +6,7 @@
 #include "reports/Frm_DataModule_Rapor.h"
 #include "reports/ReportExport.h"
 
+#include <QDate>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -20,12 +21,34 @@ struct Binding {
     const char* detail;  // Fr_Rapor_Alt, a detail of the master through :id
     const char* single;  // Fr_Rapor
     const char* mustShow;
+    bool period = false;  // run as from the period filter, over the last 40 days
 };
+
+#define OPENING_BALANCE                                                                                      \
+    "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM CARI_HAREKET " \
+    "WHERE cari_kart_id = (select id from CARI_KART where CARI_KODU = '120.001') AND TARIH < CURRENT_DATE - 40"
 
 const Binding kTemplates[] = {
     {"Cari_Ekstre.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
      "select * from CARI_HAREKET where cari_kart_id=:id ORDER BY TARIH", nullptr, "CARİ HESAP EKSTRESİ"},
     {"Bakiye_Listesi.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr, "GENEL TOPLAM"},
+    {"Cari_Ekstre_Devirli.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
+     "select * from CARI_HAREKET where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40 ORDER BY TARIH", OPENING_BALANCE,
+     "Önceki dönemden devir", true},
+    {"Mutabakat_Devirli.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
+     "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM CARI_HAREKET "
+     "where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40",
+     OPENING_BALANCE, "CARİ HESAP MUTABAKAT MEKTUBU", true},
+    {"Genel_Bakiye.fr3", nullptr, nullptr,
+     "select DISTINCT sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar)ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO "
+     "from CARI_HAREKET A ,CARI_KART B where A.cari_kart_id=B.id AND (A.TARIH >= CURRENT_DATE - 40 and A.TARIH <= CURRENT_DATE) "
+     "group by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO ORDER BY B.UNVANI",
+     "GENEL BAKİYE LİSTESİ", true},
+    {"Vade_Listesi.fr3", nullptr, nullptr, "SELECT * FROM VW_CARI_HAREKET WHERE VADE_TARIHI IS NOT NULL ORDER BY VADE_TARIHI",
+     "VADE LİSTESİ"},
+    {"Cari_Etiket.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr, "YILDIZ İNŞAAT TAAHHÜT LTD. ŞTİ."},
+    {"Zarf.fr3", "select * from CARI_KART where CARI_KODU in ('120.001', '120.002') ORDER BY CARI_KODU", nullptr, nullptr,
+     "KARADENİZ YAPI MALZEMELERİ A.Ş."},
 };
 
 class ShippedTemplates : public ::testing::Test {
@@ -63,13 +86,19 @@ TEST_F(ShippedTemplates, LayOutOverTheDemoCompanyWithoutFaults) {
             ds->open();
             name->attach(ds);
         }
+        if (b.period)
+            module.setPeriodFilter([](int row) { return QVariant(QDate::currentDate().addDays(row == 0 ? -40 : 0)); });
         ASSERT_TRUE(module.loadTemplate(QDir(folder).filePath(QString::fromLatin1(b.file))));
         const reports::PreparedReport& prepared = module.prepareReport();
         const QStringList texts = test::reportTexts(prepared);
         for (const QString& t : texts) EXPECT_FALSE(t.contains(QStringLiteral("Hata:"))) << t.toStdString();
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(QString::fromUtf8(b.mustShow)); }));
-        for (const auto& page : prepared.pages)
-            EXPECT_TRUE(test::pageTexts(page).contains(QStringLiteral("DEMO HAFRİYAT İNŞAAT NAKLİYAT LTD. ŞTİ.")));
+        for (const auto& page : prepared.pages) {
+            const QStringList onPage = test::pageTexts(page);
+            EXPECT_TRUE(std::any_of(onPage.begin(), onPage.end(), [](const QString& t) {
+                return t.contains(QStringLiteral("DEMO HAFRİYAT İNŞAAT NAKLİYAT LTD. ŞTİ."));
+            }));
+        }
         if (!renderTo.isEmpty())
             reports::exportPdf(prepared, QDir(renderTo).filePath(QString::fromLatin1(b.file).replace(QStringLiteral(".fr3"), QStringLiteral(".pdf"))));
     }
