@@ -24,6 +24,7 @@ struct Binding {
     bool period = false;  // run as from the period filter, over the last 40 days
 };
 
+#define PERIOD_MOVEMENTS "select * from CARI_HAREKET where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40 ORDER BY TARIH"
 #define OPENING_BALANCE                                                                                      \
     "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM CARI_HAREKET " \
     "WHERE cari_kart_id = (select id from CARI_KART where CARI_KODU = '120.001') AND TARIH < CURRENT_DATE - 40"
@@ -33,8 +34,7 @@ const Binding kTemplates[] = {
      "select * from CARI_HAREKET where cari_kart_id=:id ORDER BY TARIH", nullptr, "CARİ HESAP EKSTRESİ"},
     {"Bakiye_Listesi.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr, "GENEL TOPLAM"},
     {"Cari_Ekstre_Devirli.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
-     "select * from CARI_HAREKET where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40 ORDER BY TARIH", OPENING_BALANCE,
-     "Önceki dönemden devir", true},
+     PERIOD_MOVEMENTS, OPENING_BALANCE, "Önceki dönemden devir", true},
     {"Mutabakat_Devirli.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
      "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM CARI_HAREKET "
      "where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40",
@@ -47,6 +47,22 @@ const Binding kTemplates[] = {
     {"Vade_Listesi.fr3", nullptr, nullptr, "SELECT * FROM VW_CARI_HAREKET WHERE VADE_TARIHI IS NOT NULL ORDER BY VADE_TARIHI",
      "VADE LİSTESİ"},
     {"Cari_Etiket.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr, "YILDIZ İNŞAAT TAAHHÜT LTD. ŞTİ."},
+    {"Cari_Kart_Listesi.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr, "Toplam 13 cari kart"},
+    {"Cari_Hareket.fr3", "select * from CARI_KART ORDER BY UNVANI", PERIOD_MOVEMENTS, nullptr, "GENEL TOPLAM", true},
+    {"Cari_Ekstre_Aylik.fr3", "select * from CARI_KART where CARI_KODU = '120.001'", PERIOD_MOVEMENTS, OPENING_BALANCE,
+     "DÖNEM SONU BAKİYE", true},
+    {"Cari_Hareket_Icmali.fr3", "select * from CARI_KART ORDER BY UNVANI",
+     "select EVRAK_TIPI,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih from CARI_HAREKET "
+     "where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40 group by evrak_tipi",
+     "select CH.EVRAK_TIPI,sum(CH.borc_tutar) borc_tutar,sum(CH.alacak_tutar) alacak_tutar,max(CH.tarih) tarih "
+     "from CARI_KART CK,CARI_HAREKET CH WHERE (CH.CARI_KART_ID=CK.ID) AND CH.TARIH >= CURRENT_DATE - 40 group by CH.evrak_tipi",
+     "GENEL İCMAL", true},
+    {"Cari_Hareket_Aylik_Icmal.fr3", "select * from CARI_KART ORDER BY UNVANI",
+     "select AY,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih from CARI_HAREKET "
+     "where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40 group by AY",
+     "select CH.AY,sum(CH.borc_tutar) borc_tutar,sum(CH.alacak_tutar) alacak_tutar,max(CH.tarih) tarih "
+     "from CARI_KART CK,CARI_HAREKET CH WHERE (CH.CARI_KART_ID=CK.ID) AND CH.TARIH >= CURRENT_DATE - 40 group by CH.AY",
+     "GENEL İCMAL", true},
     {"Zarf.fr3", "select * from CARI_KART where CARI_KODU in ('120.001', '120.002') ORDER BY CARI_KODU", nullptr, nullptr,
      "KARADENİZ YAPI MALZEMELERİ A.Ş."},
 };
