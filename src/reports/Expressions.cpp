@@ -150,14 +150,17 @@ QString formatValue(const QVariant& value, const QString& format, bool hideZeros
             const double v = value.toDouble();
             if (hideZeros && v == 0) return {};
             if (format.contains(u'0') || format.contains(u'#')) {
+                // "0" decimals always print, "#" decimals only when they are not zero
                 const qsizetype dot = format.indexOf(u'.');
-                int decimals = 0;
+                int fixed = 0, optional = 0;
                 if (dot >= 0)
                     for (qsizetype i = dot + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
-                        ++decimals;
+                        ++(format[i] == u'0' ? fixed : optional);
                 QLocale locale = turkish();
                 if (!format.contains(u',')) locale.setNumberOptions(QLocale::OmitGroupSeparator);
-                QString text = locale.toString(v, 'f', decimals);
+                QString text = locale.toString(v, 'f', fixed + optional);
+                for (int i = 0; i < optional && text.endsWith(u'0'); ++i) text.chop(1);
+                if (text.endsWith(locale.decimalPoint())) text.chop(1);
                 if (text.startsWith(u'-') && text.count(u'0') + text.count(u',') + text.count(u'.') == text.size() - 1)
                     text.remove(0, 1);  // no "-0,00"
                 return text;

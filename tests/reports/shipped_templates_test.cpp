@@ -25,6 +25,9 @@ struct Binding {
 };
 
 #define PERIOD_MOVEMENTS "select * from CARI_HAREKET where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40 ORDER BY TARIH"
+#define LEDGER_ROWS(condition)                                                                              \
+    "select * from CARI_HAREKET where cari_kart_id = (select id from CARI_KART where CARI_KODU = '120.001') " condition \
+    " ORDER BY TARIH"
 #define OPENING_BALANCE                                                                                      \
     "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM CARI_HAREKET " \
     "WHERE cari_kart_id = (select id from CARI_KART where CARI_KODU = '120.001') AND TARIH < CURRENT_DATE - 40"
@@ -63,6 +66,15 @@ const Binding kTemplates[] = {
      "select CH.AY,sum(CH.borc_tutar) borc_tutar,sum(CH.alacak_tutar) alacak_tutar,max(CH.tarih) tarih "
      "from CARI_KART CK,CARI_HAREKET CH WHERE (CH.CARI_KART_ID=CK.ID) AND CH.TARIH >= CURRENT_DATE - 40 group by CH.AY",
      "GENEL İCMAL", true},
+    // from the ledger: the account, and the movements its grid shows
+    {"Cari_Ekstre_Detayli.fr3", "select * from CARI_KART where CARI_KODU = '120.001'", LEDGER_ROWS(""), nullptr,
+     "DETAYLI CARİ HESAP EKSTRESİ"},
+    {"Cek_Senet.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
+     LEDGER_ROWS("AND EVRAK_TIPI IN ('ÇEK', 'SENET')"), nullptr, "Senetler"},
+    {"Mutabakat.fr3", "select * from CARI_KART where CARI_KODU = '120.001'", LEDGER_ROWS(""), nullptr,
+     "CARİ HESAP MUTABAKAT MEKTUBU"},
+    {"Kargo.fr3", "select * from CARI_KART where CARI_KODU in ('120.001', '320.002') ORDER BY CARI_KODU", nullptr, nullptr,
+     "KARATAŞ MADENCİLİK TAŞ OCAĞI"},
     {"Zarf.fr3", "select * from CARI_KART where CARI_KODU in ('120.001', '120.002') ORDER BY CARI_KODU", nullptr, nullptr,
      "KARADENİZ YAPI MALZEMELERİ A.Ş."},
 };
@@ -98,7 +110,7 @@ TEST_F(ShippedTemplates, LayOutOverTheDemoCompanyWithoutFaults) {
                                      std::tuple{b.single, &single, &module.Fr_Rapor}}) {
             if (!sql) continue;
             ds->setSelectSql(QString::fromUtf8(sql));
-            if (ds == &detail) detail.setMaster(&master, QStringLiteral("id"));
+            if (ds == &detail && QByteArray(sql).contains(":id")) detail.setMaster(&master, QStringLiteral("id"));
             ds->open();
             name->attach(ds);
         }
