@@ -6,6 +6,7 @@
 #include "data/PasswordHash.h"
 #include "data/Settings.h"
 #include "db/DbError.h"
+#include "reports/Frm_DataModule_Rapor.h"
 #include "services/FRMHAKKINDA.h"
 #include "services/FrmOnlineYardim.h"
 #include "ui/CapsLock.h"
@@ -132,6 +133,10 @@ void TFRMANAFORM::showEvent(QShowEvent* event) {
 void TFRMANAFORM::firstShow() {
     registry_ = std::make_unique<data::Frm_DataModule_Firma>();
     company_ = std::make_unique<data::Frm_DataModule>();
+    reports_ = std::make_unique<reports::Frm_DataModule_Rapor>();
+    // Every document prints the company logged into; "Fatura_Yazi" spells the current invoice.
+    reports_->Fr_Firma.attach(&registry_->Tbl_Firmalar);
+    reports_->setInvoiceHeader(&company_->Tbl_Fatura_Ust);
     showApplication(false);
     databaseFolder_ = data::settings::databaseFolder(configFile_);
     loginPanel_->companyBox()->setFocus();

@@ -1,7 +1,7 @@
 #include "ReportEngine.h"
 
 #include "Expressions.h"
-#include "db/RowSource.h"
+#include "db/Dataset.h"
 
 #include <QDate>
 #include <QDir>
@@ -380,11 +380,18 @@ private:
             fieldError_ = QStringLiteral("%1 içinde \"%2\" alanı yok").arg(f.dataset, f.field);
             return {};
         }
-        const int row = cursors_.value(r.key, 0);
+        const int row = cursors_.value(r.key, currentRowOf(r.source));
         const QVariant value = row >= 0 && row < r.source->rowCount() ? r.source->value(row, r.column) : QVariant();
         // An empty text is "" to scripts, so joining texts never spells out "null".
         if ((value.isNull() || !value.isValid()) && isText(r.source->columnType(r.column))) return QString();
         return value;
+    }
+
+    // A dataset no band walks reads the row it stands on (the active company); other sources
+    // their first row.
+    static int currentRowOf(db::RowSource* source) {
+        const auto* dataset = dynamic_cast<const db::Dataset*>(source);
+        return dataset && dataset->currentRow() >= 0 ? dataset->currentRow() : 0;
     }
 
     QVariant variable(const QString& folded, const QString& name) {
@@ -659,8 +666,20 @@ private:
     // ------------------------------------------------------------------ data bands
     void setCursor(Node& n, int row) { cursors_[n.key] = row; }
 
+    // A screen's dataset walked by the report stands where it stood before, with its details.
+    struct KeepCurrentRow {
+        db::Dataset* dataset;
+        int row;
+        explicit KeepCurrentRow(db::RowSource* source)
+            : dataset(dynamic_cast<db::Dataset*>(source)), row(dataset ? dataset->currentRow() : -1) {}
+        ~KeepCurrentRow() {
+            if (dataset && row >= 0 && row < dataset->rowCount() && dataset->currentRow() != row) dataset->selectRow(row);
+        }
+    };
+
     void runNode(Node& n) {
         const int rows = n.source ? n.source->rowCount() : 0;
+        const KeepCurrentRow keep(n.source);
         reset([&](const Accumulator& a) { return a.scope == Accumulator::Scope::Run && a.scopeNode == &n; });
         n.line = 0;
         const bool headerAnyway = (n.header && n.header->band->printIfEmpty) || (n.footer && n.footer->band->printIfEmpty);

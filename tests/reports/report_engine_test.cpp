@@ -39,6 +39,25 @@ TEST_F(AccountsWithMovements, EachMasterRowGetsOnlyItsOwnDetailRows) {
                            "HESAP 120.003", "ŞANTİYE TESVİYESİ", "99,99", "99,99"}));
 }
 
+TEST_F(AccountsWithMovements, ScreenDatasetsStandWhereTheyStood) {
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="reportTitle" height="8"><text x="0" w="100" h="8">[Fr_Firma."CARI_KODU"]</text></band>
+        <band kind="masterData" dataset="Fr_Rapor_Ust" height="8"><text x="0" w="100" h="8">[Fr_Rapor_Ust."CARI_KODU"]</text></band>
+        <band kind="detailData" dataset="Fr_Rapor_Alt" height="5"><text x="10" w="80" h="5">[Fr_Rapor_Alt."ACIKLAMA"]</text></band>)"));
+    db::Dataset company(QStringLiteral("Tbl_Firmalar"), &tr);  // a dataset standing on its second row
+    company.setSelectSql(QStringLiteral("select * from CARI_KART order by CARI_KODU"));
+    company.open();
+    company.setCurrentRow(1);
+    accounts.setCurrentRow(0);
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Firma"), &company);
+    engine.setSource(QStringLiteral("Fr_Rapor_Ust"), &accounts);
+    engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &movements);
+    EXPECT_EQ(test::reportTexts(engine.prepare()).value(0), QStringLiteral("120.002"));
+    EXPECT_EQ(accounts.currentRow(), 0);  // the grid showing it did not move
+    EXPECT_EQ(movements.rowCount(), 2);   // and its detail holds the first account's rows again
+}
+
 TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("Deneme.fr3")));
