@@ -8,6 +8,11 @@
 #include <QSet>
 #include <QRegularExpression>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace ortelan::reports {
 
 // What scripts call back into: fields, variables, aggregates and the Turkish formatting.
@@ -39,6 +44,63 @@ private:
 
     Expressions* owner_;
     QJSEngine* engine_;
+};
+
+// Stops a script call that has run too long (a template is a file anyone can edit), so a
+// loop in an expression cannot hang the program.
+class ScriptWatch {
+public:
+    static constexpr std::chrono::milliseconds kLimit{1000};
+
+    explicit ScriptWatch(QJSEngine* engine) : engine_(engine), thread_([this] { run(); }) {}
+    ~ScriptWatch() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+    void begin() {
+        {
+            const std::lock_guard lock(mutex_);
+            deadline_ = std::chrono::steady_clock::now() + kLimit;
+            running_ = true;
+        }
+        wake_.notify_one();
+    }
+    // True when the call was stopped.
+    bool end() {
+        const std::lock_guard lock(mutex_);
+        running_ = false;
+        const bool stopped = fired_;
+        fired_ = false;
+        if (stopped) engine_->setInterrupted(false);
+        return stopped;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            if (!running_) {
+                wake_.wait(lock);
+            } else if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout && running_ &&
+                       std::chrono::steady_clock::now() >= deadline_) {
+                engine_->setInterrupted(true);
+                fired_ = true;
+                running_ = false;
+            }
+        }
+    }
+
+    QJSEngine* engine_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::chrono::steady_clock::time_point deadline_;
+    bool running_ = false, fired_ = false, stop_ = false;
+    std::thread thread_;  // last: starts once the rest is ready
 };
 
 namespace {
@@ -189,13 +251,13 @@ QString formatValue(const QVariant& value, const QString& format, bool hideZeros
     }
 }
 
-Expressions::Expressions() : engine_(std::make_unique<QJSEngine>()) {
+Expressions::Expressions() : engine_(std::make_unique<QJSEngine>()), watch_(std::make_unique<ScriptWatch>(engine_.get())) {
     bridge_ = new ScriptBridge(this, engine_.get());
     engine_->globalObject().setProperty(QStringLiteral("__b"), engine_->newQObject(bridge_));
     engine_->evaluate(QString::fromUtf8(kPrelude));
 }
 
-Expressions::~Expressions() = default;  // the engine owns the bridge
+Expressions::~Expressions() { watch_.reset(); }  // the engine owns the bridge
 
 bool Expressions::usesVariable(int id, const QString& foldedName) const {
     return compiled_[size_t(id)].variables.contains(foldedName);
@@ -356,7 +418,9 @@ Expressions::Result Expressions::evaluate(int id) {
         case Kind::Error: return {{}, c.error};
         case Kind::Script: break;
     }
+    watch_->begin();
     const QJSValue result = const_cast<QJSValue&>(c.function).call();
+    if (watch_->end()) return {{}, QStringLiteral("ifade bir saniyede bitmedi, durduruldu")};
     if (result.isError()) return {{}, result.toString()};
     return {fromScript(result), {}};
 }

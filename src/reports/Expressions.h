@@ -12,6 +12,7 @@
 namespace ortelan::reports {
 
 class ScriptBridge;
+class ScriptWatch;
 
 enum class AggregateFunction { Sum, Count, Avg, Min, Max, RunningSum };
 
@@ -38,6 +39,7 @@ QString formatValue(const QVariant& value, const QString& format = {}, bool hide
 // Report expressions. Each is rewritten once (`Ds."FIELD"` into a field accessor, bare names
 // into variables, SUM(...) and friends into aggregates computed by the caller) and compiled
 // once into a script function; a lone field, variable or aggregate skips the script engine.
+// A script that runs longer than a second is stopped and reported as its fault.
 class Expressions {
 public:
     struct Result {
@@ -83,6 +85,7 @@ private:
 
     std::unique_ptr<QJSEngine> engine_;
     ScriptBridge* bridge_ = nullptr;
+    std::unique_ptr<ScriptWatch> watch_;
     std::vector<Compiled> compiled_;
     std::vector<FieldReference> fields_;
     std::vector<AggregateReference> aggregates_;

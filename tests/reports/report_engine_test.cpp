@@ -71,6 +71,7 @@ TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
           <text x="0" y="20" w="60" h="5">[Fr_Rapor_Ust."YOK_BOYLE_ALAN"]</text>
           <text x="0" y="25" w="60" h="5">[IIF(Fr_Rapor_Ust."ID" = 1 and Fr_Rapor_Ust."CARI_KODU" &lt;&gt; '', UpperCase('ilk'), 'öteki')]</text>
           <text x="0" y="30" w="60" h="5">[Tanimsiz_Degisken]|[FormatFloat('#,##0.00', 1234.5)]|[[sabit]</text>
+          <text x="0" y="35" w="60" h="5">[(function() { while (true) {} })()]</text>
         </band></report>)");
     file.close();
 
@@ -83,7 +84,7 @@ TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
     module.setInvoiceHeader(&invoice);
     ASSERT_TRUE(module.loadTemplate(file.fileName()));
     QStringList texts = test::reportTexts(module.prepareReport());
-    ASSERT_EQ(texts.size(), 7);
+    ASSERT_EQ(texts.size(), 8);
     EXPECT_EQ(texts[0], QStringLiteral("Başlangıç: "));  // no filter open: no value
     EXPECT_EQ(texts[1], QStringLiteral("Bitiş: "));
     EXPECT_EQ(texts[2], QStringLiteral("İKİBİN.YTL / BEŞ.YKr "));
@@ -91,10 +92,11 @@ TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
     EXPECT_TRUE(texts[4].startsWith(QStringLiteral("[Fr_Rapor_Ust.\"YOK_BOYLE_ALAN\"] Hata: "))) << texts[4].toStdString();
     EXPECT_EQ(texts[5], QStringLiteral("İLK"));
     EXPECT_EQ(texts[6], QStringLiteral("|1.234,50|[sabit]"));
+    EXPECT_TRUE(texts[7].endsWith(QStringLiteral("Hata: ifade bir saniyede bitmedi, durduruldu"))) << texts[7].toStdString();
 
     module.setPeriodFilter([](int row) { return QVariant(row == 0 ? QDate(2024, 1, 1) : QDate(2024, 3, 31)); });
     invoice.close();  // a closed invoice reads as zero
-    texts = test::reportTexts(module.prepareReport());
+    texts = test::reportTexts(module.prepareReport());  // the stopped script no longer stops others
     EXPECT_EQ(texts[0], QStringLiteral("Başlangıç: 01.01.2024"));
     EXPECT_EQ(texts[1], QStringLiteral("Bitiş: 31.03.202431.03.2024"));
     EXPECT_EQ(texts[2], QStringLiteral(".YTL / .YKr "));
