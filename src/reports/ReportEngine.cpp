@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextLayout>
 #include <QTime>
 
 #include <zint.h>
@@ -584,8 +585,82 @@ private:
             newPage();
             inst = build(cb);
         }
+        // Taller than a whole page: what fits stays, the rest goes on, split between text lines.
+        while (inst.height > bottom_ - y_ + 1e-6 && bottom_ - y_ > 5) {
+            Instance rest = splitOff(inst, bottom_ - y_);
+            append(inst, left(), y_);
+            y_ = bottom_;
+            newPage();
+            inst = std::move(rest);
+        }
         append(inst, left(), y_);
         y_ += inst.height;
+    }
+
+    // Cuts a band instance at `cut` mm from its top: `inst` keeps what is above, the returned
+    // instance holds the rest moved up. A wrapped text crossing the cut is divided between
+    // its lines; other objects crossing it are cut.
+    static Instance splitOff(Instance& inst, double cut) {
+        Instance rest;
+        rest.height = inst.height - cut;
+        std::vector<Primitive> keep;
+        for (Primitive& p : inst.items) {
+            if (p.rect.bottom() <= cut + 1e-6) {
+                keep.push_back(std::move(p));
+                continue;
+            }
+            if (p.rect.top() >= cut - 1e-6) {
+                p.rect.translate(0, -cut);
+                rest.items.push_back(std::move(p));
+                continue;
+            }
+            Primitive below = p;
+            below.rect.setTop(0);
+            below.rect.setBottom(p.rect.bottom() - cut);
+            p.rect.setBottom(cut);
+            if (p.kind == ObjectKind::Text) {
+                const auto [above, after] = splitTextLines(p.text, p.font, p.rect.width(), cut - p.rect.top());
+                p.text = above, below.text = after;
+                p.value = below.value = QVariant();
+                // whole lines only: what the page could not hold needs its own height below
+                below.rect.setHeight(std::max(below.rect.height(), measureTextHeight(below.font, below.rect.width(), after, below.align)));
+                rest.height = std::max(rest.height, below.rect.bottom());
+                if (p.borders & BorderBottom) p.borders &= ~BorderBottom;
+                if (below.borders & BorderTop) below.borders &= ~BorderTop;
+            } else if (p.kind == ObjectKind::Line) {
+                continue;  // a slanted line is not cut; it stays whole on neither page
+            }
+            if (!p.text.isEmpty() || p.kind != ObjectKind::Text) keep.push_back(std::move(p));
+            rest.items.push_back(std::move(below));
+        }
+        inst.items = std::move(keep);
+        inst.height = cut;
+        return rest;
+    }
+
+    // The lines of a wrapped text that fit `height` mm, and the rest.
+    static std::pair<QString, QString> splitTextLines(const QString& text, const QFont& font, double width, double height) {
+        const double pxPerMm = kMeasureDpi / kMmPerInch;
+        QString flow = text;
+        flow.replace(u'\n', QChar::LineSeparator);
+        QTextLayout layout(flow, font, &measuringDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double y = 0;
+        int splitAt = int(flow.size());
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth((width - 1.2) * pxPerMm);  // the renderer's inset on both sides
+            y += line.height();
+            if (y / pxPerMm > height) {
+                splitAt = line.textStart();
+                break;
+            }
+        }
+        layout.endLayout();
+        auto restore = [](QString s) { return s.replace(QChar::LineSeparator, u'\n'); };
+        return {restore(flow.left(splitAt)).trimmed(), restore(flow.mid(splitAt)).trimmed()};
     }
 
     void placeInColumn(CompiledBand& cb, Instance& inst) {
@@ -787,8 +862,8 @@ private:
 double measureTextHeight(const QFont& font, double width, const QString& text, Qt::Alignment align) {
     const double pxPerMm = kMeasureDpi / kMmPerInch;
     const QFontMetricsF metrics(font, &measuringDevice());
-    const QRectF r = metrics.boundingRect(QRectF(0, 0, width * pxPerMm, 1e7), int(align & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text);
-    return r.height() / pxPerMm + 0.6;  // a little air under the last line
+    const QRectF r = metrics.boundingRect(QRectF(0, 0, (width - 1.2) * pxPerMm, 1e7), int(align & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text);
+    return r.height() / pxPerMm + 0.6;  // a little air under the last line; 1.2: the renderer's inset
 }
 
 ReportEngine::ReportEngine(const ReportTemplate& report, QString templateFolder)

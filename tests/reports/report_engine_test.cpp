@@ -235,6 +235,33 @@ TEST_F(LongStatement, StartNewPagePutsEachRowOnItsOwnPage) {
     EXPECT_EQ(test::pageTexts(prepared.pages[2]), QStringList{QStringLiteral("Z2")});
 }
 
+TEST(ReportLayout, ATextTallerThanAPageGoesOnBetweenItsLines) {
+    QStringList words;
+    for (int i = 0; i < 400; ++i) words << QStringLiteral("kelime%1").arg(i);
+    db::MemoryTable notes(QStringLiteral("Tbl_Hafiza"), {{"ACIKLAMA", db::FieldType::Memo}});
+    notes.setValue(notes.append(), QStringLiteral("ACIKLAMA"), words.join(u' '));
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="data" dataset="Fr_Rapor_Alt" height="6" stretch="true">
+          <text x="0" y="0" w="80" h="6" wrap="true" stretch="true" valign="top" border="lrtb">[Fr_Rapor_Alt."ACIKLAMA"]</text></band>
+        <band kind="pageFooter" height="10"><text x="0" w="80" h="10">[Page]</text></band>)"),
+        QStringLiteral("<page width=\"100\" height=\"100\" margins=\"10\"/>"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &notes);
+    const auto prepared = engine.prepare();
+    ASSERT_GE(prepared.pages.size(), 3u);
+    QStringList printed;
+    for (const auto& page : prepared.pages)
+        for (const auto& item : page.items)
+            if (item.band == BandKind::Data) {
+                EXPECT_GE(item.rect.top(), 10 - 1e-6);
+                EXPECT_LE(item.rect.bottom(), 80 + 1e-6);  // above the footer
+                // every line fits its piece: measured as the layout measures
+                EXPECT_LE(reports::measureTextHeight(item.font, item.rect.width(), item.text, item.align), item.rect.height() + 0.7);
+                printed << item.text.split(u' ', Qt::SkipEmptyParts);
+            }
+    EXPECT_EQ(printed, words);
+}
+
 TEST(ReportTemplate, BrokenFilesAreRefusedWithTheirLine) {
     EXPECT_THROW(reports::parseTemplate("<report><band kind=\"yok\"/></report>"), reports::TemplateError);
     EXPECT_THROW(reports::parseTemplate("<report><band kind=\"data\"/></report>"), reports::TemplateError);
