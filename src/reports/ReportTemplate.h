@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace ortelan::reports {
@@ -99,9 +100,11 @@ QFont defaultReportFont();
 ReportTemplate loadTemplate(const QString& path);
 ReportTemplate parseTemplate(const QByteArray& xml, const QString& name = {});
 
-class TemplateError {
+// A template file that cannot be read; the message is for the user. Screens let it reach
+// the program's error box like any other failure of a command.
+class TemplateError : public std::runtime_error {
 public:
-    explicit TemplateError(QString message) : message_(std::move(message)) {}
+    explicit TemplateError(QString message) : std::runtime_error(message.toStdString()), message_(std::move(message)) {}
     const QString& message() const { return message_; }
 
 private:
