@@ -5,7 +5,9 @@
 #include "db/MemoryTable.h"
 #include "reports/Frm_DataModule_Rapor.h"
 
+#include <QBuffer>
 #include <QDate>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -298,6 +300,33 @@ TEST(ReportObjects, BarcodesCheckBoxesAndHiddenObjects) {
     EXPECT_TRUE(items[3].text.startsWith(QStringLiteral("[ABC] Hata: ")));
     EXPECT_TRUE(items[4].checked);
     EXPECT_FALSE(items[5].checked);
+}
+
+TEST(ReportObjects, ImagesFromBesideTheTemplateAndFromAField) {
+    QTemporaryDir folder;
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(folder.filePath(QStringLiteral("logo.png"))));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(10, 30, QImage::Format_RGB32).save(&buffer, "PNG");
+    db::MemoryTable pictures(QStringLiteral("Tbl_Resim"), {{"RESIM", db::FieldType::Memo}});
+    pictures.setValue(pictures.append(), QStringLiteral("RESIM"), png);
+
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="reportTitle" height="40">
+          <image x="0" y="0" w="40" h="20" file="logo.png"/>
+          <image x="50" y="0" w="20" h="30" field='Fr_Rapor."RESIM"'/>
+          <image x="80" y="0" w="20" h="30" file="yok.png"/>
+        </band>)"));
+    reports::ReportEngine engine(report, folder.path());
+    engine.setSource(QStringLiteral("Fr_Rapor"), &pictures);
+    const auto items = engine.prepare().pages.at(0).items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].image.size(), QSize(40, 20));
+    EXPECT_EQ(items[1].image.size(), QSize(10, 30));
+    EXPECT_TRUE(items[2].image.isNull());  // a missing picture leaves its place empty
 }
 
 }  // namespace
