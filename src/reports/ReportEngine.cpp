@@ -790,7 +790,7 @@ private:
             currentNode_ = &n;
             addPending(&n);
             rowNode_ = &n;
-            place(*n.data, 0, n.parent == nullptr);
+            place(*n.data, closingHeight(n, i, rows, keys), n.parent == nullptr);
             rowNode_ = nullptr;
             commit(&n);
             for (Node* child : n.children) runNode(*child);
@@ -801,6 +801,20 @@ private:
         if (repeatHeader) repeating_.pop_back();
         if (n.footer) place(*n.footer);
         currentNode_ = n.parent;
+    }
+
+    // The footers that follow row `row` directly: they must fit below it, so that a footer
+    // never starts a page alone. A row with detail rows below it has none directly after it.
+    double closingHeight(const Node& n, int row, int rows, const std::vector<std::vector<QString>>& keys) const {
+        if (!n.children.empty()) return 0;
+        const bool last = row + 1 == rows;
+        double height = last && n.footer ? n.footer->band->height : 0;
+        bool closing = last;
+        for (size_t g = 0; g < n.groups.size(); ++g) {
+            closing = closing || keys[g][size_t(row)] != keys[g][size_t(row + 1)];
+            if (closing && n.groups[g].footer) height += n.groups[g].footer->band->height;
+        }
+        return height;
     }
 
     void openGroup(Node& n, int level, int row, const std::vector<std::vector<QString>>& keys) {

@@ -205,6 +205,27 @@ TEST_F(LongStatement, GroupHeaderNeverStandsAloneAtThePageFoot) {
     }
 }
 
+TEST_F(LongStatement, FootersNeverStartAPageAlone) {
+    // Twenty-five rows of 4 mm fill a 100 mm body exactly: the group's total takes its last
+    // row along to the next page, and that page's total counts it there.
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="groupHeader" name="g" condition='Fr_Rapor_Alt."ACIKLAMA"' height="0"/>
+        <band kind="data" dataset="Fr_Rapor_Alt" height="4"><text x="0" w="40" h="4">[Line]</text></band>
+        <band kind="groupFooter" of="g" height="6"><text x="0" w="80" h="6">ARA TOPLAM</text></band>
+        <band kind="pageFooter" height="10"><text x="0" w="80" h="10" format="#,##0.00">[SUM(Fr_Rapor_Alt."TUTAR")]</text></band>)"),
+        QStringLiteral("<page width=\"100\" height=\"130\" margins=\"10\"/>"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
+    const auto prepared = engine.prepare();
+    ASSERT_GE(prepared.pages.size(), 2u);
+    const QStringList first = test::pageTexts(prepared.pages[0]), second = test::pageTexts(prepared.pages[1]);
+    EXPECT_EQ(first.value(first.size() - 2), QStringLiteral("24"));
+    EXPECT_EQ(second.mid(0, 2), (QStringList{"25", "ARA TOPLAM"}));
+    qint64 firstPage = 0;
+    for (int i = 0; i < 24; ++i) firstPage += 10 * (i + 1) + 1;
+    EXPECT_EQ(first.last(), QLocale(QLocale::Turkish).toString(firstPage / 100.0, 'f', 2));
+}
+
 TEST_F(LongStatement, LabelsFillThreeColumnsOfEightRows) {
     const auto report = test::templateOf(
         QStringLiteral(R"(<band kind="masterData" dataset="Fr_Rapor_Ust" height="37.125">
