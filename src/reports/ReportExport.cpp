@@ -90,16 +90,17 @@ const std::vector<ExportFormatInfo>& exportFormats() {
     return formats;
 }
 
-QStringList exportReport(const PreparedReport& report, ExportFormat format, const QString& path) {
+QStringList exportReport(const PreparedReport& report, ExportFormat format, const QString& path,
+                         const ExportProgress& progress) {
     switch (format) {
-        case ExportFormat::Pdf: exportPdf(report, path); break;
+        case ExportFormat::Pdf: exportPdf(report, path, progress); break;
         case ExportFormat::Html: exportHtml(report, path); break;
         case ExportFormat::Xlsx: exportXlsx(report, path); break;
         case ExportFormat::Odt: exportOdt(report, path); break;
-        case ExportFormat::Png: return exportImages(report, path, "PNG");
-        case ExportFormat::Jpeg: return exportImages(report, path, "JPEG");
-        case ExportFormat::Bmp: return exportImages(report, path, "BMP");
-        case ExportFormat::Tiff: return exportImages(report, path, "TIFF");
+        case ExportFormat::Png: return exportImages(report, path, "PNG", 150, progress);
+        case ExportFormat::Jpeg: return exportImages(report, path, "JPEG", 150, progress);
+        case ExportFormat::Bmp: return exportImages(report, path, "BMP", 150, progress);
+        case ExportFormat::Tiff: return exportImages(report, path, "TIFF", 150, progress);
         case ExportFormat::Text: exportText(report, path); break;
         case ExportFormat::Csv: exportCsv(report, path); break;
     }
@@ -107,7 +108,7 @@ QStringList exportReport(const PreparedReport& report, ExportFormat format, cons
 }
 
 // ---------------------------------------------------------------------- PDF
-void exportPdf(const PreparedReport& report, const QString& path) {
+void exportPdf(const PreparedReport& report, const QString& path, const ExportProgress& progress) {
     QPdfWriter writer(path);
     writer.setResolution(int(kPdfDpi));
     writer.setTitle(report.name);
@@ -129,12 +130,14 @@ void exportPdf(const PreparedReport& report, const QString& path) {
             writer.newPage();
         }
         paintPage(painter, pages[i], kPdfDpi / 25.4);
+        if (progress) progress(int(i + 1), int(pages.size()));
     }
     if (!painter.end()) throw ExportError(cannotWrite(path));
 }
 
 // ---------------------------------------------------------------------- images
-QStringList exportImages(const PreparedReport& report, const QString& path, const char* format, double dpi) {
+QStringList exportImages(const PreparedReport& report, const QString& path, const char* format, double dpi,
+                         const ExportProgress& progress) {
     QStringList files;
     const QFileInfo info(path);
     const int count = int(report.pages.size());
@@ -146,6 +149,7 @@ QStringList exportImages(const PreparedReport& report, const QString& path, cons
         if (!writer.write(renderPage(report.pages[size_t(i)], dpi)))
             throw ExportError(cannotWrite(file, writer.errorString()));
         files << file;
+        if (progress) progress(i + 1, count);
     }
     return files;
 }

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 namespace ortelan::reports {
@@ -27,13 +28,18 @@ struct ExportFormatInfo {
 };
 const std::vector<ExportFormatInfo>& exportFormats();
 
+// Told after each page the slower exports write.
+using ExportProgress = std::function<void(int pagesDone, int pages)>;
+
 // Writes prepared pages in one format, replacing an existing file without asking. Images
 // are one file a page: "name.png" for a single page, "name_1.png", "name_2.png" ...
 // otherwise. Returns the files written; throws ExportError.
-QStringList exportReport(const PreparedReport& report, ExportFormat format, const QString& path);
+QStringList exportReport(const PreparedReport& report, ExportFormat format, const QString& path,
+                         const ExportProgress& progress = {});
 
-void exportPdf(const PreparedReport& report, const QString& path);
-QStringList exportImages(const PreparedReport& report, const QString& path, const char* format, double dpi = 150);
+void exportPdf(const PreparedReport& report, const QString& path, const ExportProgress& progress = {});
+QStringList exportImages(const PreparedReport& report, const QString& path, const char* format, double dpi = 150,
+                         const ExportProgress& progress = {});
 void exportHtml(const PreparedReport& report, const QString& path);
 void exportText(const PreparedReport& report, const QString& path);
 void exportCsv(const PreparedReport& report, const QString& path);

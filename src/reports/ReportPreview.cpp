@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
@@ -255,7 +256,12 @@ bool ReportPreview::find(const QString& text) {
 bool ReportPreview::exportTo(ExportFormat format, const QString& path) {
     try {
         BusyCursor busy;
-        const QStringList files = exportReport(report_, format, path);
+        QProgressDialog progress(QStringLiteral("Dışa aktarılıyor: %1").arg(QFileInfo(path).fileName()), QString(), 0,
+                                 std::max(1, pageCount()), this);
+        progress.setWindowTitle(QStringLiteral("Dışa Aktar"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(400);
+        const QStringList files = exportReport(report_, format, path, [&](int done, int) { progress.setValue(done); });
         setMessage(files.size() == 1 ? QStringLiteral("Dosya yazıldı: %1").arg(files.front())
                                      : QStringLiteral("%1 dosya yazıldı.").arg(files.size()));
         return true;

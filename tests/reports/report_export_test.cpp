@@ -149,6 +149,11 @@ TEST_F(Exports, PreviewPagesFindsSavesAndOpens) {
     EXPECT_FALSE(preview.find(QStringLiteral("böyle bir metin yok")));
     EXPECT_EQ(preview.message(), QStringLiteral("\"böyle bir metin yok\" bulunamadı."));
 
+    EXPECT_TRUE(preview.exportTo(reports::ExportFormat::Pdf, file("onizleme.pdf")));
+    EXPECT_EQ(preview.message(), QStringLiteral("Dosya yazıldı: %1").arg(file("onizleme.pdf")));
+    EXPECT_FALSE(preview.exportTo(reports::ExportFormat::Pdf, file("yok/onizleme.pdf")));
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Dosya yazılamadı"))) << messages.lastText().toStdString();
+
     messages.nextFileName = file("hazir.orp");
     preview.findChild<QAction*>(QStringLiteral("save"))->trigger();
     const QStringList before = test::reportTexts(preview.report());
