@@ -218,9 +218,8 @@ private:
             for (const ReportObject& o : band.objects) cb->objects.push_back(compileObject(o));
             for (size_t k = firstAggregate; k < expressions_.aggregates().size(); ++k) aggregateHosts_.push_back(cb.get());
             bands_.push_back(std::move(cb));
-            // group conditions are compiled with the tree, after the band's own aggregates
         }
-        buildTree();
+        buildTree();  // compiles the group conditions; a total inside one belongs to no band
         for (size_t k = aggregateHosts_.size(); k < expressions_.aggregates().size(); ++k)
             aggregateHosts_.push_back(nullptr);
         for (size_t k = 0; k < expressions_.aggregates().size(); ++k) accumulators_.push_back(makeAccumulator(k));
