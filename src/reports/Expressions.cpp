@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -47,10 +48,12 @@ private:
 };
 
 // Stops a script call that has run too long (a template is a file anyone can edit), so a
-// loop in an expression cannot hang the program.
+// loop in an expression cannot hang the program. Calls only stamp their start; a thread
+// looks at the stamp a few times a second.
 class ScriptWatch {
 public:
     static constexpr std::chrono::milliseconds kLimit{1000};
+    static constexpr qint64 kStopped = -1;
 
     explicit ScriptWatch(QJSEngine* engine) : engine_(engine), thread_([this] { run(); }) {}
     ~ScriptWatch() {
@@ -62,44 +65,35 @@ public:
         thread_.join();
     }
 
-    void begin() {
-        {
-            const std::lock_guard lock(mutex_);
-            deadline_ = std::chrono::steady_clock::now() + kLimit;
-            running_ = true;
-        }
-        wake_.notify_one();
-    }
+    void begin() { started_.store(now()); }
     // True when the call was stopped.
     bool end() {
-        const std::lock_guard lock(mutex_);
-        running_ = false;
-        const bool stopped = fired_;
-        fired_ = false;
-        if (stopped) engine_->setInterrupted(false);
-        return stopped;
+        if (started_.exchange(0) != kStopped) return false;
+        const std::lock_guard lock(mutex_);  // the watcher has finished interrupting
+        engine_->setInterrupted(false);
+        return true;
     }
 
 private:
+    static qint64 now() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
     void run() {
         std::unique_lock lock(mutex_);
-        while (!stop_) {
-            if (!running_) {
-                wake_.wait(lock);
-            } else if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout && running_ &&
-                       std::chrono::steady_clock::now() >= deadline_) {
+        while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop_; })) {
+            qint64 started = started_.load();
+            if (started > 0 && now() - started > std::chrono::nanoseconds(kLimit).count() &&
+                started_.compare_exchange_strong(started, kStopped))
                 engine_->setInterrupted(true);
-                fired_ = true;
-                running_ = false;
-            }
         }
     }
 
     QJSEngine* engine_;
+    std::atomic<qint64> started_{0};  // 0: no call running
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::chrono::steady_clock::time_point deadline_;
-    bool running_ = false, fired_ = false, stop_ = false;
+    bool stop_ = false;
     std::thread thread_;  // last: starts once the rest is ready
 };
 
