@@ -235,31 +235,51 @@ void exportHtml(const PreparedReport& report, const QString& path) {
 
 // ---------------------------------------------------------------------- text
 void exportText(const PreparedReport& report, const QString& path) {
-    constexpr double charWidth = 2.0, lineHeight = 4.2;  // mm: about 12 characters an inch, 6 lines
+    constexpr double charWidth = 1.6, lineHeight = 4.2;  // mm: about 16 characters an inch, 6 lines
     QString out;
     for (size_t n = 0; n < report.pages.size(); ++n) {
         const PreparedPage& page = report.pages[n];
-        const int cols = int(page.size.width() / charWidth), lines = int(page.size.height() / lineHeight);
-        std::vector<QString> grid(size_t(lines), QString(cols, u' '));
+        // Lines come from the rows the texts stand in, not from a fixed pitch: rows of 5 mm
+        // follow one another, a wider gap leaves blank lines.
+        std::vector<double> rows;
+        for (const Primitive& p : page.items)
+            if ((p.kind == ObjectKind::Text && !p.text.isEmpty()) || (p.kind == ObjectKind::Line && std::abs(p.rect.height()) < 0.01))
+                rows.push_back(p.kind == ObjectKind::Text ? p.rect.center().y() : p.rect.top());
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::pair<double, int>> lineOf;  // a row's top and its line
+        for (double y : rows) {
+            if (!lineOf.empty() && y - lineOf.back().first < 1.5) continue;
+            const int line = lineOf.empty() ? int(std::lround(y / lineHeight))
+                                            : lineOf.back().second + std::max(1, int(std::lround((y - lineOf.back().first) / lineHeight)));
+            lineOf.emplace_back(y, line);
+        }
+        auto lineAt = [&](double y) {
+            int line = 0;
+            for (const auto& [top, l] : lineOf)
+                if (top <= y + 0.75) line = l;
+            return line;
+        };
+        const int cols = int(page.size.width() / charWidth) + 1;
+        std::vector<QString> grid(size_t(lineOf.empty() ? 1 : lineOf.back().second + 8), QString(cols, u' '));
         auto put = [&](int line, int col, const QString& text) {
-            if (line < 0 || line >= lines) return;
+            if (line < 0 || line >= int(grid.size())) return;
             for (int i = 0; i < text.size(); ++i)
                 if (col + i >= 0 && col + i < cols) grid[size_t(line)][col + i] = text[i];
         };
         for (const Primitive& p : page.items) {
             if (p.kind == ObjectKind::Line && std::abs(p.rect.height()) < 0.01) {
-                const int line = int(p.rect.top() / lineHeight);
-                const int from = int(std::lround(p.rect.left() / charWidth)), to = int(std::lround(p.rect.right() / charWidth));
-                for (int c = from; c < to && line >= 0 && line < lines; ++c)
-                    if (c >= 0 && c < cols && grid[size_t(line)][c] == u' ') grid[size_t(line)][c] = u'-';
+                const int line = lineAt(p.rect.top());
+                const int from = int(std::ceil(p.rect.left() / charWidth)), to = int(std::lround(p.rect.right() / charWidth));
+                for (int c = from; c < to && c < cols; ++c)
+                    if (c >= 0 && grid[size_t(line)][c] == u' ') grid[size_t(line)][c] = u'-';
                 continue;
             }
             if (p.kind != ObjectKind::Text || p.text.isEmpty()) continue;
-            const QStringList parts = p.text.split(u'\n');
-            const int width = std::max(1, int(std::lround(p.rect.width() / charWidth)));
-            const int left = int(std::lround(p.rect.left() / charWidth));
-            int line = int(std::lround((p.rect.center().y() - lineHeight / 2 * parts.size()) / lineHeight));
-            for (const QString& raw : parts) {
+            // one column of each box stays blank, so neighbouring texts never run together
+            const int width = std::max(1, int(std::lround(p.rect.width() / charWidth)) - 1);
+            const int left = int(std::ceil(p.rect.left() / charWidth));
+            int line = lineAt(p.rect.center().y());
+            for (const QString& raw : p.text.split(u'\n')) {
                 const QString t = raw.left(width);
                 int col = left;
                 if (p.align & Qt::AlignRight) col = left + width - int(t.size());

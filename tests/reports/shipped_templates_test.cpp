@@ -127,8 +127,12 @@ TEST_F(ShippedTemplates, LayOutOverTheDemoCompanyWithoutFaults) {
                 return t.contains(QStringLiteral("DEMO HAFRİYAT İNŞAAT NAKLİYAT LTD. ŞTİ."));
             }));
         }
-        if (!renderTo.isEmpty())
-            reports::exportPdf(prepared, QDir(renderTo).filePath(QString::fromLatin1(b.file).replace(QStringLiteral(".fr3"), QStringLiteral(".pdf"))));
+        if (!renderTo.isEmpty()) {  // to look at
+            const QString base = QDir(renderTo).filePath(QString::fromLatin1(b.file).chopped(4));
+            reports::exportPdf(prepared, base + QStringLiteral(".pdf"));
+            reports::exportText(prepared, base + QStringLiteral(".txt"));
+            reports::exportHtml(prepared, base + QStringLiteral(".html"));
+        }
     }
 }
 
