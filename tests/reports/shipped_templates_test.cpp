@@ -5,7 +5,9 @@
 #include "data/DatabaseSetup.h"
 #include "reports/Frm_DataModule_Rapor.h"
 #include "reports/ReportExport.h"
+#include "reports/ReportPreview.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 
@@ -132,6 +134,11 @@ TEST_F(ShippedTemplates, LayOutOverTheDemoCompanyWithoutFaults) {
             reports::exportPdf(prepared, base + QStringLiteral(".pdf"));
             reports::exportText(prepared, base + QStringLiteral(".txt"));
             reports::exportHtml(prepared, base + QStringLiteral(".html"));
+            reports::ReportPreview preview(prepared);
+            preview.resize(1200, 900);
+            preview.show();
+            QCoreApplication::processEvents();
+            preview.grab().save(base + QStringLiteral("_onizleme.png"));
         }
     }
 }
