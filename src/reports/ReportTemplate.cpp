@@ -166,10 +166,10 @@ private:
         return o;
     }
 
-    static QFont parseFont(const QString& spec, const QFont& base) {
+    static QFont parseFont(const QString& described, const QFont& base) {
         QFont font = base;
-        if (spec.isEmpty()) return font;
-        const QStringList parts = spec.split(u',');
+        if (described.isEmpty()) return font;
+        const QStringList parts = described.split(u',');
         if (!parts.value(0).trimmed().isEmpty()) font.setFamily(parts[0].trimmed());
         if (!parts.value(1).trimmed().isEmpty()) font.setPointSizeF(parts[1].trimmed().toDouble());
         const QString style = parts.value(2).toLower();
@@ -188,13 +188,13 @@ private:
         return a;
     }
 
-    static int parseBorders(const QString& spec) {
-        if (spec == u"all") return BorderAll;
+    static int parseBorders(const QString& sides) {
+        if (sides == u"all") return BorderAll;
         int b = 0;
-        if (spec.contains(u'l')) b |= BorderLeft;
-        if (spec.contains(u't')) b |= BorderTop;
-        if (spec.contains(u'r')) b |= BorderRight;
-        if (spec.contains(u'b')) b |= BorderBottom;
+        if (sides.contains(u'l')) b |= BorderLeft;
+        if (sides.contains(u't')) b |= BorderTop;
+        if (sides.contains(u'r')) b |= BorderRight;
+        if (sides.contains(u'b')) b |= BorderBottom;
         return b;
     }
 
