@@ -6,6 +6,7 @@
 #include "db/FbClient.h"
 #include "db/Query.h"
 #include "db/Win1254.h"
+#include "reports_bench.h"
 #include "ui/GridBinding.h"
 
 #include <QApplication>
@@ -222,6 +223,8 @@ int main(int argc, char** argv) {
         {"dataset_memory_over_message_bytes", datasetMemoryOverMessageBytes},
         {"grid_edit_round_trip_ms", gridEditRoundTripMs},
         {"event_reread_ms", eventRereadMs},
+        {"statement_pdf_pages_per_s", bench::statementPdfPagesPerSecond},
+        {"statement_pdf_over_qt_textdocument", bench::statementPdfOverQtTextDocument},
     };
     try {
         for (const Figure& f : figures) {

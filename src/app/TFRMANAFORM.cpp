@@ -7,6 +7,7 @@
 #include "data/PasswordHash.h"
 #include "data/Settings.h"
 #include "db/DbError.h"
+#include "reports/Frm_DataModule_Rapor.h"
 #include "services/FRMHAKKINDA.h"
 #include "services/FrmOnlineYardim.h"
 #include "ui/CapsLock.h"
@@ -139,6 +140,10 @@ void TFRMANAFORM::firstShow() {
     // are shown here, after the work that raised them has unwound.
     connect(company_.get(), &data::Frm_DataModule::backgroundError, this,
             [this](const db::DbError& e) { ui::reportLater(this, e); });
+    reports_ = std::make_unique<reports::Frm_DataModule_Rapor>();
+    // Every document prints the company logged into; "Fatura_Yazi" spells the current invoice.
+    reports_->Fr_Firma.attach(&registry_->Tbl_Firmalar);
+    reports_->setInvoiceHeader(&company_->Tbl_Fatura_Ust);
     showApplication(false);
     databaseFolder_ = data::settings::databaseFolder(configFile_);
     loginPanel_->companyBox()->setFocus();

@@ -18,6 +18,10 @@ class Frm_DataModule;
 class Frm_DataModule_Firma;
 }  // namespace ortelan::data
 
+namespace ortelan::reports {
+class Frm_DataModule_Rapor;
+}
+
 namespace ortelan::ui {
 class PanelStatusBar;
 }
@@ -42,6 +46,7 @@ public:
     const QString& databaseFolder() const { return databaseFolder_; }
     data::Frm_DataModule_Firma* registry() const { return registry_.get(); }
     data::Frm_DataModule* company() const { return company_.get(); }
+    reports::Frm_DataModule_Rapor* reports() const { return reports_.get(); }
     Commands* commands() const { return commands_; }
     LoginPanel* loginPanel() const { return loginPanel_; }
     QTreeWidget* navigationTree() const { return tree_; }
@@ -72,6 +77,7 @@ private:
     QString databaseFolder_;
     std::unique_ptr<data::Frm_DataModule_Firma> registry_;
     std::unique_ptr<data::Frm_DataModule> company_;
+    std::unique_ptr<reports::Frm_DataModule_Rapor> reports_;
 
     Commands* commands_ = nullptr;
     QToolBar* largeButtons_ = nullptr;

@@ -74,6 +74,11 @@ MessageService* current = nullptr;
 
 }  // namespace
 
+QString MessageService::openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                     const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
 MessageService& messages() {
     static DialogService dialogs;
     return current ? *current : dialogs;

@@ -34,6 +34,8 @@ public:
     // Empty when the user cancels.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter);
 };
 
 MessageService& messages();

@@ -9,6 +9,7 @@
 #include "data/IniFile.h"
 #include "data/PasswordHash.h"
 #include "data/Settings.h"
+#include "reports/Frm_DataModule_Rapor.h"
 #include "ui/PanelStatusBar.h"
 
 #include <QApplication>
@@ -305,4 +306,21 @@ TEST_F(MainWindowTest, CancelOnTheLoginPanelClosesWithoutAsking) {
     window->loginPanel()->cancelButton()->click();
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, ReportsPrintTheCompanyLoggedInto) {
+    registrySql("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), 'IKINCI', "
+                "'İKİNCİ HAFRİYAT A.Ş.', 'DEMO')");
+    start();
+    typeLogin("IKINCI", "1", "1234");
+    ASSERT_TRUE(window->isLoggedIn());
+    QFile file(programFolder.filePath("Firma.fr3"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<report><band kind="reportTitle" height="10"><text w="100" h="10">[Fr_Firma."UNVANI"]</text></band></report>)");
+    file.close();
+    ASSERT_TRUE(window->reports()->loadTemplate(file.fileName()));
+    const auto& pages = window->reports()->prepareReport().pages;
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].items.size(), 1u);
+    EXPECT_EQ(pages[0].items[0].text, "İKİNCİ HAFRİYAT A.Ş.");
 }

@@ -36,6 +36,9 @@ public:
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
         return nextFileName;
     }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override {
+        return nextFileName;
+    }
 
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
 };

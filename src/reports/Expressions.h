@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QJSEngine>
+#include <QJSValue>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace ortelan::reports {
+
+class ScriptBridge;
+class ScriptWatch;
+
+enum class AggregateFunction { Sum, Count, Avg, Min, Max, RunningSum };
+
+struct FieldReference {
+    QString dataset;
+    QString field;
+};
+
+struct AggregateReference {
+    AggregateFunction function = AggregateFunction::Sum;
+    int argument = -1;  // expression id, -1 for COUNT()
+    QString band;       // the data band named in the call, else empty
+    QString dataset;    // the first dataset the argument reads, else empty
+};
+
+// Turkish case folding for names: "BASLANGIC_TARIHI", "Baslangic_Tarihi" and
+// "baslangıc_tarihi" are one name.
+QString foldName(const QString& name);
+
+// Text of a value as a report prints it: Turkish numbers and dates, `format` as
+// "#,##0.00" or "dd.MM.yyyy", empty for no value.
+QString formatValue(const QVariant& value, const QString& format = {}, bool hideZeros = false);
+
+// Report expressions. Each is rewritten once (`Ds."FIELD"` into a field accessor, bare names
+// into variables, SUM(...) and friends into aggregates computed by the caller) and compiled
+// once into a script function; a lone field, variable or aggregate skips the script engine.
+// A script that runs longer than a second is stopped and reported as its fault.
+class Expressions {
+public:
+    struct Result {
+        QVariant value;
+        QString error;  // empty when it worked
+    };
+
+    // Where values come from while a report is prepared.
+    std::function<QVariant(int fieldRef)> field;
+    std::function<QVariant(const QString& foldedName, const QString& name)> variable;
+    std::function<QVariant(int aggregate)> aggregate;
+
+    Expressions();
+    ~Expressions();
+
+    // Returns the expression's id; a faulty one still gets an id and reports its error
+    // each time it is evaluated.
+    int compile(const QString& source);
+    Result evaluate(int id);
+    const QString& source(int id) const { return compiled_[size_t(id)].source; }
+    bool usesVariable(int id, const QString& foldedName) const;
+
+    const std::vector<FieldReference>& fields() const { return fields_; }
+    const std::vector<AggregateReference>& aggregates() const { return aggregates_; }
+
+    // Stands for the page count until the last page is known.
+    static QChar pagesPlaceholder() { return QChar(0xE000); }
+
+private:
+    enum class Kind { Field, Variable, Aggregate, Script, Error };
+    struct Compiled {
+        QString source;
+        Kind kind = Kind::Error;
+        int index = -1;
+        QString name, foldedName;
+        QJSValue function;
+        QString error;
+        QStringList variables;  // folded names it reads
+    };
+
+    QString rewrite(const QString& source, Compiled& into);
+    QVariant fromScript(const QJSValue& value) const;
+
+    std::unique_ptr<QJSEngine> engine_;
+    ScriptBridge* bridge_ = nullptr;
+    std::unique_ptr<ScriptWatch> watch_;
+    std::vector<Compiled> compiled_;
+    std::vector<FieldReference> fields_;
+    std::vector<AggregateReference> aggregates_;
+};
+
+}  // namespace ortelan::reports

@@ -1,0 +1,78 @@
+#include "Frm_DataModule_Rapor.h"
+
+#include "AmountInWords.h"
+#include "Expressions.h"
+#include "ReportEngine.h"
+#include "ReportPreview.h"
+#include "db/Dataset.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace ortelan::reports {
+
+void ReportDataset::attach(db::RowSource* source) {
+    source_ = source;
+    owner_ = dynamic_cast<QObject*>(source);
+}
+
+Frm_DataModule_Rapor::Frm_DataModule_Rapor(QObject* parent) : QObject(parent) {}
+
+Frm_DataModule_Rapor::~Frm_DataModule_Rapor() = default;
+
+QVariant Frm_DataModule_Rapor::variable(const QString& name) const {
+    const QString folded = foldName(name);
+    if (folded == u"fatura_yazi") {
+        // No row or no total reads as zero, as the invoice would print it.
+        double total = 0;
+        if (invoiceHeader_ && invoiceHeader_->isOpen() && invoiceHeader_->currentRow() >= 0)
+            total = invoiceHeader_->value(QStringLiteral("GENEL_TOPLAM")).toDouble();
+        return amountInWords(total, AmountForm::Full);
+    }
+    const int row = folded == u"baslangic_tarihi" ? 0 : folded == u"bitis_tarihi" ? 1 : -1;
+    if (row < 0) return {};
+    const FilterDates& filter = periodFilter_ ? periodFilter_ : detailFilter_;
+    if (!filter) return {};
+    return filter(row);
+}
+
+QString Frm_DataModule_Rapor::templateFolder() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Rapor"));
+}
+
+QString Frm_DataModule_Rapor::templatePath(const QString& fileName) {
+    return templateFolder() + u'/' + fileName;
+}
+
+bool Frm_DataModule_Rapor::loadTemplate(const QString& path) {
+    templateFile_ = path;
+    template_ = ReportTemplate{};
+    template_.name = QFileInfo(path).fileName();
+    if (!QFileInfo::exists(path)) return false;
+    template_ = reports::loadTemplate(path);
+    return true;
+}
+
+const PreparedReport& Frm_DataModule_Rapor::prepareReport() {
+    prepared_ = {};
+    ReportEngine engine(template_, QFileInfo(templateFile_).absolutePath());
+    for (const ReportDataset* d : {&Fr_Rapor, &Fr_Rapor_Ust, &Fr_Rapor_Alt, &Fr_Firma})
+        engine.setSource(d->name(), d->source());
+    engine.setVariables([this](const QString& name) { return variable(name); });
+    prepared_ = engine.prepare();
+    return prepared_;
+}
+
+void Frm_DataModule_Rapor::showReport(QWidget* parent) {
+    prepareReport();
+    ReportPreview preview(prepared_, parent);
+    preview.exec();
+}
+
+bool Frm_DataModule_Rapor::print(QWidget* parent) {
+    prepareReport();
+    return printReport(prepared_, parent);
+}
+
+}  // namespace ortelan::reports

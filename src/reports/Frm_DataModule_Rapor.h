@@ -1,0 +1,85 @@
+#pragma once
+
+#include "PreparedReport.h"
+#include "ReportTemplate.h"
+#include "db/Dataset.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+namespace ortelan::reports {
+
+// A name templates read rows through. It keeps the source a screen attached last, until
+// another is attached; attaching neither opens nor closes anything.
+class ReportDataset {
+public:
+    explicit ReportDataset(QString name) : name_(std::move(name)) {}
+    const QString& name() const { return name_; }
+    void attach(db::RowSource* source);
+    db::RowSource* source() const { return owner_ ? source_ : nullptr; }
+
+private:
+    QString name_;
+    db::RowSource* source_ = nullptr;
+    QPointer<QObject> owner_;  // the source's QObject: a destroyed source reads as none
+};
+
+// The one report engine of the program: the four report datasets, the loaded template,
+// the pages prepared last and the variables the program answers. Screens attach their
+// data, load a template from the Rapor folder and ask for a preview or a print.
+class Frm_DataModule_Rapor : public QObject {
+    Q_OBJECT
+public:
+    explicit Frm_DataModule_Rapor(QObject* parent = nullptr);
+    ~Frm_DataModule_Rapor() override;
+
+    ReportDataset Fr_Rapor{QStringLiteral("Fr_Rapor")};
+    ReportDataset Fr_Rapor_Ust{QStringLiteral("Fr_Rapor_Ust")};
+    ReportDataset Fr_Rapor_Alt{QStringLiteral("Fr_Rapor_Alt")};
+    ReportDataset Fr_Firma{QStringLiteral("Fr_Firma")};
+
+    // The invoice header whose GENEL_TOPLAM "Fatura_Yazi" spells out.
+    void setInvoiceHeader(db::Dataset* header) { invoiceHeader_ = header; }
+    // A filter window sets its dates while it is shown and clears them (empty function)
+    // when it closes; the period filter is asked first.
+    using FilterDates = std::function<QVariant(int row)>;  // row 0 start, 1 end
+    void setPeriodFilter(FilterDates dates) { periodFilter_ = std::move(dates); }
+    void setDetailFilter(FilterDates dates) { detailFilter_ = std::move(dates); }
+
+    // "Fatura_Yazi", "Baslangic_Tarihi", "Bitis_Tarihi" in any letter case; anything else,
+    // or a date no filter gives, has no value (invalid QVariant).
+    QVariant variable(const QString& name) const;
+
+    // The Rapor folder beside the program, and a template file in it.
+    static QString templateFolder();
+    static QString templatePath(const QString& fileName);
+
+    // False when the file is missing: the report is then empty, and that is no error.
+    // Throws TemplateError for a file that is not a template.
+    bool loadTemplate(const QString& path);
+    const ReportTemplate& loadedTemplate() const { return template_; }
+    const QString& templateFile() const { return templateFile_; }
+
+    // Clears the pages prepared last and lays the loaded template out over the data.
+    const PreparedReport& prepareReport();
+    const PreparedReport& prepared() const { return prepared_; }
+
+    // Prepares and shows the preview modally; returns when it is closed.
+    void showReport(QWidget* parent = nullptr);
+    // Prepares and prints through the print dialog; false when the user cancelled.
+    bool print(QWidget* parent = nullptr);
+
+private:
+    ReportTemplate template_;
+    QString templateFile_;
+    PreparedReport prepared_;
+    QPointer<db::Dataset> invoiceHeader_;
+    FilterDates periodFilter_, detailFilter_;
+};
+
+}  // namespace ortelan::reports

@@ -1,0 +1,463 @@
+#include "ReportExport.h"
+
+#include "Expressions.h"
+#include "PageRenderer.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentWriter>
+#include <QTextTable>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace ortelan::reports {
+
+namespace {
+
+constexpr double kPdfDpi = 600;
+
+QString cannotWrite(const QString& path, const QString& why = {}) {
+    return why.isEmpty() ? QStringLiteral("Dosya yazılamadı: %1").arg(path)
+                         : QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, why);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw ExportError(cannotWrite(path, file.errorString()));
+}
+
+bool isNumber(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short: return true;
+        default: return false;
+    }
+}
+
+QDate asDate(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime utc = v.toDateTime().toUTC();
+        return utc.time() == QTime(0, 0) ? utc.date() : v.toDateTime().date();
+    }
+    return {};
+}
+
+// Decimals as printed: "1.234,50" has two.
+int printedDecimals(const QString& text) {
+    const qsizetype comma = text.lastIndexOf(u',');
+    return comma < 0 ? 0 : int(text.size() - comma - 1);
+}
+
+QString htmlEscape(const QString& s) { return s.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")); }
+
+QString mm(double v) { return QString::number(v, 'f', 2) + QStringLiteral("mm"); }
+
+}  // namespace
+
+const std::vector<ExportFormatInfo>& exportFormats() {
+    static const std::vector<ExportFormatInfo> formats{
+        {ExportFormat::Pdf, QStringLiteral("PDF Dosyası"), QStringLiteral("pdf")},
+        {ExportFormat::Html, QStringLiteral("HTML Dosyası"), QStringLiteral("html")},
+        {ExportFormat::Xlsx, QStringLiteral("Excel Çalışma Kitabı"), QStringLiteral("xlsx")},
+        {ExportFormat::Odt, QStringLiteral("ODT Belgesi"), QStringLiteral("odt")},
+        {ExportFormat::Png, QStringLiteral("PNG Resmi"), QStringLiteral("png")},
+        {ExportFormat::Jpeg, QStringLiteral("JPEG Resmi"), QStringLiteral("jpg")},
+        {ExportFormat::Bmp, QStringLiteral("BMP Resmi"), QStringLiteral("bmp")},
+        {ExportFormat::Tiff, QStringLiteral("TIFF Resmi"), QStringLiteral("tif")},
+        {ExportFormat::Text, QStringLiteral("Düz Metin"), QStringLiteral("txt")},
+        {ExportFormat::Csv, QStringLiteral("CSV Dosyası (;)"), QStringLiteral("csv")},
+    };
+    return formats;
+}
+
+QStringList exportReport(const PreparedReport& report, ExportFormat format, const QString& path,
+                         const ExportProgress& progress) {
+    switch (format) {
+        case ExportFormat::Pdf: exportPdf(report, path, progress); break;
+        case ExportFormat::Html: exportHtml(report, path); break;
+        case ExportFormat::Xlsx: exportXlsx(report, path); break;
+        case ExportFormat::Odt: exportOdt(report, path); break;
+        case ExportFormat::Png: return exportImages(report, path, "PNG", 150, progress);
+        case ExportFormat::Jpeg: return exportImages(report, path, "JPEG", 150, progress);
+        case ExportFormat::Bmp: return exportImages(report, path, "BMP", 150, progress);
+        case ExportFormat::Tiff: return exportImages(report, path, "TIFF", 150, progress);
+        case ExportFormat::Text: exportText(report, path); break;
+        case ExportFormat::Csv: exportCsv(report, path); break;
+    }
+    return {path};
+}
+
+// ---------------------------------------------------------------------- PDF
+void exportPdf(const PreparedReport& report, const QString& path, const ExportProgress& progress) {
+    QPdfWriter writer(path);
+    writer.setResolution(int(kPdfDpi));
+    writer.setTitle(report.name);
+    writer.setCreator(QStringLiteral("Dravik Ortelan"));
+    auto layoutOf = [](const PreparedPage& page) {
+        const QSizeF s = page.size;
+        const bool landscape = s.width() > s.height();
+        const QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter);
+        return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    };
+    const std::vector<PreparedPage> blank{PreparedPage{}};
+    const std::vector<PreparedPage>& pages = report.pages.empty() ? blank : report.pages;
+    writer.setPageLayout(layoutOf(pages.front()));
+    QPainter painter;
+    if (!painter.begin(&writer)) throw ExportError(cannotWrite(path));
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0) {
+            writer.setPageLayout(layoutOf(pages[i]));
+            writer.newPage();
+        }
+        paintPage(painter, pages[i], kPdfDpi / 25.4);
+        if (progress) progress(int(i + 1), int(pages.size()));
+    }
+    if (!painter.end()) throw ExportError(cannotWrite(path));
+}
+
+// ---------------------------------------------------------------------- images
+QStringList exportImages(const PreparedReport& report, const QString& path, const char* format, double dpi,
+                         const ExportProgress& progress) {
+    QStringList files;
+    const QFileInfo info(path);
+    const int count = int(report.pages.size());
+    for (int i = 0; i < count; ++i) {
+        const QString file = count == 1 ? path
+                                        : info.dir().filePath(QStringLiteral("%1_%2.%3")
+                                                                  .arg(info.completeBaseName()).arg(i + 1).arg(info.suffix()));
+        QImageWriter writer(file, format);
+        if (!writer.write(renderPage(report.pages[size_t(i)], dpi)))
+            throw ExportError(cannotWrite(file, writer.errorString()));
+        files << file;
+        if (progress) progress(i + 1, count);
+    }
+    return files;
+}
+
+// ---------------------------------------------------------------------- HTML
+void exportHtml(const PreparedReport& report, const QString& path) {
+    QString html;
+    html += QStringLiteral(
+                "<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<style>\n"
+                "body { background: #d8d8d8; margin: 0; }\n"
+                ".page { position: relative; background: #fff; margin: 6mm auto; box-shadow: 0 0 2mm #888; overflow: hidden; }\n"
+                ".t { position: absolute; display: flex; overflow: hidden; white-space: pre; box-sizing: border-box; "
+                "padding: 0 0.6mm; }\n"
+                ".w { white-space: pre-wrap; }\n"
+                "svg { position: absolute; left: 0; top: 0; }\n"
+                "@media print { body { background: none; } .page { margin: 0; box-shadow: none; page-break-after: always; } }\n"
+                "</style>\n</head>\n<body>\n")
+                .arg(htmlEscape(report.name));
+    for (const PreparedPage& page : report.pages) {
+        html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(mm(page.size.width()), mm(page.size.height()));
+        QString shapes;
+        for (const Primitive& p : page.items) {
+            const QRectF& r = p.rect;
+            const QString stroke = QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"").arg(p.borderColor.name()).arg(p.borderWidth);
+            if (p.kind == ObjectKind::Text) {
+                const Qt::Alignment a = p.align;
+                QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;font-family:'%5';font-size:%6pt;color:%7;")
+                                    .arg(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()), p.font.family())
+                                    .arg(p.font.pointSizeF())
+                                    .arg(p.color.name());
+                if (p.font.bold()) style += QStringLiteral("font-weight:bold;");
+                if (p.font.italic()) style += QStringLiteral("font-style:italic;");
+                if (p.fill.isValid()) style += QStringLiteral("background:%1;").arg(p.fill.name());
+                style += QStringLiteral("align-items:%1;").arg(a & Qt::AlignTop ? u"flex-start" : a & Qt::AlignBottom ? u"flex-end" : u"center");
+                style += QStringLiteral("justify-content:%1;text-align:%2;")
+                             .arg(a & Qt::AlignRight ? u"flex-end" : a & Qt::AlignHCenter ? u"center" : u"flex-start",
+                                  a & Qt::AlignRight ? u"right" : a & Qt::AlignHCenter ? u"center" : u"left");
+                const char* sides[] = {"left", "top", "right", "bottom"};
+                const int bits[] = {BorderLeft, BorderTop, BorderRight, BorderBottom};
+                for (int s = 0; s < 4; ++s)
+                    if (p.borders & bits[s])
+                        style += QStringLiteral("border-%1:%2 solid %3;").arg(QString::fromLatin1(sides[s]), mm(p.borderWidth), p.borderColor.name());
+                html += QStringLiteral("<div class=\"t%1\" style=\"%2\"><span>%3</span></div>\n")
+                            .arg(p.wrap ? QStringLiteral(" w") : QString(), style, htmlEscape(p.text));
+            } else if (p.kind == ObjectKind::Line) {
+                shapes += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" %5/>\n")
+                              .arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom()).arg(stroke);
+            } else if (p.kind == ObjectKind::Rect || p.kind == ObjectKind::CheckBox) {
+                shapes += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\" %7/>\n")
+                              .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(p.radius)
+                              .arg(p.fill.isValid() ? p.fill.name() : QStringLiteral("none"),
+                                   p.borders || p.kind == ObjectKind::CheckBox ? stroke : QString());
+                if (p.kind == ObjectKind::CheckBox && p.checked)
+                    shapes += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"%3\">✓</text>\n")
+                                  .arg(r.x() + 0.3).arg(r.bottom() - 0.5).arg(r.height());
+            } else if (p.kind == ObjectKind::Ellipse) {
+                shapes += QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" fill=\"%5\" %6/>\n")
+                              .arg(r.center().x()).arg(r.center().y()).arg(r.width() / 2).arg(r.height() / 2)
+                              .arg(p.fill.isValid() ? p.fill.name() : QStringLiteral("none"), stroke);
+            } else if (p.kind == ObjectKind::Barcode) {
+                for (const QRectF& b : p.bars)
+                    shapes += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"/>\n")
+                                  .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+            } else if (p.kind == ObjectKind::Image && !p.image.isNull()) {
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                p.image.save(&buffer, "PNG");
+                html += QStringLiteral("<img style=\"position:absolute;left:%1;top:%2;width:%3;height:%4;object-fit:contain;object-position:left top\" src=\"data:image/png;base64,%5\">\n")
+                            .arg(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()), QString::fromLatin1(png.toBase64()));
+            }
+        }
+        if (!shapes.isEmpty())
+            html += QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\">\n%5</svg>\n")
+                        .arg(mm(page.size.width()), mm(page.size.height()))
+                        .arg(page.size.width()).arg(page.size.height())
+                        .arg(shapes);
+        html += QStringLiteral("</div>\n");
+    }
+    html += QStringLiteral("</body>\n</html>\n");
+    writeFile(path, html.toUtf8());
+}
+
+// ---------------------------------------------------------------------- text
+void exportText(const PreparedReport& report, const QString& path) {
+    constexpr double charWidth = 1.6, lineHeight = 4.2;  // mm: about 16 characters an inch, 6 lines
+    QString out;
+    for (size_t n = 0; n < report.pages.size(); ++n) {
+        const PreparedPage& page = report.pages[n];
+        // Lines come from the rows the texts stand in, not from a fixed pitch: rows of 5 mm
+        // follow one another, a wider gap leaves blank lines.
+        std::vector<double> rows;
+        for (const Primitive& p : page.items)
+            if ((p.kind == ObjectKind::Text && !p.text.isEmpty()) || (p.kind == ObjectKind::Line && std::abs(p.rect.height()) < 0.01))
+                rows.push_back(p.kind == ObjectKind::Text ? p.rect.center().y() : p.rect.top());
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::pair<double, int>> lineOf;  // a row's top and its line
+        for (double y : rows) {
+            if (!lineOf.empty() && y - lineOf.back().first < 1.5) continue;
+            const int line = lineOf.empty() ? int(std::lround(y / lineHeight))
+                                            : lineOf.back().second + std::max(1, int(std::lround((y - lineOf.back().first) / lineHeight)));
+            lineOf.emplace_back(y, line);
+        }
+        auto lineAt = [&](double y) {
+            int line = 0;
+            for (const auto& [top, l] : lineOf)
+                if (top <= y + 0.75) line = l;
+            return line;
+        };
+        const int cols = int(page.size.width() / charWidth) + 1;
+        std::vector<QString> grid(size_t(lineOf.empty() ? 1 : lineOf.back().second + 8), QString(cols, u' '));
+        auto put = [&](int line, int col, const QString& text) {
+            if (line < 0 || line >= int(grid.size())) return;
+            for (int i = 0; i < text.size(); ++i)
+                if (col + i >= 0 && col + i < cols) grid[size_t(line)][col + i] = text[i];
+        };
+        for (const Primitive& p : page.items) {
+            if (p.kind == ObjectKind::Line && std::abs(p.rect.height()) < 0.01) {
+                const int line = lineAt(p.rect.top());
+                const int from = int(std::ceil(p.rect.left() / charWidth)), to = int(std::lround(p.rect.right() / charWidth));
+                for (int c = from; c < to && c < cols; ++c)
+                    if (c >= 0 && grid[size_t(line)][c] == u' ') grid[size_t(line)][c] = u'-';
+                continue;
+            }
+            if (p.kind != ObjectKind::Text || p.text.isEmpty()) continue;
+            // one column of each box stays blank, so neighbouring texts never run together
+            const int width = std::max(1, int(std::lround(p.rect.width() / charWidth)) - 1);
+            const int left = int(std::ceil(p.rect.left() / charWidth));
+            int line = lineAt(p.rect.center().y());
+            for (const QString& raw : p.text.split(u'\n')) {
+                const QString t = raw.left(width);
+                int col = left;
+                if (p.align & Qt::AlignRight) col = left + width - int(t.size());
+                else if (p.align & Qt::AlignHCenter) col = left + (width - int(t.size())) / 2;
+                put(line++, col, t);
+            }
+        }
+        while (!grid.empty() && grid.back().trimmed().isEmpty()) grid.pop_back();
+        if (n > 0) out += u'\f';
+        for (QString& l : grid) {
+            while (l.endsWith(u' ')) l.chop(1);
+            out += l + u'\n';
+        }
+    }
+    writeFile(path, out.toUtf8());
+}
+
+// ---------------------------------------------------------------------- the table form
+ReportTable reportTable(const PreparedReport& report) {
+    ReportTable table;
+    std::vector<double> edges;
+    for (const PreparedPage& page : report.pages)
+        for (const Primitive& p : page.items)
+            if (p.kind == ObjectKind::Text && !p.repeated && !p.text.isEmpty()) edges.push_back(p.rect.left());
+    std::sort(edges.begin(), edges.end());
+    for (double e : edges)
+        if (table.columns.empty() || e - table.columns.back() > 1.5) table.columns.push_back(e);
+    auto columnOf = [&](double x) {
+        int c = 0;
+        for (size_t i = 0; i < table.columns.size(); ++i)
+            if (table.columns[i] <= x + 0.76) c = int(i);
+        return c;
+    };
+    for (size_t n = 0; n < report.pages.size(); ++n) {
+        const PreparedPage& page = report.pages[n];
+        // band instances in the order they were printed, lines by their top edge
+        std::map<int, std::vector<const Primitive*>> bands;
+        for (const Primitive& p : page.items)
+            if (p.kind == ObjectKind::Text && !p.repeated && !p.text.isEmpty()) bands[p.bandInstance].push_back(&p);
+        for (auto& entry : bands) {
+            auto& items = entry.second;
+            std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->rect.top() < b->rect.top(); });
+            double lineTop = -1e9;
+            for (const Primitive* p : items) {
+                if (p->rect.top() - lineTop > 1.0) {
+                    table.rows.emplace_back();
+                    table.pageOfRow.push_back(int(n));
+                    lineTop = p->rect.top();
+                }
+                table.rows.back().push_back({columnOf(p->rect.left()), p});
+            }
+        }
+    }
+    for (auto& row : table.rows)
+        std::stable_sort(row.begin(), row.end(), [](const TableCell& a, const TableCell& b) { return a.column < b.column; });
+    return table;
+}
+
+// ---------------------------------------------------------------------- CSV
+void exportCsv(const PreparedReport& report, const QString& path) {
+    QLocale plain(QLocale::Turkish, QLocale::Turkey);
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString out;
+    for (const auto& row : reportTable(report).rows) {
+        QStringList cells;
+        for (const TableCell& cell : row) {
+            const Primitive& p = *cell.item;
+            if (isNumber(p.value)) {
+                cells << plain.toString(p.value.toDouble(), 'f', printedDecimals(p.text));
+            } else if (asDate(p.value).isValid()) {
+                cells << asDate(p.value).toString(QStringLiteral("dd.MM.yyyy"));
+            } else {
+                QString t = p.text;
+                cells << u'"' + t.replace(u'"', QStringLiteral("\"\"")) + u'"';
+            }
+        }
+        out += cells.join(u';') + QStringLiteral("\r\n");
+    }
+    writeFile(path, QByteArray("\xEF\xBB\xBF") + out.toUtf8());
+}
+
+// ---------------------------------------------------------------------- XLSX
+void exportXlsx(const PreparedReport& report, const QString& path) {
+    const ReportTable table = reportTable(report);
+    const QByteArray file = QFile::encodeName(path);
+    if (!QFileInfo(path).absoluteDir().exists()) throw ExportError(cannotWrite(path, QStringLiteral("klasör yok")));
+    QFile::remove(path);
+    lxw_workbook* book = workbook_new(file.constData());
+    if (!book) throw ExportError(cannotWrite(path));
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Rapor");
+    std::map<QString, lxw_format*> formats;
+    auto formatFor = [&](const QString& numberFormat, bool bold, Qt::Alignment align) {
+        const QString key = numberFormat + (bold ? QStringLiteral("|b") : QStringLiteral("|")) + QString::number(int(align & Qt::AlignHorizontal_Mask));
+        auto it = formats.find(key);
+        if (it != formats.end()) return it->second;
+        lxw_format* f = workbook_add_format(book);
+        if (!numberFormat.isEmpty()) format_set_num_format(f, numberFormat.toUtf8().constData());
+        if (bold) format_set_bold(f);
+        if (align & Qt::AlignRight) format_set_align(f, LXW_ALIGN_RIGHT);
+        else if (align & Qt::AlignHCenter) format_set_align(f, LXW_ALIGN_CENTER);
+        formats[key] = f;
+        return f;
+    };
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        const double width = c + 1 < table.columns.size() ? table.columns[c + 1] - table.columns[c] : 30;
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::max(4.0, width / 1.9), nullptr);
+    }
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        int lastColumn = -1;
+        for (const TableCell& cell : table.rows[r]) {
+            if (cell.column == lastColumn) continue;  // two texts in one cell: the first wins
+            lastColumn = cell.column;
+            const Primitive& p = *cell.item;
+            const lxw_row_t row = lxw_row_t(r);
+            const lxw_col_t col = lxw_col_t(cell.column);
+            if (isNumber(p.value)) {
+                const int decimals = printedDecimals(p.text);
+                QString fmt = p.text.contains(u'.') || decimals == 2 ? QStringLiteral("#,##0") : QStringLiteral("0");
+                if (decimals > 0) fmt += u'.' + QString(decimals, u'0');
+                worksheet_write_number(sheet, row, col, p.value.toDouble(), formatFor(fmt, p.font.bold(), p.align));
+            } else if (const QDate d = asDate(p.value); d.isValid()) {
+                lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
+                worksheet_write_datetime(sheet, row, col, &dt, formatFor(QStringLiteral("dd.mm.yyyy"), p.font.bold(), p.align));
+            } else {
+                worksheet_write_string(sheet, row, col, p.text.toUtf8().constData(), formatFor({}, p.font.bold(), p.align));
+            }
+        }
+    }
+    const lxw_error error = workbook_close(book);
+    if (error != LXW_NO_ERROR) throw ExportError(cannotWrite(path, QString::fromUtf8(lxw_strerror(error))));
+}
+
+// ---------------------------------------------------------------------- ODT
+void exportOdt(const PreparedReport& report, const QString& path) {
+    const ReportTable table = reportTable(report);
+    QTextDocument document;
+    document.setDefaultFont(defaultReportFont());
+    QTextCursor cursor(&document);
+    const int columns = std::max<int>(1, int(table.columns.size()));
+    size_t r = 0;
+    for (size_t n = 0; n < report.pages.size(); ++n) {
+        size_t end = r;
+        while (end < table.rows.size() && table.pageOfRow[end] == int(n)) ++end;
+        if (n > 0) {
+            QTextBlockFormat breakBefore;
+            breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            cursor.insertBlock(breakBefore);
+        }
+        // page headers first, as lines of text
+        for (const Primitive& p : report.pages[n].items)
+            if (p.kind == ObjectKind::Text && p.repeated && p.band == BandKind::PageHeader && !p.text.isEmpty()) {
+                QTextCharFormat f;
+                f.setFont(p.font);
+                cursor.insertText(p.text + u'\n', f);
+            }
+        if (end > r) {
+            QTextTableFormat tf;
+            tf.setBorder(0);
+            tf.setCellPadding(2);
+            tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+            QTextTable* t = cursor.insertTable(int(end - r), columns, tf);
+            for (size_t i = r; i < end; ++i)
+                for (const TableCell& cell : table.rows[i]) {
+                    QTextCursor c = t->cellAt(int(i - r), cell.column).firstCursorPosition();
+                    QTextBlockFormat bf;
+                    bf.setAlignment(cell.item->align & Qt::AlignHorizontal_Mask);
+                    c.setBlockFormat(bf);
+                    QTextCharFormat f;
+                    f.setFont(cell.item->font);
+                    f.setForeground(cell.item->color);
+                    c.insertText(cell.item->text, f);
+                }
+            cursor.movePosition(QTextCursor::End);
+        }
+        r = end;
+    }
+    QTextDocumentWriter writer(path, "ODF");
+    if (!writer.write(&document)) throw ExportError(cannotWrite(path, writer.device() ? writer.device()->errorString() : QString()));
+}
+
+}  // namespace ortelan::reports

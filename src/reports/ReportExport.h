@@ -1,0 +1,63 @@
+#pragma once
+
+#include "PreparedReport.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <stdexcept>
+
+namespace ortelan::reports {
+
+// A file that could not be written; the message is for the user.
+class ExportError : public std::runtime_error {
+public:
+    explicit ExportError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+enum class ExportFormat { Pdf, Html, Xlsx, Odt, Png, Jpeg, Bmp, Tiff, Text, Csv };
+
+struct ExportFormatInfo {
+    ExportFormat format;
+    QString caption;  // the preview's menu text
+    QString suffix;
+};
+const std::vector<ExportFormatInfo>& exportFormats();
+
+// Told after each page the slower exports write.
+using ExportProgress = std::function<void(int pagesDone, int pages)>;
+
+// Writes prepared pages in one format, replacing an existing file without asking. Images
+// are one file a page: "name.png" for a single page, "name_1.png", "name_2.png" ...
+// otherwise. Returns the files written; throws ExportError.
+QStringList exportReport(const PreparedReport& report, ExportFormat format, const QString& path,
+                         const ExportProgress& progress = {});
+
+void exportPdf(const PreparedReport& report, const QString& path, const ExportProgress& progress = {});
+QStringList exportImages(const PreparedReport& report, const QString& path, const char* format, double dpi = 150,
+                         const ExportProgress& progress = {});
+void exportHtml(const PreparedReport& report, const QString& path);
+void exportText(const PreparedReport& report, const QString& path);
+void exportCsv(const PreparedReport& report, const QString& path);
+void exportXlsx(const PreparedReport& report, const QString& path);
+void exportOdt(const PreparedReport& report, const QString& path);
+
+// The report's body (page headers and footers left out) as rows of cells, one row for each
+// line of each printed band, cells by the columns the texts' left edges make. What the
+// spreadsheet, CSV and document exports are built from.
+struct TableCell {
+    int column = 0;
+    const Primitive* item = nullptr;
+};
+struct ReportTable {
+    std::vector<double> columns;  // left edges, mm
+    std::vector<std::vector<TableCell>> rows;
+    std::vector<int> pageOfRow;
+};
+ReportTable reportTable(const PreparedReport& report);
+
+}  // namespace ortelan::reports

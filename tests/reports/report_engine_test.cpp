@@ -1,0 +1,353 @@
+// The layout of reports over real rows: a company database built from the schema for
+// master and detail, the report buffer for the rest.
+
+#include "ReportTesting.h"
+#include "db/MemoryTable.h"
+#include "reports/Frm_DataModule_Rapor.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace ortelan;
+using reports::BandKind;
+using test::AccountsWithMovements;
+
+namespace {
+
+TEST_F(AccountsWithMovements, EachMasterRowGetsOnlyItsOwnDetailRows) {
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="masterData" dataset="Fr_Rapor_Ust" height="8">
+          <text x="0" w="100" h="8">HESAP [Fr_Rapor_Ust."CARI_KODU"]</text>
+        </band>
+        <band kind="detailData" dataset="Fr_Rapor_Alt" height="5">
+          <text x="10" w="80" h="5">[Fr_Rapor_Alt."ACIKLAMA"]</text>
+          <text x="100" w="30" h="5" align="right" format="#,##0.00">[Fr_Rapor_Alt."BORC_TUTAR"]</text>
+        </band>
+        <band kind="detailFooter" height="5">
+          <text x="100" w="30" h="5" align="right" format="#,##0.00">[SUM(Fr_Rapor_Alt."BORC_TUTAR")]</text>
+        </band>)"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("FR_RAPOR_UST"), &accounts);  // names in any case
+    engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &movements);
+    EXPECT_EQ(test::reportTexts(engine.prepare()),
+              (QStringList{"HESAP 120.001", "KAZI İŞÇİLİĞİ", "1.000,00", "DÖKÜM NAKLİYESİ", "250,50", "1.250,50",
+                           "HESAP 120.002",  // no movements: no rows and no footer
+                           "HESAP 120.003", "ŞANTİYE TESVİYESİ", "99,99", "99,99"}));
+}
+
+TEST_F(AccountsWithMovements, ScreenDatasetsStandWhereTheyStood) {
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="reportTitle" height="8"><text x="0" w="100" h="8">[Fr_Firma."CARI_KODU"]</text></band>
+        <band kind="masterData" dataset="Fr_Rapor_Ust" height="8"><text x="0" w="100" h="8">[Fr_Rapor_Ust."CARI_KODU"]</text></band>
+        <band kind="detailData" dataset="Fr_Rapor_Alt" height="5"><text x="10" w="80" h="5">[Fr_Rapor_Alt."ACIKLAMA"]</text></band>)"));
+    db::Dataset company(QStringLiteral("Tbl_Firmalar"), &tr);  // a dataset standing on its second row
+    company.setSelectSql(QStringLiteral("select * from CARI_KART order by CARI_KODU"));
+    company.open();
+    company.setCurrentRow(1);
+    accounts.setCurrentRow(0);
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Firma"), &company);
+    engine.setSource(QStringLiteral("Fr_Rapor_Ust"), &accounts);
+    engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &movements);
+    EXPECT_EQ(test::reportTexts(engine.prepare()).value(0), QStringLiteral("120.002"));
+    EXPECT_EQ(accounts.currentRow(), 0);  // the grid showing it did not move
+    EXPECT_EQ(movements.rowCount(), 2);   // and its detail holds the first account's rows again
+}
+
+TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("Deneme.fr3")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<report><page paper="A4" margins="10"/>
+        <band kind="reportTitle" height="40">
+          <text x="0" y="0" w="60" h="5">Başlangıç: [Baslangic_Tarihi]</text>
+          <text x="0" y="5" w="60" h="5">Bitiş: [BİTİS_TARİHİ][bitis_tarihi]</text>
+          <text x="0" y="10" w="190" h="5">[Fatura_Yazi]</text>
+          <text x="0" y="15" w="60" h="5">[1 +]</text>
+          <text x="0" y="20" w="60" h="5">[Fr_Rapor_Ust."YOK_BOYLE_ALAN"]</text>
+          <text x="0" y="25" w="60" h="5">[IIF(Fr_Rapor_Ust."ID" = 1 and Fr_Rapor_Ust."CARI_KODU" &lt;&gt; '', UpperCase('ilk'), 'öteki')]</text>
+          <text x="0" y="30" w="60" h="5">[Tanimsiz_Degisken]|[FormatFloat('#,##0.00', 1234.5)]|[[sabit]</text>
+          <text x="0" y="35" w="60" h="5">[(function() { while (true) {} })()]</text>
+        </band></report>)");
+    file.close();
+
+    db::Dataset invoice(QStringLiteral("Tbl_Fatura_Ust"), &tr);
+    invoice.setSelectSql(QStringLiteral("select cast(2000.05 as double precision) GENEL_TOPLAM from rdb$database"));
+    invoice.open();
+
+    reports::Frm_DataModule_Rapor module;
+    module.Fr_Rapor_Ust.attach(&accounts);
+    module.setInvoiceHeader(&invoice);
+    ASSERT_TRUE(module.loadTemplate(file.fileName()));
+    QStringList texts = test::reportTexts(module.prepareReport());
+    ASSERT_EQ(texts.size(), 8);
+    EXPECT_EQ(texts[0], QStringLiteral("Başlangıç: "));  // no filter open: no value
+    EXPECT_EQ(texts[1], QStringLiteral("Bitiş: "));
+    EXPECT_EQ(texts[2], QStringLiteral("İKİBİN.YTL / BEŞ.YKr "));
+    EXPECT_TRUE(texts[3].startsWith(QStringLiteral("[1 +] Hata: "))) << texts[3].toStdString();
+    EXPECT_TRUE(texts[4].startsWith(QStringLiteral("[Fr_Rapor_Ust.\"YOK_BOYLE_ALAN\"] Hata: "))) << texts[4].toStdString();
+    EXPECT_EQ(texts[5], QStringLiteral("İLK"));
+    EXPECT_EQ(texts[6], QStringLiteral("|1.234,50|[sabit]"));
+    EXPECT_TRUE(texts[7].endsWith(QStringLiteral("Hata: ifade bir saniyede bitmedi, durduruldu"))) << texts[7].toStdString();
+
+    module.setPeriodFilter([](int row) { return QVariant(row == 0 ? QDate(2024, 1, 1) : QDate(2024, 3, 31)); });
+    invoice.close();  // a closed invoice reads as zero
+    texts = test::reportTexts(module.prepareReport());  // the stopped script no longer stops others
+    EXPECT_EQ(texts[0], QStringLiteral("Başlangıç: 01.01.2024"));
+    EXPECT_EQ(texts[1], QStringLiteral("Bitiş: 31.03.202431.03.2024"));
+    EXPECT_EQ(texts[2], QStringLiteral(".YTL / .YKr "));
+}
+
+TEST(ReportModule, MissingTemplateGivesAnEmptyReport) {
+    reports::Frm_DataModule_Rapor module;
+    EXPECT_FALSE(module.loadTemplate(QStringLiteral("/yok/boyle/bir/yer/Cari_Ekstre.fr3")));
+    const reports::PreparedReport& prepared = module.prepareReport();
+    ASSERT_EQ(prepared.pages.size(), 1u);
+    EXPECT_TRUE(prepared.pages[0].items.empty());
+}
+
+// A buffer of 70 amounts in three groups, on pages that hold about twenty rows.
+class LongStatement : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 70; ++i) {
+            const int row = buffer.append();
+            buffer.setValue(row, QStringLiteral("ACIKLAMA"), QStringLiteral("G%1").arg(i / 25));
+            buffer.setValue(row, QStringLiteral("TUTAR"), 0.1 * (i + 1) + 0.01);
+            buffer.setValue(row, QStringLiteral("TARIH"), QDate(2024, 1, 1).addDays(i));
+        }
+    }
+
+    db::MemoryTable buffer{QStringLiteral("Tbl_Hafiza"),
+                           {{"ACIKLAMA", db::FieldType::Text, 20}, {"TUTAR", db::FieldType::Double}, {"TARIH", db::FieldType::Date}}};
+};
+
+TEST_F(LongStatement, TotalsPageNumbersAndHeadersHoldAcrossPageBreaks) {
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="pageHeader" height="8"><text x="0" w="80" h="8">BAŞLIK</text></band>
+        <band kind="detailHeader" of="rows" height="5" repeatOnEveryPage="true"><text x="0" w="40" h="5">TUTAR</text></band>
+        <band kind="groupHeader" name="grup" condition='Fr_Rapor_Alt."ACIKLAMA"' height="5" keepTogether="false">
+          <text x="0" w="40" h="5">GRUP [Fr_Rapor_Alt."ACIKLAMA"]</text></band>
+        <band kind="data" name="rows" dataset="Fr_Rapor_Alt" height="4">
+          <text x="0" w="40" h="4" align="right" format="#,##0.00">[Fr_Rapor_Alt."TUTAR"]</text>
+          <text x="40" w="40" h="4" align="right" format="#,##0.00">[RUNNING_SUM(Fr_Rapor_Alt."TUTAR")]</text></band>
+        <band kind="groupFooter" of="grup" height="5"><text x="0" w="80" h="5" format="#,##0.00">[SUM(Fr_Rapor_Alt."TUTAR")]</text></band>
+        <band kind="reportSummary" height="5"><text x="0" w="60" h="5" format="#,##0.00">TOPLAM [SUM(Fr_Rapor_Alt."TUTAR")]</text>
+          <text x="60" w="20" h="5">[COUNT()] satır</text></band>
+        <band kind="pageFooter" height="10">
+          <text x="0" y="0" w="40" h="5">Sayfa [Page] / [Pages]</text>
+          <text x="40" y="0" w="40" h="5" format="#,##0.00">[RUNNING_SUM(Fr_Rapor_Alt."TUTAR")]</text>
+          <text x="0" y="5" w="40" h="5" format="#,##0.00">[SUM(Fr_Rapor_Alt."TUTAR")]</text>
+        </band>)"),
+        QStringLiteral("<page width=\"100\" height=\"130\" margins=\"10\"/>"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
+    const reports::PreparedReport prepared = engine.prepare();
+    const int pages = int(prepared.pages.size());
+    ASSERT_GE(pages, 4);
+
+    const QLocale tr(QLocale::Turkish);
+    auto money = [&](qint64 cents) { return tr.toString(cents / 100.0, 'f', 2); };
+    auto centsOf = [](int i) { return qint64(10 * (i + 1) + 1); };
+    std::map<QString, qint64> groupSums;
+    qint64 total = 0;
+    for (int i = 0; i < 70; ++i) groupSums[QStringLiteral("G%1").arg(i / 25)] += centsOf(i), total += centsOf(i);
+
+    qint64 carried = 0;
+    QStringList groupFooters;
+    for (int p = 0; p < pages; ++p) {
+        const auto& page = prepared.pages[size_t(p)];
+        qint64 onPage = 0;
+        int headers = 0, rows = 0;
+        QStringList footer;
+        for (const auto& item : page.items) {
+            if (item.band == BandKind::Data && item.rect.left() < 20) onPage += qRound64(item.value.toDouble() * 100), ++rows;
+            if (item.band == BandKind::DataHeader) ++headers;
+            if (item.band == BandKind::GroupFooter) groupFooters << item.text;
+            if (item.band == BandKind::PageFooter) footer << item.text;
+        }
+        carried += onPage;
+        SCOPED_TRACE(p);
+        EXPECT_EQ(footer, (QStringList{QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages), money(carried), money(onPage)}));
+        if (rows > 0) {
+            EXPECT_EQ(headers, 1);  // the column caption again on every page with rows
+        }
+        EXPECT_EQ(test::pageTexts(page).value(0), QStringLiteral("BAŞLIK"));
+    }
+    EXPECT_EQ(carried, total);
+    EXPECT_EQ(groupFooters, (QStringList{money(groupSums["G0"]), money(groupSums["G1"]), money(groupSums["G2"])}));
+    const QStringList last = test::pageTexts(prepared.pages.back());
+    EXPECT_TRUE(last.contains(QStringLiteral("TOPLAM %1").arg(money(total)))) << last.join(u'|').toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("70 satır")));
+}
+
+TEST_F(LongStatement, GroupHeaderNeverStandsAloneAtThePageFoot) {
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="groupHeader" condition='Fr_Rapor_Alt."ACIKLAMA"' height="6" keepTogether="true">
+          <text x="0" w="40" h="6">[Fr_Rapor_Alt."ACIKLAMA"]</text></band>
+        <band kind="data" dataset="Fr_Rapor_Alt" height="4"><text x="0" w="40" h="4">[Line]</text></band>)"),
+        QStringLiteral("<page width=\"100\" height=\"150\" margins=\"10\"/>"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
+    const auto prepared = engine.prepare();
+    // 25 rows of 4 mm and a 6 mm header fit a 130 mm page: every group starts a page
+    ASSERT_EQ(prepared.pages.size(), 3u);
+    for (size_t p = 0; p < 3; ++p) {
+        const QStringList texts = test::pageTexts(prepared.pages[p]);
+        EXPECT_EQ(texts.value(0), QStringLiteral("G%1").arg(p));
+        EXPECT_EQ(texts.value(1), QString::number(25 * p + 1));  // Line counts the band's rows
+    }
+}
+
+TEST_F(LongStatement, FootersNeverStartAPageAlone) {
+    // Twenty-five rows of 4 mm fill a 100 mm body exactly: the group's total takes its last
+    // row along to the next page, and that page's total counts it there.
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="groupHeader" name="g" condition='Fr_Rapor_Alt."ACIKLAMA"' height="0"/>
+        <band kind="data" dataset="Fr_Rapor_Alt" height="4"><text x="0" w="40" h="4">[Line]</text></band>
+        <band kind="groupFooter" of="g" height="6"><text x="0" w="80" h="6">ARA TOPLAM</text></band>
+        <band kind="pageFooter" height="10"><text x="0" w="80" h="10" format="#,##0.00">[SUM(Fr_Rapor_Alt."TUTAR")]</text></band>)"),
+        QStringLiteral("<page width=\"100\" height=\"130\" margins=\"10\"/>"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
+    const auto prepared = engine.prepare();
+    ASSERT_GE(prepared.pages.size(), 2u);
+    const QStringList first = test::pageTexts(prepared.pages[0]), second = test::pageTexts(prepared.pages[1]);
+    EXPECT_EQ(first.value(first.size() - 2), QStringLiteral("24"));
+    EXPECT_EQ(second.mid(0, 2), (QStringList{"25", "ARA TOPLAM"}));
+    qint64 firstPage = 0;
+    for (int i = 0; i < 24; ++i) firstPage += 10 * (i + 1) + 1;
+    EXPECT_EQ(first.last(), QLocale(QLocale::Turkish).toString(firstPage / 100.0, 'f', 2));
+}
+
+TEST_F(LongStatement, LabelsFillThreeColumnsOfEightRows) {
+    const auto report = test::templateOf(
+        QStringLiteral(R"(<band kind="masterData" dataset="Fr_Rapor_Ust" height="37.125">
+            <text x="2" y="2" w="60" h="6">[Fr_Rapor_Ust."TUTAR"]</text></band>)"),
+        QStringLiteral("<page paper=\"A4\" margins=\"0\" columns=\"3\" columnGap=\"0\"/>"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor_Ust"), &buffer);
+    const auto prepared = engine.prepare();
+    ASSERT_EQ(prepared.pages.size(), 3u);  // 24 labels a page: 24 + 24 + 22
+    EXPECT_EQ(prepared.pages[0].items.size(), 24u);
+    EXPECT_EQ(prepared.pages[2].items.size(), 22u);
+    const auto& fourth = prepared.pages[0].items[3].rect;  // first column of the second row
+    EXPECT_NEAR(fourth.left(), 2, 1e-6);
+    EXPECT_NEAR(fourth.top(), 37.125 + 2, 1e-6);
+    EXPECT_NEAR(prepared.pages[0].items[2].rect.left(), 2 + 140, 1e-6);
+}
+
+TEST_F(LongStatement, StartNewPagePutsEachRowOnItsOwnPage) {
+    buffer.clear();
+    for (int i = 0; i < 3; ++i) buffer.setValue(buffer.append(), QStringLiteral("ACIKLAMA"), QStringLiteral("Z%1").arg(i));
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="masterData" dataset="Fr_Rapor_Ust" height="20" startNewPage="true">
+          <text x="100" y="50" w="100" h="8">[Fr_Rapor_Ust."ACIKLAMA"]</text></band>)"),
+        QStringLiteral("<page paper=\"DL\" margins=\"0\"/>"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor_Ust"), &buffer);
+    const auto prepared = engine.prepare();
+    ASSERT_EQ(prepared.pages.size(), 3u);
+    EXPECT_EQ(prepared.pages[1].size, QSizeF(220, 110));
+    EXPECT_EQ(test::pageTexts(prepared.pages[2]), QStringList{QStringLiteral("Z2")});
+}
+
+TEST(ReportLayout, ATextTallerThanAPageGoesOnBetweenItsLines) {
+    QStringList words;
+    for (int i = 0; i < 400; ++i) words << QStringLiteral("kelime%1").arg(i);
+    db::MemoryTable notes(QStringLiteral("Tbl_Hafiza"), {{"ACIKLAMA", db::FieldType::Memo}});
+    notes.setValue(notes.append(), QStringLiteral("ACIKLAMA"), words.join(u' '));
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="data" dataset="Fr_Rapor_Alt" height="6" stretch="true">
+          <text x="0" y="0" w="80" h="6" wrap="true" stretch="true" valign="top" border="lrtb">[Fr_Rapor_Alt."ACIKLAMA"]</text></band>
+        <band kind="pageFooter" height="10"><text x="0" w="80" h="10">[Page]</text></band>)"),
+        QStringLiteral("<page width=\"100\" height=\"100\" margins=\"10\"/>"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &notes);
+    const auto prepared = engine.prepare();
+    ASSERT_GE(prepared.pages.size(), 3u);
+    QStringList printed;
+    for (const auto& page : prepared.pages)
+        for (const auto& item : page.items)
+            if (item.band == BandKind::Data) {
+                EXPECT_GE(item.rect.top(), 10 - 1e-6);
+                EXPECT_LE(item.rect.bottom(), 80 + 1e-6);  // above the footer
+                // every line fits its piece: measured as the layout measures
+                EXPECT_LE(reports::measureTextHeight(item.font, item.rect.width(), item.text, item.align), item.rect.height() + 0.7);
+                printed << item.text.split(u' ', Qt::SkipEmptyParts);
+            }
+    EXPECT_EQ(printed, words);
+}
+
+TEST(ReportTemplate, BrokenFilesAreRefusedWithTheirLine) {
+    EXPECT_THROW(reports::parseTemplate("<report><band kind=\"yok\"/></report>"), reports::TemplateError);
+    EXPECT_THROW(reports::parseTemplate("<report><band kind=\"data\"/></report>"), reports::TemplateError);
+    EXPECT_THROW(reports::parseTemplate("<rapor/>"), reports::TemplateError);
+    EXPECT_THROW(reports::parseTemplate("<report><page/>"), reports::TemplateError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReportObjects, BarcodesCheckBoxesAndHiddenObjects) {
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="reportTitle" height="60">
+          <barcode x="0" y="0" w="60" h="15" type="code128">120.001</barcode>
+          <barcode x="0" y="20" w="20" h="20" type="qr">YILDIZ İNŞAAT</barcode>
+          <barcode x="30" y="20" w="40" h="15" type="ean13">ABC</barcode>
+          <checkbox x="80" y="0" w="4" h="4">1 = 1</checkbox>
+          <checkbox x="90" y="0" w="4" h="4">[Tanimsiz]</checkbox>
+          <text x="100" y="0" w="40" h="5" printIf="Page = 2">görünmez</text>
+        </band>)"));
+    const auto items = reports::ReportEngine(report).prepare().pages.at(0).items;
+    ASSERT_EQ(items.size(), 6u);  // code, its caption, QR, the EAN's fault, two boxes
+    EXPECT_EQ(items[0].kind, reports::ObjectKind::Barcode);
+    EXPECT_GT(items[0].bars.size(), 10u);
+    for (const QRectF& bar : items[0].bars) EXPECT_TRUE(QRectF(10, 10, 60, 11.5).adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(bar));
+    EXPECT_EQ(items[1].text, QStringLiteral("120.001"));
+    EXPECT_EQ(items[2].kind, reports::ObjectKind::Barcode);
+    QRectF qr;
+    for (const QRectF& bar : items[2].bars) qr |= bar;
+    EXPECT_NEAR(qr.width(), qr.height(), 1e-6);  // square, inside its box
+    EXPECT_LE(qr.width(), 20 + 1e-6);
+    EXPECT_EQ(items[3].kind, reports::ObjectKind::Text);
+    EXPECT_TRUE(items[3].text.startsWith(QStringLiteral("[ABC] Hata: ")));
+    EXPECT_TRUE(items[4].checked);
+    EXPECT_FALSE(items[5].checked);
+}
+
+TEST(ReportObjects, ImagesFromBesideTheTemplateAndFromAField) {
+    QTemporaryDir folder;
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(folder.filePath(QStringLiteral("logo.png"))));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(10, 30, QImage::Format_RGB32).save(&buffer, "PNG");
+    db::MemoryTable pictures(QStringLiteral("Tbl_Resim"), {{"RESIM", db::FieldType::Memo}});
+    pictures.setValue(pictures.append(), QStringLiteral("RESIM"), png);
+
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="reportTitle" height="40">
+          <image x="0" y="0" w="40" h="20" file="logo.png"/>
+          <image x="50" y="0" w="20" h="30" field='Fr_Rapor."RESIM"'/>
+          <image x="80" y="0" w="20" h="30" file="yok.png"/>
+        </band>)"));
+    reports::ReportEngine engine(report, folder.path());
+    engine.setSource(QStringLiteral("Fr_Rapor"), &pictures);
+    const auto items = engine.prepare().pages.at(0).items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].image.size(), QSize(40, 20));
+    EXPECT_EQ(items[1].image.size(), QSize(10, 30));
+    EXPECT_TRUE(items[2].image.isNull());  // a missing picture leaves its place empty
+}
+
+}  // namespace
