@@ -3,6 +3,7 @@
 #include "LoginPanel.h"
 #include "data/Frm_DataModule.h"
 #include "data/Frm_DataModule_Firma.h"
+#include "data/OpenFailure.h"
 #include "data/PasswordHash.h"
 #include "data/Settings.h"
 #include "db/DbError.h"
@@ -135,12 +136,16 @@ void TFRMANAFORM::firstShow() {
     showApplication(false);
     databaseFolder_ = data::settings::databaseFolder(configFile_);
     loginPanel_->companyBox()->setFocus();
+    // The window still opens on a failure; with no companies listed no login can succeed.
+    if (const auto problem = data::databaseFolderProblem(databaseFolder_, configFile_)) {
+        ui::showException(this, *problem);
+        return;
+    }
     try {
         registry_->openRegistry(databaseFolder_, data::settings::adminPassword(configFile_));
         loginPanel_->setCompanyCodes(registry_->companyCodes());
     } catch (const db::DbError& e) {
-        // The window still opens; with no companies listed no login can succeed.
-        ui::showDatabaseError(this, e);
+        ui::showException(this, data::explainRegistryFailure(databaseFolder_, configFile_, e));
     }
 }
 
@@ -160,7 +165,7 @@ void TFRMANAFORM::login() {
         try {
             openCompany();
         } catch (const db::DbError& e) {
-            ui::showDatabaseError(this, e);
+            ui::showException(this, data::explainCompanyFailure(registry_->activeCompanyCode(), companyPath(), configFile_, e));
             return;
         }
         try {
@@ -205,11 +210,12 @@ bool TFRMANAFORM::checkLogin() {
     return true;
 }
 
-void TFRMANAFORM::openCompany() {
-    const QString dataYol = registry_->Tbl_Firmalar.value(QStringLiteral("DATA_YOL")).toString();
-    company_->connectTo(data::settings::companyPath(databaseFolder_, dataYol),
-                        data::settings::adminPassword(configFile_));
+QString TFRMANAFORM::companyPath() const {
+    return data::settings::companyPath(databaseFolder_,
+                                       registry_->Tbl_Firmalar.value(QStringLiteral("DATA_YOL")).toString());
 }
+
+void TFRMANAFORM::openCompany() { company_->connectTo(companyPath(), data::settings::adminPassword(configFile_)); }
 
 // A password kept as typed by an older registry is replaced by its hash on the first
 // successful login.

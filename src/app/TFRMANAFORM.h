@@ -61,6 +61,7 @@ private:
     void showApplication(bool loggedIn);
     bool checkLogin();
     void openCompany();
+    QString companyPath() const;
     void updateLoginPanels();
     void tick();
     void openProgramFolder();

@@ -35,6 +35,13 @@ QString templatePath(const QString& databaseFolder) {
 bool isServerPath(const QString& path) {
     const qsizetype colon = path.indexOf(u':');
     const qsizetype slash = path.indexOf(u'/');
+    // "C:\..." is a drive letter, a local path of the older installations, not a server "C".
+    if (colon == 1 && path.front().isLetter()) return false;
+    if (colon > 0 && slash > 0 && slash < colon) {  // "host/port:path"
+        bool isPort = false;
+        path.mid(slash + 1, colon - slash - 1).toInt(&isPort);
+        return isPort;
+    }
     return colon > 0 && (slash < 0 || colon < slash);
 }
 

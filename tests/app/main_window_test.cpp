@@ -16,12 +16,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ortelan;
 using app::TFRMANAFORM;
@@ -136,6 +139,9 @@ TEST_F(MainWindowTest, MissingCompanyFileKeepsTheLoginPanel) {
     start();
     typeLogin("DEMO", "1", "1234");
     ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith("DEMO firmasının veri tabanı dosyası bulunamadı: " +
+                                               data::settings::companyPath(dbs.folder(), "DEMO")))
+        << qPrintable(messages.lastText());
     EXPECT_TRUE(messages.lastText().contains("No such file")) << qPrintable(messages.lastText());
     EXPECT_FALSE(window->isLoggedIn());
     EXPECT_TRUE(window->loginPanel()->isVisible());
@@ -233,6 +239,100 @@ TEST_F(MainWindowTest, DesktopCommandsOpenTheirTargets) {
     EXPECT_EQ(messages.lastText(), "Programın Çalıştığı Klasör :\n" + programFolder.path() + "/");
     EXPECT_EQ(messages.shown.last().caption, "Bilgi");
     EXPECT_EQ(desktop.opened[1], QUrl::fromLocalFile(programFolder.path()));
+}
+
+namespace {
+
+// Another program holding a database file open: isql, attached through the embedded engine.
+class HeldByAnotherProgram {
+public:
+    explicit HeldByAnotherProgram(const QString& path) {
+        isql_.start("isql-fb", {"-q", "-user", "SYSDBA", "-password", "masterkey", path});
+        isql_.write("SELECT 'BAGLANDI' FROM RDB$DATABASE;\n");
+        QByteArray out;
+        while (!out.contains("BAGLANDI") && isql_.waitForReadyRead(60000)) out += isql_.readAll();
+        attached = out.contains("BAGLANDI");
+    }
+    ~HeldByAnotherProgram() {
+        isql_.closeWriteChannel();
+        if (!isql_.waitForFinished(30000)) isql_.kill();
+    }
+    bool attached = false;
+
+private:
+    QProcess isql_;
+};
+
+}  // namespace
+
+// Each failure names what to fix in Turkish first, then gives the database's own text.
+TEST(MainWindowStart, StartupFailuresSayWhatToFix) {
+    test::TestDatabases dbs;
+    const QString folder = dbs.folder();
+    const QString registry = data::settings::registryPath(folder);
+    const struct {
+        const char* name;
+        QString setting;
+        std::function<void()> prepare;
+        QString begins;
+        QString databaseText;  // empty: the database is not asked
+    } cases[] = {
+        {"no folder configured", "", [] {}, "Veri tabanı klasörü ayarlanmamış.", ""},
+        {"folder missing", "/yok/ortelan", [] {}, "Veri tabanı klasörü bulunamadı: /yok/ortelan", ""},
+        {"drive letter of an older installation", "C:\\Program Files\\Ortelan", [] {},
+         "Veri tabanı klasörü bulunamadı: C:\\Program Files\\Ortelan", ""},
+        {"registry missing", folder, [] {}, "Firma listesi veri tabanı bulunamadı: " + registry, "No such file"},
+        {"registry is no database", folder,
+         [&] {
+             QFile f(registry);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(20000, 'x'));
+         },
+         "Firma listesi veri tabanı bozuk ya da eksik: " + registry, "not a valid database"},
+        {"registry without its tables", folder, [&] { QFile::remove(registry), test::TestDatabases::companyAt(registry); },
+         "Firma listesi veri tabanı bozuk ya da eksik: " + registry, "Table unknown"},
+        {"server unreachable", "localhost/1:" + folder, [] {}, "Veri tabanı sunucusuna ulaşılamadı: localhost/1",
+         "Unable to complete network request"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir programFolder;
+        data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL", "Veri Tabani Yol", c.setting);
+        c.prepare();
+        test::RecordingMessages messages;
+        TFRMANAFORM window(programFolder.path());
+        window.show();
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.lastText().startsWith(c.begins)) << qPrintable(messages.lastText());
+        EXPECT_TRUE(messages.lastText().contains(c.databaseText)) << qPrintable(messages.lastText());
+        EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Error);
+        EXPECT_TRUE(window.isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, AnotherProgramOnTheSameFilesIsNamedWithTheServerAdvice) {
+    {
+        HeldByAnotherProgram isql(data::settings::registryPath(dbs.folder()));
+        ASSERT_TRUE(isql.attached);
+        start();
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.lastText().startsWith("Firma listesi veri tabanı başka bir program tarafından kullanılıyor"))
+            << qPrintable(messages.lastText());
+        EXPECT_TRUE(messages.lastText().contains("sunucu üzerinden"));
+        EXPECT_TRUE(messages.lastText().contains("Database already opened with engine instance"));
+    }
+    window.reset();
+    messages.shown.clear();
+    start();
+    HeldByAnotherProgram isql(data::settings::companyPath(dbs.folder(), "DEMO"));
+    ASSERT_TRUE(isql.attached);
+    typeLogin("DEMO", "1", "1234");
+    EXPECT_FALSE(window->isLoggedIn());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith("DEMO firmasının veri tabanı dosyası başka bir program tarafından kullanılıyor: " +
+                                               data::settings::companyPath(dbs.folder(), "DEMO")))
+        << qPrintable(messages.lastText());
+    EXPECT_TRUE(messages.lastText().contains("sunucu üzerinden"));
 }
 
 TEST(MainWindowStart, MissingRegistryShowsTheErrorAndStillOpens) {
