@@ -79,7 +79,7 @@ QString IniFile::read(const QString& path, const QString& section, const QString
 }
 
 bool IniFile::write(const QString& path, const QString& section, const QString& key,
-                    const QString& value) {
+                    const QString& value, bool ownerOnly) {
     QStringList lines = readLines(path);
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
     const QString entry = key + u'=' + value;
@@ -106,6 +106,8 @@ bool IniFile::write(const QString& path, const QString& section, const QString& 
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
+    // Before the first byte, so the text is never readable by others, not even briefly.
+    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
     file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     return file.commit();
 }

@@ -8,6 +8,10 @@ QString configFile(const QString& programFolder) {
     return programFolder + QStringLiteral("/Ayarlar/Db_Ayar.ini");
 }
 
+bool writeSetting(const QString& configFile, const QString& key, const QString& value) {
+    return IniFile::write(configFile, kSection, key, value, /*ownerOnly=*/true);
+}
+
 QString databaseFolder(const QString& configFile) {
     return IniFile::read(configFile, kSection, kFolderKey);
 }

@@ -17,6 +17,9 @@ inline const QString kDefaultUserPasswordKey = QStringLiteral("Ilk Kullanici Sif
 inline const QString kAdminUser = QStringLiteral("SYSDBA");
 
 QString configFile(const QString& programFolder);
+// Writes one key of the configuration file, which holds the administrator's password:
+// readable by its owner only.
+bool writeSetting(const QString& configFile, const QString& key, const QString& value);
 QString databaseFolder(const QString& configFile);
 // The database administrator's password; the built-in value is the default.
 QString adminPassword(const QString& configFile);

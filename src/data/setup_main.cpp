@@ -2,7 +2,6 @@
 // a database folder, and points the program's configuration at it when it has none.
 
 #include "DatabaseSetup.h"
-#include "IniFile.h"
 #include "Settings.h"
 #include "db/DbError.h"
 
@@ -47,7 +46,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (settings::databaseFolder(config).isEmpty()) {
-        if (!IniFile::write(config, settings::kSection, settings::kFolderKey, folder)) {
+        if (!settings::writeSetting(config, settings::kFolderKey, folder)) {
             std::fprintf(stderr, "Ayar dosyası yazılamadı: %s\n", qPrintable(config));
             return 1;
         }
