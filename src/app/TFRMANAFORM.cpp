@@ -127,10 +127,16 @@ void TFRMANAFORM::showEvent(QShowEvent* event) {
     if (shownOnce_) return;
     shownOnce_ = true;
     fixedPosition_ = pos();
-    firstShow();
+    // Run from the event loop, not inside show(): a box it opens then runs inside the
+    // main loop, and a quit from there (a termination signal) ends the program.
+    QMetaObject::invokeMethod(this, &TFRMANAFORM::firstShow, Qt::QueuedConnection);
 }
 
 void TFRMANAFORM::firstShow() {
+    struct MarkStarted {
+        bool& flag;
+        ~MarkStarted() { flag = true; }
+    } markStarted{started_};
     registry_ = std::make_unique<data::Frm_DataModule_Firma>();
     company_ = std::make_unique<data::Frm_DataModule>();
     showApplication(false);

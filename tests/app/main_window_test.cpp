@@ -29,6 +29,14 @@
 using namespace ortelan;
 using app::TFRMANAFORM;
 
+namespace {
+// The first-show work runs from the event loop.
+void showAndWait(TFRMANAFORM& window) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.hasStarted(); }, 60000));
+}
+}  // namespace
+
 // A program folder whose configuration names a database folder with the registry and
 // the DEMO company, and the main window started on it.
 class MainWindowTest : public ::testing::Test {
@@ -47,7 +55,7 @@ protected:
 
     void start() {
         window = std::make_unique<TFRMANAFORM>(programFolder.path());
-        window->show();
+        showAndWait(*window);
         QApplication::setActiveWindow(window.get());  // shortcuts need an active window
     }
 
@@ -301,7 +309,7 @@ TEST(MainWindowStart, StartupFailuresSayWhatToFix) {
         c.prepare();
         test::RecordingMessages messages;
         TFRMANAFORM window(programFolder.path());
-        window.show();
+        showAndWait(window);
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_TRUE(messages.lastText().startsWith(c.begins)) << qPrintable(messages.lastText());
         EXPECT_TRUE(messages.lastText().contains(c.databaseText)) << qPrintable(messages.lastText());
@@ -340,7 +348,7 @@ TEST(MainWindowStart, MissingRegistryShowsTheErrorAndStillOpens) {
     data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL", "Veri Tabani Yol", emptyFolder.path());
     test::RecordingMessages messages;
     TFRMANAFORM window(programFolder.path());
-    window.show();
+    showAndWait(window);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.lastText().contains("FIRMA.FDB")) << qPrintable(messages.lastText());
     EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Error);
