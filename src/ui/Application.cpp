@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "MessageService.h"
+#include "data/TerminationSignals.h"
 #include "db/DbError.h"
 
 #include <QLibraryInfo>
@@ -9,8 +10,6 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-#include <csignal>
-#include <pthread.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -33,25 +32,14 @@ namespace {
 
 bool terminating = false;
 
-sigset_t terminationSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    return set;
-}
-
 }  // namespace
 
-void Application::blockTerminationSignals() {
-    const sigset_t set = terminationSignals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
+void Application::blockTerminationSignals() { data::blockTerminationSignals(); }
 
 bool Application::isTerminating() { return terminating; }
 
 void Application::closeWindowsOnTermination() {
-    const sigset_t set = terminationSignals();
+    const sigset_t set = data::terminationSignals();
     const int fd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (fd < 0) return;
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
