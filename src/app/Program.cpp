@@ -3,6 +3,7 @@
 #include "TFRMANAFORM.h"
 #include "db/Database.h"
 #include "ui/Application.h"
+#include "ui/Product.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +14,7 @@ int runProgram(int& argc, char** argv, const QString& programFolder,
     int result = 0;
     {
         ui::Application app(argc, argv);
-        app.setApplicationName(QStringLiteral("Dravik Ortelan  1.0.2"));
+        app.setApplicationName(product::kApplicationTitle);
         ui::Application::useTurkishLocale();
         app.closeWindowsOnTermination();
         TFRMANAFORM window(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);

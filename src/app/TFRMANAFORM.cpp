@@ -13,6 +13,7 @@
 #include "ui/Desktop.h"
 #include "ui/MessageService.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/Product.h"
 #include "ui/Vendor.h"
 
 #include <QApplication>
@@ -80,7 +81,7 @@ void TFRMANAFORM::buildWindow() {
     tree_ = new QTreeWidget(client);
     tree_->setFixedWidth(236);
     commands_->fillTree(tree_);
-    rightPanel_ = new QLabel(QStringLiteral("Dravik Ortelan Hesap Yönetim 1.0.2"), client);
+    rightPanel_ = new QLabel(product::kTitleLine, client);
     rightPanel_->setStyleSheet(QStringLiteral("color: #c8d3df; font-size: 28px; font-weight: bold;"));
     static_cast<QLabel*>(rightPanel_)->setAlignment(Qt::AlignCenter);
     row->addWidget(tree_);
@@ -93,7 +94,7 @@ void TFRMANAFORM::buildWindow() {
 
     statusBar_ = new ui::PanelStatusBar({185, 120, 120, 10, 100, 100, 250, 150}, this);
     setStatusBar(statusBar_);
-    statusBar_->setPanelText(1, QStringLiteral("Dravik Ortelan Hesap Yönetim 1.0.2"));
+    statusBar_->setPanelText(1, product::kTitleLine);
     statusBar_->setPanelText(2, ui::vendor::kWebAddress);
     statusBar_->setPanelText(3, ui::vendor::kSupportMail);
     for (int panel : {1, 2, 3}) statusBar_->fitPanelToText(panel);

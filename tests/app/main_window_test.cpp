@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -210,9 +212,15 @@ TEST_F(MainWindowTest, TreeItemsWithoutACommandOpenNothing) {
     QTreeWidgetItem* root = tree->topLevelItem(0);
     QTreeWidgetItem* help = tree->findItems("Yardım", Qt::MatchExactly | Qt::MatchRecursive).first();
     for (QTreeWidgetItem* item : {root, help}) {
+        const QRect rect = tree->visualItemRect(item);
+        // What a mouse sends: click, then the second press as a double click, then release.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        EXPECT_TRUE(item->isExpanded()) << qPrintable(item->text(0)) << " folded by a double click";
         emit tree->itemActivated(item, 0);
-        EXPECT_TRUE(root->isExpanded() || item == root);
     }
+    EXPECT_TRUE(root->isExpanded() && help->isExpanded());
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(desktop.opened.isEmpty());
 
@@ -223,6 +231,29 @@ TEST_F(MainWindowTest, TreeItemsWithoutACommandOpenNothing) {
 
     QTreeWidgetItem* accounts = tree->findItems("Cari Hesaplar", Qt::MatchExactly | Qt::MatchRecursive).first();
     EXPECT_FALSE(accounts->flags() & Qt::ItemIsEnabled) << "its screen is not in this version";
+}
+
+// After login (wider status texts, the large buttons) the window still fits a 1024 × 768
+// work area, and large buttons that do not fit go to the bar's extension menu.
+TEST_F(MainWindowTest, FitsAnXgaScreenAndOverflowingButtonsGoToTheExtensionMenu) {
+    start();
+    typeLogin("DEMO", "1", "1234");
+    ASSERT_TRUE(window->isLoggedIn());
+    QApplication::processEvents();
+    EXPECT_LE(window->minimumSizeHint().width(), 1024);
+    EXPECT_LE(window->minimumSizeHint().height(), 768);
+    window->resize(1024, 768);
+    QTest::qWait(50);
+    EXPECT_EQ(window->width(), 1024);
+
+    auto* bar = window->findChild<QToolBar*>();
+    ASSERT_TRUE(bar);
+    bar->setMaximumWidth(400);
+    auto* extension = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    ASSERT_TRUE(extension);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension->isVisible(); }, 5000)) << "no extension menu";
+    QWidget* exitButton = bar->widgetForAction(window->commands()->action(app::ProgramdanCikis));
+    EXPECT_FALSE(exitButton && exitButton->isVisible()) << "an overflowing button stays on the bar, cut off";
 }
 
 TEST_F(MainWindowTest, ContextMenuKeyOpensThePopupOnlyWhenLoggedIn) {

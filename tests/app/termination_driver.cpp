@@ -1,5 +1,6 @@
 // The program exactly as main() runs it, driven into one state, which it announces with a
 // line "READY" on standard output. Then it waits for whatever the test sends it.
+// ORTELAN_SCREENSHOT=file.png grabs the screen at that moment.
 //   termination_driver PROGRAM_FOLDER login|logged-in|modal|startup-error
 
 #include "app/Commands.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -55,6 +57,14 @@ int main(int argc, char** argv) {
             }
             if (!ready) return;
             poll->stop();
+            // Under Xvfb, a picture of the whole screen for a person to look at.
+            if (const QString shot = qEnvironmentVariable("ORTELAN_SCREENSHOT"); !shot.isEmpty()) {
+                QApplication::processEvents();
+                QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+                std::printf("window %dx%d+%d+%d, minimum %dx%d\n", window.frameGeometry().width(),
+                            window.frameGeometry().height(), window.x(), window.y(), window.minimumSizeHint().width(),
+                            window.minimumSizeHint().height());
+            }
             std::printf("READY\n");
             std::fflush(stdout);
         });
