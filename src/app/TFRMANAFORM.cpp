@@ -149,7 +149,8 @@ void TFRMANAFORM::firstShow() {
         return;
     }
     try {
-        registry_->openRegistry(databaseFolder_, data::settings::adminPassword(configFile_));
+        registry_->openRegistry(databaseFolder_, data::settings::adminPassword(configFile_),
+                                data::settings::adminUser(configFile_));
         loginPanel_->setCompanyCodes(registry_->companyCodes());
     } catch (const db::DbError& e) {
         ui::showException(this, data::explainRegistryFailure(databaseFolder_, configFile_, e));
@@ -222,7 +223,9 @@ QString TFRMANAFORM::companyPath() const {
                                        registry_->Tbl_Firmalar.value(QStringLiteral("DATA_YOL")).toString());
 }
 
-void TFRMANAFORM::openCompany() { company_->connectTo(companyPath(), data::settings::adminPassword(configFile_)); }
+void TFRMANAFORM::openCompany() {
+    company_->connectTo(companyPath(), data::settings::adminPassword(configFile_), data::settings::adminUser(configFile_));
+}
 
 // A password kept as typed by an older registry is replaced by its hash on the first
 // successful login.

@@ -36,6 +36,7 @@ QString readResource(const QString& path) {
 }
 
 std::function<void()> interruptionCheck;
+QString administrator = settings::kAdminUser;
 
 void checkInterruption() {
     if (interruptionCheck) interruptionCheck();
@@ -76,7 +77,7 @@ void buildInPlace(const QString& path, const std::function<void(const QString&)>
 
 void openAs(Database& database, const QString& path, const QString& adminPassword) {
     database.setPath(path);
-    database.setCredentials(settings::kAdminUser, adminPassword);
+    database.setCredentials(administrator, adminPassword);
 }
 
 // A new folder is given to whoever owns the folder it sits in: with a server, that is the
@@ -141,6 +142,8 @@ void makeDatabaseFolder(const QString& databaseFolder) {
     }
     if (!QDir().mkpath(folder)) throw DbError(QStringLiteral("Veri tabanı klasörü oluşturulamadı: %1").arg(folder));
 }
+
+void setAdministrator(const QString& user) { administrator = user; }
 
 void setInterruptionCheck(std::function<void()> check) { interruptionCheck = std::move(check); }
 

@@ -11,6 +11,10 @@ class Database;
 
 namespace ortelan::data::setup {
 
+// The database user the builders connect as (SYSDBA unless set); with a server, the
+// databases belong to that user.
+void setAdministrator(const QString& user);
+
 // Called between the statements and steps of a setup; throws to stop it (an interrupted
 // setup removes the file it was building).
 void setInterruptionCheck(std::function<void()> check);

@@ -24,7 +24,8 @@ public:
     ~Frm_DataModule() override;
 
     // Each login: disconnect, point at the company file, connect, listen for events.
-    void connectTo(const QString& path, const QString& adminPassword);
+    void connectTo(const QString& path, const QString& adminPassword,
+                   const QString& adminUser = QStringLiteral("SYSDBA"));
     void disconnectCompany();
 
     std::vector<db::Dataset*> datasets();

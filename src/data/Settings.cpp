@@ -20,6 +20,10 @@ QString adminPassword(const QString& configFile) {
     return IniFile::read(configFile, kSection, kAdminPasswordKey, QStringLiteral("quillfern"));
 }
 
+QString adminUser(const QString& configFile) {
+    return IniFile::read(configFile, kSection, kAdminUserKey, kAdminUser);
+}
+
 QString defaultUserPassword(const QString& configFile) {
     return IniFile::read(configFile, kSection, kDefaultUserPasswordKey, QStringLiteral("1234"));
 }

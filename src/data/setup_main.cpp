@@ -41,6 +41,7 @@ int run(int argc, char** argv) {
                                ? parser.value(serverOption) + u':' + localFolder
                                : localFolder;
     const QString config = settings::configFile(QCoreApplication::applicationDirPath());
+    setup::setAdministrator(settings::adminUser(config));
     setup::setInterruptionCheck([] {
         if (data::pendingTerminationSignal()) throw ortelan::db::DbError(QStringLiteral("Kurulum yarıda kesildi."));
     });

@@ -1,6 +1,8 @@
 // ortelan-setup through the server into folders that do not exist yet.
 
 #include "SetupProgram.h"
+#include "data/Frm_DataModule.h"
+#include "data/Frm_DataModule_Firma.h"
 #include "data/Settings.h"
 #include "db/Database.h"
 #include "db/DbError.h"
@@ -42,4 +44,34 @@ TEST(ServerSetup, ANewFolderBelongsToTheServerFromTheStart) {
         EXPECT_NO_THROW(database.connect()) << qPrintable(path);
     }
     EXPECT_EQ(data::settings::databaseFolder(setup.config()), "localhost:" + folder);
+}
+
+// A Firebird user made for the program, as the README says, instead of SYSDBA.
+TEST(ServerSetup, AUserMadeForTheProgramBuildsAndOpensTheDatabases) {
+    if (!qEnvironmentVariableIsSet("ORTELAN_SERVER_FOLDER")) GTEST_SKIP() << "run through with_server.sh";
+    const QString folder = qEnvironmentVariable("ORTELAN_SERVER_FOLDER") + "/kullanici";
+    db::Database administrator;
+    administrator.setPath("localhost:" + qEnvironmentVariable("ORTELAN_SERVER_FOLDER") + "/yonetim.fdb");
+    administrator.setCredentials("SYSDBA", qEnvironmentVariable("ORTELAN_SERVER_PASSWORD"));
+    administrator.create();
+    administrator.executeImmediate("CREATE OR ALTER USER ORTELAN_TEST PASSWORD 'prog-1'");
+    administrator.executeImmediate("GRANT CREATE DATABASE TO USER ORTELAN_TEST");
+    struct DropUser {
+        db::Database& db;
+        ~DropUser() { db.executeImmediate("DROP USER ORTELAN_TEST"); }
+    } dropUser{administrator};
+
+    test::SetupProgram setup;
+    data::settings::writeSetting(setup.config(), data::settings::kAdminUserKey, "ORTELAN_TEST");
+    data::settings::writeSetting(setup.config(), data::settings::kAdminPasswordKey, "prog-1");
+    const test::SetupProgram::Result result = setup.run({"--db-folder", folder, "--server", "localhost"});
+    ASSERT_EQ(result.exitCode, 0) << qPrintable(result.output);
+
+    data::Frm_DataModule_Firma registry;
+    registry.openRegistry("localhost:" + folder, data::settings::adminPassword(setup.config()),
+                          data::settings::adminUser(setup.config()));
+    EXPECT_EQ(registry.companyCodes(), QStringList{"DEMO"});
+    data::Frm_DataModule company;
+    company.connectTo(data::settings::companyPath("localhost:" + folder, "DEMO"), "prog-1", "ORTELAN_TEST");
+    company.Tbl_Cari_Liste.open();
 }
