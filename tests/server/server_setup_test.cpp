@@ -8,8 +8,12 @@
 #include "db/DbError.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <sys/stat.h>
 
@@ -74,4 +78,32 @@ TEST(ServerSetup, AUserMadeForTheProgramBuildsAndOpensTheDatabases) {
     data::Frm_DataModule company;
     company.connectTo(data::settings::companyPath("localhost:" + folder, "DEMO"), "prog-1", "ORTELAN_TEST");
     company.Tbl_Cari_Liste.open();
+}
+
+// Ctrl+C part way through a server setup: a prompt, clean end, nothing left half-built, and
+// the next run completes.
+TEST(ServerSetup, InterruptedSetupEndsCleanlyAndTheNextRunCompletes) {
+    if (!qEnvironmentVariableIsSet("ORTELAN_SERVER_FOLDER")) GTEST_SKIP() << "run through with_server.sh";
+    test::SetupProgram setup;
+    data::settings::writeSetting(setup.config(), data::settings::kAdminPasswordKey,
+                                 qEnvironmentVariable("ORTELAN_SERVER_PASSWORD"));
+    const QString folder = qEnvironmentVariable("ORTELAN_SERVER_FOLDER") + "/kesilen";
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        QProcess p;
+        p.start(setup.path(), {"--db-folder", folder, "--server", "localhost"});
+        ASSERT_TRUE(p.waitForStarted(60000));
+        const QString partial = folder + "/Bos_Data/DATA.FDB.kurulum";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(partial) || p.state() != QProcess::Running; }, 120000));
+        ASSERT_TRUE(QFileInfo::exists(partial)) << "the setup never got there";
+        ::kill(pid_t(p.processId()), signal);
+        ASSERT_TRUE(p.waitForFinished(30000)) << "still running after the signal";
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 128 + signal);
+        EXPECT_FALSE(QFileInfo::exists(partial));
+        EXPECT_FALSE(QFileInfo::exists(folder + "/Bos_Data/DATA.FDB"));
+    }
+    const test::SetupProgram::Result again = setup.run({"--db-folder", folder, "--server", "localhost"});
+    EXPECT_EQ(again.exitCode, 0) << qPrintable(again.output);
+    EXPECT_TRUE(QFileInfo::exists(data::settings::companyPath(folder, "DEMO")));
 }
