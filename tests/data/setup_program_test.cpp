@@ -85,7 +85,9 @@ TEST(SetupProgram, InterruptedAnywhereLeavesNothingALaterRunAccepts) {
         if (c.signal == SIGINT || c.signal == SIGTERM) {
             EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "no crash on the way out";
             EXPECT_EQ(p.exitCode(), 128 + c.signal);
-            EXPECT_TRUE(p.readAllStandardError().contains("Kurulum yarıda kesildi."));
+            // Unless the signal came after the last statement, when all is built anyway.
+            EXPECT_TRUE(p.readAllStandardError().contains("Kurulum yarıda kesildi.") ||
+                        isComplete(folder + "/DEMO.FDB", kTargets[2].lastMark));
             EXPECT_EQ(leftovers(folder), QStringList()) << "it cleans up after itself";
         }
         for (const Target& t : kTargets) {
