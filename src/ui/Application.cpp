@@ -56,7 +56,8 @@ void Application::terminate() {
     terminating = true;
     // A modal box runs a loop of its own: close it first, so that whatever opened it
     // returns, then close the windows from the main loop.
-    while (QWidget* modal = activeModalWidget()) {
+    for (QWidget* modal = activeModalWidget(), *previous = nullptr; modal && modal != previous;
+         previous = modal, modal = activeModalWidget()) {
         if (!modal->close()) modal->hide();
     }
     QMetaObject::invokeMethod(
