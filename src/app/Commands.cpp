@@ -1,5 +1,7 @@
 #include "Commands.h"
 
+#include "ui/Product.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -147,6 +149,9 @@ void Commands::fillPopup(QMenu* popup) const {
 void Commands::fillTree(QTreeWidget* tree) const {
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(false);
+    // A double click runs an item's command; on the root or "Yardım" it must not fold the
+    // navigation away.
+    tree->setExpandsOnDoubleClick(false);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setIconSize(QSize(20, 20));
     auto item = [this](QTreeWidgetItem* parent, int code, const QString& caption) {
@@ -156,7 +161,7 @@ void Commands::fillTree(QTreeWidget* tree) const {
         if (QAction* a = action(code); a && !a->isEnabled()) it->setDisabled(true);
         return it;
     };
-    auto* root = new QTreeWidgetItem(tree, {QStringLiteral("Dravik Ortelan Hesap Yönetim 1.0.2")});
+    auto* root = new QTreeWidgetItem(tree, {product::kTitleLine});
     root->setData(0, Qt::UserRole, NoCommand);
     root->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
     for (int code : {CariHesaplar, TopluCariHareket, VadesiGelenler, IsKarti, IsKartiRaporlar, SirketBilgisi,

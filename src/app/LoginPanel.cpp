@@ -1,5 +1,7 @@
 #include "LoginPanel.h"
 
+#include "ui/Product.h"
+
 #include <QComboBox>
 #include <QCompleter>
 #include <QGridLayout>
@@ -38,9 +40,9 @@ QPixmap bannerPicture(const QSize& size) {
     p.setPen(Qt::white);
     QFont title(QStringLiteral("DejaVu Sans"), 16, QFont::Bold);
     p.setFont(title);
-    p.drawText(QRectF(12, 10, size.width() - 24, 30), Qt::AlignLeft, QStringLiteral("Dravik Ortelan"));
+    p.drawText(QRectF(12, 10, size.width() - 24, 30), Qt::AlignLeft, product::kName);
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    p.drawText(QRectF(12, 38, size.width() - 24, 20), Qt::AlignLeft, QStringLiteral("Hesap Yönetim 1.0.2"));
+    p.drawText(QRectF(12, 38, size.width() - 24, 20), Qt::AlignLeft, QStringLiteral("Hesap Yönetim ") + product::kVersion);
     return pixmap;
 }
 

@@ -4,6 +4,7 @@
 #include "accounts/TFrm_Cari_Liste.h"
 #include "data/Frm_DataModule.h"
 #include "data/Frm_DataModule_Firma.h"
+#include "data/OpenFailure.h"
 #include "data/PasswordHash.h"
 #include "data/Settings.h"
 #include "db/DbError.h"
@@ -15,6 +16,7 @@
 #include "ui/GridBinding.h"
 #include "ui/MessageService.h"
 #include "ui/PanelStatusBar.h"
+#include "ui/Product.h"
 #include "ui/Vendor.h"
 
 #include <QApplication>
@@ -82,7 +84,7 @@ void TFRMANAFORM::buildWindow() {
     tree_ = new QTreeWidget(client);
     tree_->setFixedWidth(236);
     commands_->fillTree(tree_);
-    rightPanel_ = new QLabel(QStringLiteral("Dravik Ortelan Hesap Yönetim 1.0.2"), client);
+    rightPanel_ = new QLabel(product::kTitleLine, client);
     rightPanel_->setStyleSheet(QStringLiteral("color: #c8d3df; font-size: 28px; font-weight: bold;"));
     static_cast<QLabel*>(rightPanel_)->setAlignment(Qt::AlignCenter);
     row->addWidget(tree_);
@@ -95,7 +97,7 @@ void TFRMANAFORM::buildWindow() {
 
     statusBar_ = new ui::PanelStatusBar({185, 120, 120, 10, 100, 100, 250, 150}, this);
     setStatusBar(statusBar_);
-    statusBar_->setPanelText(1, QStringLiteral("Dravik Ortelan Hesap Yönetim 1.0.2"));
+    statusBar_->setPanelText(1, product::kTitleLine);
     statusBar_->setPanelText(2, ui::vendor::kWebAddress);
     statusBar_->setPanelText(3, ui::vendor::kSupportMail);
     for (int panel : {1, 2, 3}) statusBar_->fitPanelToText(panel);
@@ -130,10 +132,16 @@ void TFRMANAFORM::showEvent(QShowEvent* event) {
     if (shownOnce_) return;
     shownOnce_ = true;
     fixedPosition_ = pos();
-    firstShow();
+    // Run from the event loop, not inside show(): a box it opens then runs inside the
+    // main loop, and a quit from there (a termination signal) ends the program.
+    QMetaObject::invokeMethod(this, &TFRMANAFORM::firstShow, Qt::QueuedConnection);
 }
 
 void TFRMANAFORM::firstShow() {
+    struct MarkStarted {
+        bool& flag;
+        ~MarkStarted() { flag = true; }
+    } markStarted{started_};
     registry_ = std::make_unique<data::Frm_DataModule_Firma>();
     company_ = std::make_unique<data::Frm_DataModule>();
     // Re-reads that follow other workstations' commits run from timers: their errors
@@ -147,12 +155,17 @@ void TFRMANAFORM::firstShow() {
     showApplication(false);
     databaseFolder_ = data::settings::databaseFolder(configFile_);
     loginPanel_->companyBox()->setFocus();
+    // The window still opens on a failure; with no companies listed no login can succeed.
+    if (const auto problem = data::databaseFolderProblem(databaseFolder_, configFile_)) {
+        ui::showException(this, *problem);
+        return;
+    }
     try {
-        registry_->openRegistry(databaseFolder_, data::settings::adminPassword(configFile_));
+        registry_->openRegistry(databaseFolder_, data::settings::adminPassword(configFile_),
+                                data::settings::adminUser(configFile_));
         loginPanel_->setCompanyCodes(registry_->companyCodes());
     } catch (const db::DbError& e) {
-        // The window still opens; with no companies listed no login can succeed.
-        ui::showDatabaseError(this, e);
+        ui::showException(this, data::explainRegistryFailure(databaseFolder_, configFile_, e));
     }
 }
 
@@ -172,7 +185,7 @@ void TFRMANAFORM::login() {
         try {
             openCompany();
         } catch (const db::DbError& e) {
-            ui::showDatabaseError(this, e);
+            ui::showException(this, data::explainCompanyFailure(registry_->activeCompanyCode(), companyPath(), configFile_, e));
             return;
         }
         try {
@@ -217,10 +230,13 @@ bool TFRMANAFORM::checkLogin() {
     return true;
 }
 
+QString TFRMANAFORM::companyPath() const {
+    return data::settings::companyPath(databaseFolder_,
+                                       registry_->Tbl_Firmalar.value(QStringLiteral("DATA_YOL")).toString());
+}
+
 void TFRMANAFORM::openCompany() {
-    const QString dataYol = registry_->Tbl_Firmalar.value(QStringLiteral("DATA_YOL")).toString();
-    company_->connectTo(data::settings::companyPath(databaseFolder_, dataYol),
-                        data::settings::adminPassword(configFile_));
+    company_->connectTo(companyPath(), data::settings::adminPassword(configFile_), data::settings::adminUser(configFile_));
 }
 
 // A password kept as typed by an older registry is replaced by its hash on the first

@@ -42,6 +42,8 @@ public:
     void changeCompany();
     void askToExit();
     bool isLoggedIn() const { return loggedIn_; }
+    // The first-show work (data modules, registry, company codes) is done, whatever its outcome.
+    bool hasStarted() const { return started_; }
 
     const QString& databaseFolder() const { return databaseFolder_; }
     data::Frm_DataModule_Firma* registry() const { return registry_.get(); }
@@ -66,6 +68,7 @@ private:
     void showApplication(bool loggedIn);
     bool checkLogin();
     void openCompany();
+    QString companyPath() const;
     void updateLoginPanels();
     void tick();
     void openAccounts();
@@ -91,6 +94,7 @@ private:
     QElapsedTimer lastRestore_;
     bool shownOnce_ = false;
     bool loggedIn_ = false;
+    bool started_ = false;
 };
 
 }  // namespace ortelan::app

@@ -13,6 +13,10 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <optional>
+
+#include <cerrno>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,14 +35,49 @@ QString readResource(const QString& path) {
     return QString::fromUtf8(file.readAll());
 }
 
+std::function<void()> interruptionCheck;
+QString administrator = settings::kAdminUser;
+
+void checkInterruption() {
+    if (interruptionCheck) interruptionCheck();
+}
+
 void refuseExisting(const QString& path) {
     if (QFileInfo::exists(settings::localFilePath(path)))
         throw DbError(QStringLiteral("Veri tabanı dosyası zaten var: %1").arg(path));
 }
 
+// A database is built under a name of its own and gets its real name only when complete,
+// so an interrupted setup (a closed terminal, kill -9, a power cut) never leaves a file
+// that a later run takes for a finished one.
+QString partialName(const QString& path) { return path + QStringLiteral(".kurulum"); }
+
+void removeLeftover(const QString& path) { QFile::remove(settings::localFilePath(partialName(path))); }
+
+// Renaming never replaces an existing file (the rename refuses one).
+void putInPlace(const QString& partial, const QString& path) {
+    if (!QFile::rename(settings::localFilePath(partial), settings::localFilePath(path)))
+        throw DbError(QStringLiteral("Veri tabanı dosyası yerine konamadı: %1").arg(path));
+}
+
+// Builds `path` under its partial name with `build`, which gets that name; a failure or an
+// interruption removes the partial file.
+void buildInPlace(const QString& path, const std::function<void(const QString&)>& build) {
+    refuseExisting(path);
+    const QString partial = partialName(path);
+    QFile::remove(settings::localFilePath(partial));
+    try {
+        build(partial);
+        putInPlace(partial, path);
+    } catch (...) {
+        QFile::remove(settings::localFilePath(partial));
+        throw;
+    }
+}
+
 void openAs(Database& database, const QString& path, const QString& adminPassword) {
     database.setPath(path);
-    database.setCredentials(settings::kAdminUser, adminPassword);
+    database.setCredentials(administrator, adminPassword);
 }
 
 // A new folder is given to whoever owns the folder it sits in: with a server, that is the
@@ -54,6 +93,37 @@ void makeFolderLike(const QString& folder) {
     ::chmod(self.constData(), info.st_mode & 07777);
 }
 
+// The account the local Firebird server runs as: the owner of its security database.
+std::optional<struct stat> serverAccount() {
+    struct stat info {};
+    for (const char* file : {"/var/lib/firebird/3.0/system/security3.fdb", "/etc/firebird/3.0/firebird.conf"})
+        if (::stat(file, &info) == 0 && info.st_uid != 0) return info;
+    return std::nullopt;
+}
+
+// A folder the server is to write in belongs to its account from the moment it exists,
+// group-writable for the administrators of its group. Without the rights to give it away
+// the folder is not made at all: the server could not write there.
+void makeServerFolder(const QString& folder) {
+    const auto account = serverAccount();
+    const QByteArray path = QFile::encodeName(folder);
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QFileInfo(parent).isDir() && !QDir().mkpath(parent))
+        throw DbError(QStringLiteral("Veri tabanı klasörü oluşturulamadı: %1").arg(parent));
+    if (::mkdir(path.constData(), 0700) != 0)
+        throw DbError(QStringLiteral("Veri tabanı klasörü oluşturulamadı: %1 (%2)")
+                          .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    const bool given = account && (::chown(path.constData(), account->st_uid, account->st_gid) == 0 ||
+                                   ::chown(path.constData(), uid_t(-1), account->st_gid) == 0);
+    if (!given || ::chmod(path.constData(), 02770) != 0) {
+        ::rmdir(path.constData());
+        throw DbError(QStringLiteral("Veri tabanı klasörü sunucunun hesabına verilemedi: %1\nKurulumu yönetici (root) "
+                                     "olarak ya da sunucunun grubundan bir kullanıcıyla çalıştırın, ya da klasörü "
+                                     "sunucunun hesabıyla önceden oluşturun.")
+                          .arg(folder));
+    }
+}
+
 void createFile(Database& database, const QString& path, const QString& adminPassword) {
     refuseExisting(path);
     makeFolderLike(QFileInfo(settings::localFilePath(path)).absolutePath());
@@ -63,18 +133,35 @@ void createFile(Database& database, const QString& path, const QString& adminPas
 
 }  // namespace
 
+void makeDatabaseFolder(const QString& databaseFolder) {
+    const QString folder = settings::localFilePath(databaseFolder);
+    if (QFileInfo(folder).isDir()) return;
+    if (settings::isServerPath(databaseFolder)) {
+        makeServerFolder(folder);
+        return;
+    }
+    if (!QDir().mkpath(folder)) throw DbError(QStringLiteral("Veri tabanı klasörü oluşturulamadı: %1").arg(folder));
+}
+
+void setAdministrator(const QString& user) { administrator = user; }
+
+void setInterruptionCheck(std::function<void()> check) { interruptionCheck = std::move(check); }
+
 void runScript(Database& database, const QString& resourcePath) {
     for (const QString& statement : db::splitScript(readResource(resourcePath))) {
+        checkInterruption();
         if (statement.compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) == 0) continue;
         database.executeImmediate(statement);
     }
 }
 
-void createRegistry(const QString& path, const QString& adminPassword,
-                    const QString& firstUserPassword) {
+namespace {
+
+void fillRegistry(const QString& path, const QString& adminPassword, const QString& firstUserPassword) {
     Database database;
     createFile(database, path, adminPassword);
     runScript(database, QStringLiteral(":/sql/registry.sql"));
+    checkInterruption();
 
     db::Transaction tr(&database);
     db::Query q(&tr);
@@ -97,16 +184,10 @@ void createRegistry(const QString& path, const QString& adminPassword,
     tr.commit();
 }
 
-void createCompanyTemplate(const QString& path, const QString& adminPassword) {
-    Database database;
-    createFile(database, path, adminPassword);
-    runScript(database, QStringLiteral(":/sql/company.sql"));
-}
-
-void copyDatabaseFile(const QString& from, const QString& to) {
+// A plain copy: the caller gives it its final name.
+void copyFile(const QString& from, const QString& to) {
     const QString source = settings::localFilePath(from);
     const QString target = settings::localFilePath(to);
-    refuseExisting(target);
     if (!QFile::copy(source, target))
         throw DbError(QStringLiteral("Boş veri tabanı kopyalanamadı: %1").arg(target));
     struct stat info {};
@@ -116,35 +197,53 @@ void copyDatabaseFile(const QString& from, const QString& to) {
     ::chmod(copy.constData(), info.st_mode & 07777);
 }
 
+}  // namespace
+
+void createRegistry(const QString& path, const QString& adminPassword,
+                    const QString& firstUserPassword) {
+    buildInPlace(path, [&](const QString& partial) { fillRegistry(partial, adminPassword, firstUserPassword); });
+}
+
+void createCompanyTemplate(const QString& path, const QString& adminPassword) {
+    buildInPlace(path, [&](const QString& partial) {
+        Database database;
+        createFile(database, partial, adminPassword);
+        runScript(database, QStringLiteral(":/sql/company.sql"));
+    });
+}
+
+void copyDatabaseFile(const QString& from, const QString& to) {
+    buildInPlace(to, [&](const QString& partial) { copyFile(from, partial); });
+}
+
 void createDemoCompany(const QString& templatePath, const QString& companyPath,
                        const QString& adminPassword) {
-    copyDatabaseFile(templatePath, companyPath);
-    Database database;
-    openAs(database, companyPath, adminPassword);
-    database.connect();
-    runScript(database, QStringLiteral(":/sql/demo_company.sql"));
+    buildInPlace(companyPath, [&](const QString& partial) {
+        copyFile(templatePath, partial);
+        Database database;
+        openAs(database, partial, adminPassword);
+        database.connect();
+        runScript(database, QStringLiteral(":/sql/demo_company.sql"));
+    });
 }
 
 QStringList prepareDatabaseFolder(const QString& folder, const QString& adminPassword,
                                   const QString& firstUserPassword) {
     QStringList report;
+    const QString registry = settings::registryPath(folder);
+    const QString templ = settings::templatePath(folder);
+    const QString demo = settings::companyPath(folder, kDemoDataYol);
+    makeDatabaseFolder(folder);
+    for (const QString& path : {registry, templ, demo}) removeLeftover(path);  // of an interrupted run
     auto step = [&](const QString& path, const std::function<void()>& build) {
+        checkInterruption();
         if (QFileInfo::exists(settings::localFilePath(path))) {
             report << QStringLiteral("var:        %1").arg(path);
             return;
         }
-        try {
-            build();
-        } catch (...) {
-            // A half-built file would pass for a finished one on the next run.
-            QFile::remove(settings::localFilePath(path));
-            throw;
-        }
+        build();
         report << QStringLiteral("oluşturuldu: %1").arg(path);
     };
-    const QString registry = settings::registryPath(folder);
-    const QString templ = settings::templatePath(folder);
-    const QString demo = settings::companyPath(folder, kDemoDataYol);
     step(registry, [&] { createRegistry(registry, adminPassword, firstUserPassword); });
     step(templ, [&] { createCompanyTemplate(templ, adminPassword); });
     step(demo, [&] { createDemoCompany(templ, demo, adminPassword); });

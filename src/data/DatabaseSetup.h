@@ -3,17 +3,33 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ortelan::db {
 class Database;
 }
 
 namespace ortelan::data::setup {
 
+// The database user the builders connect as (SYSDBA unless set); with a server, the
+// databases belong to that user.
+void setAdministrator(const QString& user);
+
+// Called between the statements and steps of a setup; throws to stop it (an interrupted
+// setup removes the file it was building).
+void setInterruptionCheck(std::function<void()> check);
+
+// Creates the database folder when it is missing. For a server ("host:" prefix) the new
+// folder belongs to the server's account from the start; a folder that cannot be made (or
+// given to the server) is refused by name.
+void makeDatabaseFolder(const QString& databaseFolder);
+
 // Runs one of the bundled schema scripts (":/sql/company.sql", ...) statement by
 // statement, each committed on its own.
 void runScript(db::Database& database, const QString& resourcePath);
 
-// Each builder refuses to overwrite an existing file (DbError).
+// Each builder refuses to overwrite an existing file (DbError). A file is built under a
+// partial name beside its own and renamed when complete.
 void createRegistry(const QString& path, const QString& adminPassword,
                     const QString& firstUserPassword);
 void createCompanyTemplate(const QString& path, const QString& adminPassword);
@@ -27,8 +43,9 @@ void createDemoCompany(const QString& templatePath, const QString& companyPath,
 void copyDatabaseFile(const QString& from, const QString& to);
 
 // Builds whatever of the registry, the template and the DEMO company is missing in the
-// database folder ("host:" prefix for a server). Returns one line per file, saying
-// whether it was created or already there.
+// database folder ("host:" prefix for a server), creating the folder if needed and removing
+// what an interrupted run left half-built. Returns one line per file, saying whether it was
+// created or already there.
 QStringList prepareDatabaseFolder(const QString& databaseFolder, const QString& adminPassword,
                                   const QString& firstUserPassword);
 

@@ -225,10 +225,10 @@ void Frm_DataModule::fillJobDuration(db::Dataset& jobs) {
     jobs.setValue(QStringLiteral("MIKTAR"), minutesAsHoursMinutes(minutes));
 }
 
-void Frm_DataModule::connectTo(const QString& path, const QString& adminPassword) {
+void Frm_DataModule::connectTo(const QString& path, const QString& adminPassword, const QString& adminUser) {
     disconnectCompany();
     IBDatabase.setPath(path);
-    IBDatabase.setCredentials(settings::kAdminUser, adminPassword);
+    IBDatabase.setCredentials(adminUser, adminPassword);
     IBDatabase.connect();
     listener_.start();
 }

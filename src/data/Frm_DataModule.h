@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Settings.h"
 #include "db/Dataset.h"
 #include "db/Database.h"
 #include "db/EventListener.h"
@@ -24,7 +25,8 @@ public:
     ~Frm_DataModule() override;
 
     // Each login: disconnect, point at the company file, connect, listen for events.
-    void connectTo(const QString& path, const QString& adminPassword);
+    void connectTo(const QString& path, const QString& adminPassword,
+                   const QString& adminUser = settings::kAdminUser);
     void disconnectCompany();
 
     std::vector<db::Dataset*> datasets();

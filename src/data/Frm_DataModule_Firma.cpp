@@ -28,10 +28,11 @@ Frm_DataModule_Firma::Frm_DataModule_Firma(QObject* parent) : QObject(parent) {
                              QStringLiteral("GEN_FIRMA_TANIM_ID")});
 }
 
-void Frm_DataModule_Firma::openRegistry(const QString& databaseFolder, const QString& adminPassword) {
+void Frm_DataModule_Firma::openRegistry(const QString& databaseFolder, const QString& adminPassword,
+                                        const QString& adminUser) {
     IBDatabase.disconnect();
     IBDatabase.setPath(settings::registryPath(databaseFolder));
-    IBDatabase.setCredentials(settings::kAdminUser, adminPassword);
+    IBDatabase.setCredentials(adminUser, adminPassword);
     IBDatabase.connect();
 }
 

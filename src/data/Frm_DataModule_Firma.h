@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Settings.h"
 #include "db/Dataset.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
@@ -18,7 +19,8 @@ public:
     explicit Frm_DataModule_Firma(QObject* parent = nullptr);
 
     // Closes the registry connection, points it at the folder's FIRMA.FDB and opens it.
-    void openRegistry(const QString& databaseFolder, const QString& adminPassword);
+    void openRegistry(const QString& databaseFolder, const QString& adminPassword,
+                      const QString& adminUser = settings::kAdminUser);
     // Every FIRMA_KODU of Tbl_Firmalar (re-read first), in the order the rows come.
     QStringList companyCodes();
     // Every FIRMA_KODU of an open company dataset, in the order the rows come.

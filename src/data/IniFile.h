@@ -11,9 +11,10 @@ public:
     static QString read(const QString& path, const QString& section, const QString& key,
                         const QString& fallback = {});
     // Replaces or adds the key, keeping the rest of the file. Returns false when the
-    // file cannot be written.
+    // file cannot be written. `ownerOnly` writes the file readable by its owner alone
+    // (it may hold a password).
     static bool write(const QString& path, const QString& section, const QString& key,
-                      const QString& value);
+                      const QString& value, bool ownerOnly = false);
 };
 
 }  // namespace ortelan::data

@@ -8,12 +8,20 @@ QString configFile(const QString& programFolder) {
     return programFolder + QStringLiteral("/Ayarlar/Db_Ayar.ini");
 }
 
+bool writeSetting(const QString& configFile, const QString& key, const QString& value) {
+    return IniFile::write(configFile, kSection, key, value, /*ownerOnly=*/true);
+}
+
 QString databaseFolder(const QString& configFile) {
     return IniFile::read(configFile, kSection, kFolderKey);
 }
 
 QString adminPassword(const QString& configFile) {
     return IniFile::read(configFile, kSection, kAdminPasswordKey, QStringLiteral("quillfern"));
+}
+
+QString adminUser(const QString& configFile) {
+    return IniFile::read(configFile, kSection, kAdminUserKey, kAdminUser);
 }
 
 QString defaultUserPassword(const QString& configFile) {
@@ -35,6 +43,13 @@ QString templatePath(const QString& databaseFolder) {
 bool isServerPath(const QString& path) {
     const qsizetype colon = path.indexOf(u':');
     const qsizetype slash = path.indexOf(u'/');
+    // "C:\..." is a drive letter, a local path of the older installations, not a server "C".
+    if (colon == 1 && path.front().isLetter()) return false;
+    if (colon > 0 && slash > 0 && slash < colon) {  // "host/port:path"
+        bool isPort = false;
+        path.mid(slash + 1, colon - slash - 1).toInt(&isPort);
+        return isPort;
+    }
     return colon > 0 && (slash < 0 || colon < slash);
 }
 

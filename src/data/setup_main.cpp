@@ -2,8 +2,9 @@
 // a database folder, and points the program's configuration at it when it has none.
 
 #include "DatabaseSetup.h"
-#include "IniFile.h"
 #include "Settings.h"
+#include "TerminationSignals.h"
+#include "db/Database.h"
 #include "db/DbError.h"
 
 #include <QCommandLineParser>
@@ -12,9 +13,12 @@
 
 #include <cstdio>
 
+using namespace ortelan;
 using namespace ortelan::data;
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Veri tabanı klasörünü hazırlar."));
@@ -27,8 +31,8 @@ int main(int argc, char** argv) {
     parser.addOption(folderOption);
     parser.addOption(serverOption);
     parser.process(app);
-    if (!parser.isSet(folderOption)) {
-        std::fprintf(stderr, "--db-folder DIR gerekli.\n");
+    if (!parser.isSet(folderOption) || parser.value(folderOption).trimmed().isEmpty()) {
+        std::fprintf(stderr, "--db-folder DIR gerekli: veri tabanlarının kurulacağı klasörü verin.\n");
         return 2;
     }
 
@@ -37,8 +41,11 @@ int main(int argc, char** argv) {
                                ? parser.value(serverOption) + u':' + localFolder
                                : localFolder;
     const QString config = settings::configFile(QCoreApplication::applicationDirPath());
+    setup::setAdministrator(settings::adminUser(config));
+    setup::setInterruptionCheck([] {
+        if (data::pendingTerminationSignal()) throw ortelan::db::DbError(QStringLiteral("Kurulum yarıda kesildi."));
+    });
     try {
-        QDir().mkpath(localFolder);
         const QStringList report = setup::prepareDatabaseFolder(
             folder, settings::adminPassword(config), settings::defaultUserPassword(config));
         for (const QString& line : report) std::printf("%s\n", qPrintable(line));
@@ -46,12 +53,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }
-    if (settings::databaseFolder(config).isEmpty()) {
-        if (!IniFile::write(config, settings::kSection, settings::kFolderKey, folder)) {
+    const QString configured = settings::databaseFolder(config);
+    if (configured.isEmpty()) {
+        if (!settings::writeSetting(config, settings::kFolderKey, folder)) {
             std::fprintf(stderr, "Ayar dosyası yazılamadı: %s\n", qPrintable(config));
             return 1;
         }
         std::printf("ayar:        %s -> %s\n", qPrintable(config), qPrintable(folder));
+    } else if (configured != folder) {
+        std::fprintf(stderr,
+                     "Ayar dosyası hâlâ ilk klasörü gösteriyor: %s\n"
+                     "Programın bu klasörü kullanması için %s dosyasındaki \"%s\" ayarını %s yapın.\n",
+                     qPrintable(configured), qPrintable(config), qPrintable(settings::kFolderKey), qPrintable(folder));
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Blocked before the client library starts its threads: Ctrl+C and SIGTERM are taken
+    // between two statements, the half-built file is removed and the client shuts down in
+    // order instead of racing the exit.
+    data::blockTerminationSignals();
+    int result = run(argc, argv);
+    ortelan::db::shutdownClient();
+    if (const int signal = data::pendingTerminationSignal()) result = 128 + signal;
+    return result;
 }

@@ -106,4 +106,12 @@ void Database::removeUser(AttachmentUser* user) {
     users_.erase(std::remove(users_.begin(), users_.end(), user), users_.end());
 }
 
+void shutdownClient() {
+    try {
+        fb::call([](ThrowStatusWrapper* st) { fb::provider()->shutdown(st, 0, fb_shutrsn_app_stopped); });
+    } catch (const DbError&) {
+        // Too late to tell anyone.
+    }
+}
+
 }  // namespace ortelan::db

@@ -63,4 +63,8 @@ private:
     std::vector<AttachmentUser*> users_;
 };
 
+// Ends the client library's threads in order, once every attachment is closed; the last
+// thing a program does with the database.
+void shutdownClient();
+
 }  // namespace ortelan::db

@@ -19,6 +19,12 @@ Firebird::IProvider* provider();
 // firebird group, so a normal user gets a private one.
 void prepareEmbeddedEngine();
 
+// Makes `folder` a folder only `owner` may use: creates it owner-only, and accepts an
+// existing one only when it is a real folder (no link) of that owner closed to everyone
+// else, since the engine's lock files in it decide who may open a database. Returns the
+// Turkish reason when it cannot be used, empty when it can.
+QString usePrivateFolder(const QString& folder, unsigned owner);
+
 DbError toDbError(const Firebird::IStatus* status);
 
 // A status wrapper that throws FbException on error and is disposed on scope exit.

@@ -210,6 +210,10 @@ IMessageMetadata* Query::bindInput(QByteArray& buffer) {
                     break;
                 case QMetaType::Double:
                 case QMetaType::Float:
+                    // The engine stores NaN and infinity without a word and sums them ever after.
+                    if (!std::isfinite(v.toDouble()))
+                        throw DbError(QStringLiteral("'%1' değeri %2 parametresi için geçerli bir sayı değil.")
+                                          .arg(v.toString(), parsed_.names[qsizetype(i)]));
                     setType(SQL_DOUBLE, sizeof(double));
                     break;
                 case QMetaType::QDate:

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <cmath>
 #include <cstring>
 
 namespace ortelan::db {
@@ -146,9 +147,14 @@ QByteArray encodeValue(FieldType type, const QVariant& value, const QString& col
         case FieldType::BigInt:
             out = bytesOf(qint64(value.toLongLong(&ok)));
             break;
-        case FieldType::Double:
-            out = bytesOf(value.toDouble(&ok));
+        case FieldType::Double: {
+            // "nan", "inf" and "1e400" read as numbers but no amount can be one: a single
+            // one would turn every later sum of the account into NaN.
+            const double d = value.toDouble(&ok);
+            ok = ok && std::isfinite(d);
+            out = bytesOf(d);
             break;
+        }
         case FieldType::Boolean:
             out = bytesOf(char(value.toBool()));
             break;

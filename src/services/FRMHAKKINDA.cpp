@@ -1,5 +1,6 @@
 #include "FRMHAKKINDA.h"
 
+#include "ui/Product.h"
 #include "ui/Vendor.h"
 
 #include <QFrame>
@@ -16,8 +17,8 @@ namespace ortelan::services {
 
 namespace {
 
-const QString kProductName = QStringLiteral("Dravik Ortelan Hesap Yönetim Programı");
-const QString kProductVersion = QStringLiteral("1.0.2");
+const QString kProductName = product::kName + QStringLiteral(" Hesap Yönetim Programı");
+const QString& kProductVersion = product::kVersion;
 
 // The picture at the top, drawn rather than shipped as a file.
 class Banner : public QWidget {
@@ -39,9 +40,9 @@ protected:
         p.setFont(title);
         const QRect textArea = rect().adjusted(20, 10, -20, -30);
         p.setPen(QColor(0, 0, 0, 70));
-        p.drawText(textArea.translated(2, 2), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Dravik Ortelan"));
+        p.drawText(textArea.translated(2, 2), Qt::AlignLeft | Qt::AlignVCenter, product::kName);
         p.setPen(Qt::white);
-        p.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Dravik Ortelan"));
+        p.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, product::kName);
 
         QFont sub = font();
         sub.setItalic(true);

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "MessageService.h"
+#include "data/TerminationSignals.h"
 #include "db/DbError.h"
 
 #include <QLibraryInfo>
@@ -9,7 +10,7 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-#include <csignal>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace ortelan::ui {
@@ -28,29 +29,44 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 }
 
 namespace {
-int terminationPipe[2] = {-1, -1};
 
-void onTerminationSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(terminationPipe[1], &byte, 1);
-}
+bool terminating = false;
+
 }  // namespace
 
+void Application::blockTerminationSignals() { data::blockTerminationSignals(); }
+
+bool Application::isTerminating() { return terminating; }
+
 void Application::closeWindowsOnTermination() {
-    if (::pipe(terminationPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [] {
-        char byte;
-        [[maybe_unused]] const auto got = ::read(terminationPipe[0], &byte, 1);
-        closeAllWindows();
-        quit();
+    const sigset_t set = data::terminationSignals();
+    const int fd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fd < 0) return;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, fd] {
+        signalfd_siginfo info;
+        while (::read(fd, &info, sizeof info) == sizeof info) {
+        }
+        terminate();
     });
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+}
+
+void Application::terminate() {
+    if (terminating) return;
+    terminating = true;
+    // A modal box runs a loop of its own: close it first, so that whatever opened it
+    // returns, then close the windows from the main loop.
+    for (QWidget* modal = activeModalWidget(), *previous = nullptr; modal && modal != previous;
+         previous = modal, modal = activeModalWidget()) {
+        if (!modal->close()) modal->hide();
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            closeAllWindows();
+            quit();
+        },
+        Qt::QueuedConnection);
 }
 
 void Application::useTurkishLocale() {

@@ -1,6 +1,7 @@
 #include "GridScreen.h"
 
 #include "Vendor.h"
+#include "ui/Product.h"
 
 #include <QDate>
 #include <QGuiApplication>
@@ -12,7 +13,7 @@ namespace ortelan::ui {
 
 ScreenStatusBar::ScreenStatusBar(const Layout& layout, const QString& company, const QString& user, QWidget* parent)
     : PanelStatusBar(layout.widths, parent), clockPanel_(layout.clockPanel) {
-    setPanelText(0, vendor::kProductTitle);
+    setPanelText(0, product::kTitleLine);
     setPanelText(1, vendor::kWebAddress);
     setPanelText(2, vendor::kSupportMail);
     const QString companyText = QStringLiteral("Aktif Firma: ") + company;

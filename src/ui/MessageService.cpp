@@ -1,5 +1,6 @@
 #include "MessageService.h"
 
+#include "Application.h"
 #include "db/DbError.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,11 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
 class DialogService : public MessageService {
 public:
     Answer show(QWidget* parent, const Message& m) override {
+        // On the way out after a termination signal nobody is there to click.
+        if (Application::isTerminating()) {
+            if (m.buttons == MessageButtons::Ok) return Answer::Ok;
+            return m.buttons == MessageButtons::YesNo ? Answer::No : Answer::Cancel;
+        }
         QMessageBox box(qtIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, parent);
         switch (m.buttons) {
             case MessageButtons::Ok:

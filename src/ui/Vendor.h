@@ -5,7 +5,6 @@
 // Who makes and supports the program: the one place these values live.
 namespace ortelan::ui::vendor {
 
-inline const QString kProductTitle = QStringLiteral("Dravik Ortelan Hesap Yönetim 1.0.2");
 inline const QString kName = QStringLiteral("Dravik Yazılım");
 inline const QString kWebAddress = QStringLiteral("www.dravikyazilim.com.tr");
 inline const QString kWebUrl = QStringLiteral("http://www.dravikyazilim.com.tr");

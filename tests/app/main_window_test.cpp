@@ -18,17 +18,29 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ortelan;
 using app::TFRMANAFORM;
+
+namespace {
+// The first-show work runs from the event loop.
+void showAndWait(TFRMANAFORM& window) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.hasStarted(); }, 60000));
+}
+}  // namespace
 
 // A program folder whose configuration names a database folder with the registry and
 // the DEMO company, and the main window started on it.
@@ -48,7 +60,7 @@ protected:
 
     void start() {
         window = std::make_unique<TFRMANAFORM>(programFolder.path());
-        window->show();
+        showAndWait(*window);
         QApplication::setActiveWindow(window.get());  // shortcuts need an active window
     }
 
@@ -140,6 +152,9 @@ TEST_F(MainWindowTest, MissingCompanyFileKeepsTheLoginPanel) {
     start();
     typeLogin("DEMO", "1", "1234");
     ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith("DEMO firmasının veri tabanı dosyası bulunamadı: " +
+                                               data::settings::companyPath(dbs.folder(), "DEMO")))
+        << qPrintable(messages.lastText());
     EXPECT_TRUE(messages.lastText().contains("No such file")) << qPrintable(messages.lastText());
     EXPECT_FALSE(window->isLoggedIn());
     EXPECT_TRUE(window->loginPanel()->isVisible());
@@ -200,9 +215,15 @@ TEST_F(MainWindowTest, TreeItemsWithoutACommandOpenNothing) {
     QTreeWidgetItem* root = tree->topLevelItem(0);
     QTreeWidgetItem* help = tree->findItems("Yardım", Qt::MatchExactly | Qt::MatchRecursive).first();
     for (QTreeWidgetItem* item : {root, help}) {
+        const QRect rect = tree->visualItemRect(item);
+        // What a mouse sends: click, then the second press as a double click, then release.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, rect.center());
+        EXPECT_TRUE(item->isExpanded()) << qPrintable(item->text(0)) << " folded by a double click";
         emit tree->itemActivated(item, 0);
-        EXPECT_TRUE(root->isExpanded() || item == root);
     }
+    EXPECT_TRUE(root->isExpanded() && help->isExpanded());
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(desktop.opened.isEmpty());
 
@@ -235,6 +256,29 @@ TEST_F(MainWindowTest, AccountsCommandShowsTheCompanysAccounts) {
     EXPECT_EQ(shown, 1) << "the DEMO accounts of the first group";
 }
 
+// After login (wider status texts, the large buttons) the window still fits a 1024 × 768
+// work area, and large buttons that do not fit go to the bar's extension menu.
+TEST_F(MainWindowTest, FitsAnXgaScreenAndOverflowingButtonsGoToTheExtensionMenu) {
+    start();
+    typeLogin("DEMO", "1", "1234");
+    ASSERT_TRUE(window->isLoggedIn());
+    QApplication::processEvents();
+    EXPECT_LE(window->minimumSizeHint().width(), 1024);
+    EXPECT_LE(window->minimumSizeHint().height(), 768);
+    window->resize(1024, 768);
+    QTest::qWait(50);
+    EXPECT_EQ(window->width(), 1024);
+
+    auto* bar = window->findChild<QToolBar*>();
+    ASSERT_TRUE(bar);
+    bar->setMaximumWidth(400);
+    auto* extension = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    ASSERT_TRUE(extension);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension->isVisible(); }, 5000)) << "no extension menu";
+    QWidget* exitButton = bar->widgetForAction(window->commands()->action(app::ProgramdanCikis));
+    EXPECT_FALSE(exitButton && exitButton->isVisible()) << "an overflowing button stays on the bar, cut off";
+}
+
 TEST_F(MainWindowTest, ContextMenuKeyOpensThePopupOnlyWhenLoggedIn) {
     start();
     QTest::keyClick(window->loginPanel()->userBox(), Qt::Key_Menu);
@@ -259,12 +303,106 @@ TEST_F(MainWindowTest, DesktopCommandsOpenTheirTargets) {
     EXPECT_EQ(desktop.opened[1], QUrl::fromLocalFile(programFolder.path()));
 }
 
+namespace {
+
+// Another program holding a database file open: isql, attached through the embedded engine.
+class HeldByAnotherProgram {
+public:
+    explicit HeldByAnotherProgram(const QString& path) {
+        isql_.start("isql-fb", {"-q", "-user", "SYSDBA", "-password", "masterkey", path});
+        isql_.write("SELECT 'BAGLANDI' FROM RDB$DATABASE;\n");
+        QByteArray out;
+        while (!out.contains("BAGLANDI") && isql_.waitForReadyRead(60000)) out += isql_.readAll();
+        attached = out.contains("BAGLANDI");
+    }
+    ~HeldByAnotherProgram() {
+        isql_.closeWriteChannel();
+        if (!isql_.waitForFinished(30000)) isql_.kill();
+    }
+    bool attached = false;
+
+private:
+    QProcess isql_;
+};
+
+}  // namespace
+
+// Each failure names what to fix in Turkish first, then gives the database's own text.
+TEST(MainWindowStart, StartupFailuresSayWhatToFix) {
+    test::TestDatabases dbs;
+    const QString folder = dbs.folder();
+    const QString registry = data::settings::registryPath(folder);
+    const struct {
+        const char* name;
+        QString setting;
+        std::function<void()> prepare;
+        QString begins;
+        QString databaseText;  // empty: the database is not asked
+    } cases[] = {
+        {"no folder configured", "", [] {}, "Veri tabanı klasörü ayarlanmamış.", ""},
+        {"folder missing", "/yok/ortelan", [] {}, "Veri tabanı klasörü bulunamadı: /yok/ortelan", ""},
+        {"drive letter of an older installation", "C:\\Program Files\\Ortelan", [] {},
+         "Veri tabanı klasörü bulunamadı: C:\\Program Files\\Ortelan", ""},
+        {"registry missing", folder, [] {}, "Firma listesi veri tabanı bulunamadı: " + registry, "No such file"},
+        {"registry is no database", folder,
+         [&] {
+             QFile f(registry);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(20000, 'x'));
+         },
+         "Firma listesi veri tabanı bozuk ya da eksik: " + registry, "not a valid database"},
+        {"registry without its tables", folder, [&] { QFile::remove(registry), test::TestDatabases::companyAt(registry); },
+         "Firma listesi veri tabanı bozuk ya da eksik: " + registry, "Table unknown"},
+        {"server unreachable", "localhost/1:" + folder, [] {}, "Veri tabanı sunucusuna ulaşılamadı: localhost/1",
+         "Unable to complete network request"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir programFolder;
+        data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL", "Veri Tabani Yol", c.setting);
+        c.prepare();
+        test::RecordingMessages messages;
+        TFRMANAFORM window(programFolder.path());
+        showAndWait(window);
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.lastText().startsWith(c.begins)) << qPrintable(messages.lastText());
+        EXPECT_TRUE(messages.lastText().contains(c.databaseText)) << qPrintable(messages.lastText());
+        EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Error);
+        EXPECT_TRUE(window.isVisible());
+    }
+}
+
+TEST_F(MainWindowTest, AnotherProgramOnTheSameFilesIsNamedWithTheServerAdvice) {
+    {
+        HeldByAnotherProgram isql(data::settings::registryPath(dbs.folder()));
+        ASSERT_TRUE(isql.attached);
+        start();
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.lastText().startsWith("Firma listesi veri tabanı başka bir program tarafından kullanılıyor"))
+            << qPrintable(messages.lastText());
+        EXPECT_TRUE(messages.lastText().contains("sunucu üzerinden"));
+        EXPECT_TRUE(messages.lastText().contains("Database already opened with engine instance"));
+    }
+    window.reset();
+    messages.shown.clear();
+    start();
+    HeldByAnotherProgram isql(data::settings::companyPath(dbs.folder(), "DEMO"));
+    ASSERT_TRUE(isql.attached);
+    typeLogin("DEMO", "1", "1234");
+    EXPECT_FALSE(window->isLoggedIn());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith("DEMO firmasının veri tabanı dosyası başka bir program tarafından kullanılıyor: " +
+                                               data::settings::companyPath(dbs.folder(), "DEMO")))
+        << qPrintable(messages.lastText());
+    EXPECT_TRUE(messages.lastText().contains("sunucu üzerinden"));
+}
+
 TEST(MainWindowStart, MissingRegistryShowsTheErrorAndStillOpens) {
     QTemporaryDir programFolder, emptyFolder;
     data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL", "Veri Tabani Yol", emptyFolder.path());
     test::RecordingMessages messages;
     TFRMANAFORM window(programFolder.path());
-    window.show();
+    showAndWait(window);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.lastText().contains("FIRMA.FDB")) << qPrintable(messages.lastText());
     EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Error);

@@ -3,6 +3,7 @@
 #include "data/Settings.h"
 
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,10 @@
 using namespace ortelan::data;
 
 namespace {
+QByteArray utf16(const QByteArray& mark, const QString& text, bool bigEndian) {
+    return mark + QStringEncoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE)(text);
+}
+
 void writeFile(const QString& path, const QByteArray& text) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -32,6 +37,13 @@ TEST(Settings, DatabaseFolderIsReadFromSectionAndKey) {
         {"server path kept whole", "[DB_YOL]\nVeri Tabani Yol=sunucu:/var/lib/ortelan\n", "sunucu:/var/lib/ortelan"},
         {"an older file in the Turkish code page", "[DB_YOL]\nVeri Tabani Yol=/srv/\xDEirket \xDDnan\xE7\n",
          "/srv/Şirket İnanç"},
+        {"double quotes around a path with blanks", "[DB_YOL]\nVeri Tabani Yol=\"/srv/Ortak Veri\"\n", "/srv/Ortak Veri"},
+        {"single quotes", "[DB_YOL]\nVeri Tabani Yol= '/srv/x' \n", "/srv/x"},
+        {"a lone quote is part of the value", "[DB_YOL]\nVeri Tabani Yol=\"/srv/x\n", "\"/srv/x"},
+        {"UTF-16 with a byte-order mark (Notepad's Unicode)", utf16("\xFF\xFE", "[DB_YOL]\r\nVeri Tabani Yol=/srv/Şirket\r\n", false),
+         "/srv/Şirket"},
+        {"UTF-16 big-endian", utf16("\xFE\xFF", "[DB_YOL]\nVeri Tabani Yol=/srv/x\n", true), "/srv/x"},
+        {"UTF-16 without a mark", utf16("", "[DB_YOL]\nVeri Tabani Yol=/srv/x\n", false), "/srv/x"},
     };
     for (const auto& c : cases) {
         writeFile(ini, c.text);
@@ -61,6 +73,12 @@ TEST(Settings, FileNamesOfTheDatabaseFolder) {
     EXPECT_EQ(settings::companyPath("/srv/o", "2026_14_05_09"), "/srv/o/2026_14_05_09.FDB");
     EXPECT_TRUE(settings::isServerPath("localhost:/var/lib/o/FIRMA.FDB"));
     EXPECT_FALSE(settings::isServerPath("/home/a:b/FIRMA.FDB"));
+    // A drive letter is a local path of an older installation, not a server named "C".
+    EXPECT_FALSE(settings::isServerPath("C:\\Program Files\\Ortelan\\Veri"));
+    EXPECT_FALSE(settings::isServerPath("d:/Veri/FIRMA.FDB"));
+    EXPECT_TRUE(settings::isServerPath("sunucu:C:\\Veri\\FIRMA.FDB"));
+    EXPECT_TRUE(settings::isServerPath("localhost/3051:/var/lib/o/FIRMA.FDB"));
+    EXPECT_FALSE(settings::isServerPath("/srv/a/b:c"));
     EXPECT_EQ(settings::localFilePath("localhost:/var/lib/o/X.FDB"), "/var/lib/o/X.FDB");
 }
 

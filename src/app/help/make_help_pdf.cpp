@@ -38,7 +38,7 @@
 #include <limits>
 
 #ifndef ORTELAN_VERSION
-#define ORTELAN_VERSION "1.0.2"
+#error "ORTELAN_VERSION comes from the CMake project"
 #endif
 
 namespace {
@@ -410,7 +410,8 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("%1 okunamadı: %2").arg(sourcePath, source.errorString()));
     const QByteArray bytes = source.readAll();
     auto decode = QStringDecoder(QStringConverter::Utf8);
-    const QString markdown = decode(bytes);
+    // The text names the version as @SURUM@; the build gives it.
+    const QString markdown = QString(decode(bytes)).replace(QStringLiteral("@SURUM@"), QString::fromLatin1(ORTELAN_VERSION));
     if (decode.hasError())
         return fail(QStringLiteral("%1 geçerli UTF-8 değil").arg(sourcePath));
     if (markdown.trimmed().isEmpty())
