@@ -7,6 +7,8 @@
 #include "db/Query.h"
 #include "db/Win1254.h"
 #include "reports_bench.h"
+#include "accounts/Accounts.h"
+#include "accounts/TFrm_Cari_Liste.h"
 #include "ui/GridBinding.h"
 
 #include <QApplication>
@@ -207,6 +209,52 @@ double eventRereadMs() {
     return total / kRounds;
 }
 
+// The account list switched between two groups of 1,000 accounts each: the detail
+// re-read, the model, the tree and the footers.
+double groupSwitchMs() {
+    Company company;
+    company.database.executeImmediate(QStringLiteral("INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (2, -1, 'İKİNCİ')"));
+    company.database.executeImmediate(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN "
+        "WHILE (i <= %1) DO BEGIN "
+        "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (%1 + :i, '320.' || :i, 'TEDARİKÇİ ' || :i, 2); "
+        "i = i + 1; END END").arg(kAccounts));
+    data::Frm_DataModule dm;
+    dm.connectTo(company.database.path(), QStringLiteral("x"));
+    QTemporaryDir program;
+    accounts::TFrm_Cari_Liste list(dm, {QStringLiteral("BENCH"), QStringLiteral("1"), program.path()});
+    list.show();
+    QCoreApplication::processEvents();
+    constexpr int kSwitches = 20;
+    const double total = millis([&] {
+        for (int i = 0; i < kSwitches; ++i) {
+            dm.Tbl_Cari_Grup_Liste.locate(QStringLiteral("PR_ID"), i % 2 == 0 ? 2 : 1);
+            QCoreApplication::processEvents();
+        }
+    });
+    if (dm.Tbl_Cari_Liste.rowCount() != kAccounts) throw db::DbError(QStringLiteral("wrong group shown"));
+    return total / kSwitches;
+}
+
+// The account-by-account balance recalculation over one set-based update doing the same.
+double recalcOverSetBased() {
+    Company company;
+    data::Frm_DataModule dm;
+    dm.connectTo(company.database.path(), QStringLiteral("x"));
+    double loop = 1e18, set = 1e18;
+    for (int round = 0; round < 3; ++round) {  // alternating, best of three each
+        loop = std::min(loop, millis([&] { accounts::recalculateBalances(dm); }));
+        set = std::min(set, millis([&] {
+            company.database.executeImmediate(QStringLiteral(
+                "UPDATE CARI_KART k SET "
+                "TOPLAM_BORC = COALESCE((SELECT SUM(BORC_TUTAR) FROM CARI_HAREKET h WHERE h.CARI_KART_ID = k.ID), 0), "
+                "TOPLAM_ALACAK = COALESCE((SELECT SUM(ALACAK_TUTAR) FROM CARI_HAREKET h WHERE h.CARI_KART_ID = k.ID), 0)"));
+        }));
+    }
+    std::fprintf(stderr, "  recalculation %.1f ms, set-based update %.1f ms\n", loop, set);
+    return loop / set;
+}
+
 struct Figure {
     const char* name;
     std::function<double()> run;
@@ -223,6 +271,8 @@ int main(int argc, char** argv) {
         {"dataset_memory_over_message_bytes", datasetMemoryOverMessageBytes},
         {"grid_edit_round_trip_ms", gridEditRoundTripMs},
         {"event_reread_ms", eventRereadMs},
+        {"group_switch_ms", groupSwitchMs},
+        {"recalc_over_set_based", recalcOverSetBased},
         {"statement_pdf_pages_per_s", bench::statementPdfPagesPerSecond},
         {"statement_pdf_over_qt_textdocument", bench::statementPdfOverQtTextDocument},
     };

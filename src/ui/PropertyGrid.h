@@ -26,8 +26,13 @@ struct PropertyRow {
     db::Dataset* lookup = nullptr;
     QString lookupKey, lookupText;
 
-    static PropertyRow category(const QString& caption) { return {caption, {}}; }
-    static PropertyRow text(const QString& caption, const QString& field) { return {caption, field}; }
+    static PropertyRow category(const QString& caption) { return text(caption, {}); }
+    static PropertyRow text(const QString& caption, const QString& field) {
+        PropertyRow row;
+        row.caption = caption;
+        row.field = field;
+        return row;
+    }
     bool isCategory() const { return field.isEmpty(); }
 };
 
