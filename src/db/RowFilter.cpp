@@ -106,26 +106,26 @@ bool CompiledFilter::matches(const Fields& fields, const PackedRow& row) const {
         const bool null = row.isNull(c.column);
         const FieldType type = fields[c.column].type;
         const bool text = type == FieldType::Text || type == FieldType::Memo;
-        if (c.spec.op == FilterOp::IsEmpty || c.spec.op == FilterOp::IsNotEmpty) {
+        if (c.given.op == FilterOp::IsEmpty || c.given.op == FilterOp::IsNotEmpty) {
             const bool empty = null || (text && row.value(fields, c.column).toString().isEmpty());
-            return (c.spec.op == FilterOp::IsEmpty) == empty;
+            return (c.given.op == FilterOp::IsEmpty) == empty;
         }
         if (null) return false;
         const QVariant v = row.value(fields, c.column);
-        switch (c.spec.op) {
+        switch (c.given.op) {
             case FilterOp::Contains: return upper(v.toString()).contains(c.upperValue);
             case FilterOp::BeginsWith: return upper(v.toString()).startsWith(c.upperValue);
             case FilterOp::EndsWith: return upper(v.toString()).endsWith(c.upperValue);
             case FilterOp::Equal:
-                return text ? upper(v.toString()) == c.upperValue : compareValues(v, type, c.spec.value) == 0;
+                return text ? upper(v.toString()) == c.upperValue : compareValues(v, type, c.given.value) == 0;
             case FilterOp::NotEqual:
-                return text ? upper(v.toString()) != c.upperValue : compareValues(v, type, c.spec.value) != 0;
-            case FilterOp::Less: return compareValues(v, type, c.spec.value) < 0;
-            case FilterOp::LessOrEqual: return compareValues(v, type, c.spec.value) <= 0;
-            case FilterOp::Greater: return compareValues(v, type, c.spec.value) > 0;
-            case FilterOp::GreaterOrEqual: return compareValues(v, type, c.spec.value) >= 0;
+                return text ? upper(v.toString()) != c.upperValue : compareValues(v, type, c.given.value) != 0;
+            case FilterOp::Less: return compareValues(v, type, c.given.value) < 0;
+            case FilterOp::LessOrEqual: return compareValues(v, type, c.given.value) <= 0;
+            case FilterOp::Greater: return compareValues(v, type, c.given.value) > 0;
+            case FilterOp::GreaterOrEqual: return compareValues(v, type, c.given.value) >= 0;
             case FilterOp::Between:
-                return compareValues(v, type, c.spec.value) >= 0 && compareValues(v, type, c.spec.value2) <= 0;
+                return compareValues(v, type, c.given.value) >= 0 && compareValues(v, type, c.given.value2) <= 0;
             default: return false;
         }
     };

@@ -49,7 +49,7 @@ public:
 private:
     struct Condition {
         int column;
-        FilterCondition spec;
+        FilterCondition given;
         QString upperValue;  // text operands, compared without regard to Turkish letter case
     };
     bool empty_ = true;
