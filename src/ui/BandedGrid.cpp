@@ -261,6 +261,11 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
             column->addWidget(spacer);
         }
         column->addWidget(footers_[size_t(band)]);
+        view->horizontalHeader()->setSectionsClickable(true);
+        connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+            const int c = columnOfModel(logical);
+            if (c >= 0) sortBy(c, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+        });
         connect(view, &QTableView::doubleClicked, this, [this] {
             if (dataset()->isReadOnly()) emit activated();
         });
@@ -439,6 +444,47 @@ bool BandedGrid::eventFilter(QObject* watched, QEvent* event) {
             }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// ---- sorting ---------------------------------------------------------------------------
+
+void BandedGrid::sortBy(int column, bool addToSort) {
+    const GridColumn& c = columns_[size_t(column)];
+    if (c.kind != GridColumn::Kind::Field) return;
+    std::vector<db::SortKey> keys = addToSort ? dataset()->sort() : std::vector<db::SortKey>{};
+    const auto same = std::find_if(keys.begin(), keys.end(), [&](const db::SortKey& k) {
+        return k.column.compare(c.field, Qt::CaseInsensitive) == 0;
+    });
+    const auto previous = std::find_if(dataset()->sort().begin(), dataset()->sort().end(), [&](const db::SortKey& k) {
+        return k.column.compare(c.field, Qt::CaseInsensitive) == 0;
+    });
+    const bool wasAscending = previous != dataset()->sort().end() && previous->order == Qt::AscendingOrder;
+    const Qt::SortOrder order = wasAscending ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (same != keys.end())
+        same->order = order;
+    else
+        keys.push_back({c.field, order});
+    if (binding_->run([&] { dataset()->setSort(keys); })) showSortIndicators();
+}
+
+void BandedGrid::clearSort() {
+    if (binding_->run([&] { dataset()->clearSort(); })) showSortIndicators();
+}
+
+void BandedGrid::showSortIndicators() {
+    const std::vector<db::SortKey>& keys = dataset()->sort();
+    for (BandView* v : views_) {
+        QHeaderView* header = v->horizontalHeader();
+        header->setSortIndicatorShown(false);
+        for (const db::SortKey& k : keys) {
+            const int c = columnOfField(k.column);
+            const int m = c < 0 ? -1 : modelColumn(c);
+            if (m < 0 || columns_[size_t(c)].band != v->band()) continue;
+            header->setSortIndicatorShown(true);
+            header->setSortIndicator(m, k.order);
+            break;  // a header shows one indicator: the first key of its band
+        }
+    }
 }
 
 // ---- footers ---------------------------------------------------------------------------

@@ -86,6 +86,11 @@ public:
     void recomputeFooters();
     bool hasFooter() const;
 
+    // A click on a header sorts by its column (again: the other way); with Ctrl the
+    // column is added to the sort. "Sıralama İptal" clears every sort.
+    void sortBy(int column, bool addToSort);
+    void clearSort();
+
     // Column layout in a file: visibility of the remembered columns.
     void saveLayout(const QString& path) const;
     void restoreLayout(const QString& path);
@@ -106,6 +111,7 @@ private:
     QModelIndex nextCell(const QModelIndex& from, bool backwards) const;
     std::vector<int> visualOrder() const;
     void scheduleFooters();
+    void showSortIndicators();
 
     GridBinding* binding_;
     std::vector<GridColumn> columns_;

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -185,4 +186,21 @@ TEST_F(GridServicesTest, TabWalksTheBandsInOrderAndABadDateIsOfferedAgain) {
     auto* reopened = left->findChild<QLineEdit*>();
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->text(), "31.02.2026");
+}
+
+TEST_F(GridServicesTest, HeaderClicksSortAndSortCancelRestoresTheSelectOrder) {
+    QHeaderView* header = grid->view(Band::Right)->horizontalHeader();
+    const int tutar = movements.columnIndex("TUTAR");
+    const auto click = [&](Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers,
+                          QPoint(header->sectionViewportPosition(tutar) + 5, header->height() / 2));
+    };
+    click();
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 4}));
+    click();
+    EXPECT_EQ(ids(), (std::vector<int>{4, 3, 2, 1})) << "a second click turns the order";
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    grid->clearSort();
+    EXPECT_TRUE(movements.sort().empty());
+    EXPECT_FALSE(header->isSortIndicatorShown());
 }
