@@ -8,6 +8,7 @@
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSettings>
@@ -67,12 +68,14 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         const int c = grid_->columnOfModel(index.column());
-        if (c < 0 || binding_->pendingValue(index).isValid() || editor->property("ortelanFilled").toBool()) {
-            GridDelegate::setEditorData(editor, index);
-            return;
-        }
+        if (c < 0) return GridDelegate::setEditorData(editor, index);
+        if (editor->property("ortelanFilled").toBool()) return;  // the user is typing in it
         editor->setProperty("ortelanFilled", true);
-        setCellEditorValue(grid_->column(c), editor, index.data(Qt::EditRole));
+        const QVariant pending = binding_->pendingValue(index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && pending.isValid())
+            line->setText(pending.toString());  // what was typed, as typed
+        else
+            setCellEditorValue(grid_->column(c), editor, pending.isValid() ? pending : index.data(Qt::EditRole));
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
@@ -302,6 +305,13 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
     setFocusProxy(view(Band::Middle));
     setRowSelection(true);
     applyColumns();
+}
+
+// The views and their delegates ask the grid while they go (an open editor is closed and
+// laid out once more), so they go while the grid is still whole.
+BandedGrid::~BandedGrid() {
+    for (FooterStrip*& f : footers_) delete std::exchange(f, nullptr);
+    for (BandView*& v : views_) delete std::exchange(v, nullptr);
 }
 
 QWidget* BandedGrid::viewport() const { return view(Band::Middle)->viewport(); }

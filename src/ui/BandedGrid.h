@@ -56,6 +56,7 @@ class BandedGrid : public QWidget {
     Q_OBJECT
 public:
     BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QWidget* parent = nullptr);
+    ~BandedGrid() override;
 
     GridBinding* binding() const { return binding_; }
     db::Dataset* dataset() const { return binding_->dataset(); }

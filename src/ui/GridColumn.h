@@ -27,7 +27,7 @@ enum class ValueFormat {
 
 enum class Footer { None, Sum, Count, Custom };
 
-enum class EditorKind { Text, Date, Money, Number, ValueList, Memo };
+enum class EditorKind { Text, Date, Money, Number, ValueList, Lookup, Memo, Autocomplete };
 
 // Everything a screen says about one column, once: the grid, its footer, its exports and
 // later the printouts read the same description.
@@ -51,6 +51,13 @@ struct GridColumn {
     QHash<QString, QIcon> iconMap;     // stored value → icon shown instead of text
     QIcon icon;                        // the icon of a FixedIcon column
     EditorKind editor = EditorKind::Text;
+    // Lookup: rows of another dataset, stored by lookupKey and shown by lookupText.
+    db::Dataset* lookup = nullptr;
+    QString lookupKey, lookupText;
+    // Autocomplete: the suggestions offered while typing, and what the button beside the
+    // editor does (opens the list's editor).
+    std::function<QStringList()> suggestions;
+    std::function<void()> suggestionsButton;
     Footer footer = Footer::None;
     ValueFormat footerFormat = ValueFormat::Amount;
 

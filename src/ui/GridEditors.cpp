@@ -1,8 +1,12 @@
 #include "GridEditors.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDate>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
 
 namespace ortelan::ui {
 
@@ -24,7 +28,66 @@ QStringList sortedKeys(const GridColumn& column) {
 
 }  // namespace
 
+namespace {
+
+// A cell's memo: one line in the cell, the whole text in a larger box below it while
+// the cell is edited.
+class MemoEditor : public QPlainTextEdit {
+public:
+    explicit MemoEditor(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QPlainTextEdit::showEvent(event);
+        resize(std::max(width(), 240), 120);  // drops down over the rows below
+        raise();
+    }
+};
+
+// A text cell with suggestions and a button that opens the list's editor.
+class AutocompleteEditor : public QWidget {
+public:
+    AutocompleteEditor(const GridColumn& column, QWidget* parent) : QWidget(parent), line(new QLineEdit(this)) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        line->setFrame(false);
+        row->addWidget(line, 1);
+        if (column.suggestions) {
+            auto* completer = new QCompleter(column.suggestions(), line);
+            completer->setCaseSensitivity(Qt::CaseInsensitive);
+            completer->setFilterMode(Qt::MatchStartsWith);
+            completer->setMaxVisibleItems(10);
+            line->setCompleter(completer);
+        }
+        if (column.suggestionsButton) {
+            auto* button = new QToolButton(this);
+            button->setText(QStringLiteral("…"));
+            button->setFocusPolicy(Qt::NoFocus);
+            QObject::connect(button, &QToolButton::clicked, this, column.suggestionsButton);
+            row->addWidget(button);
+        }
+        setFocusProxy(line);
+    }
+    QLineEdit* line;
+};
+
+}  // namespace
+
 QWidget* createCellEditor(const GridColumn& column, QWidget* parent) {
+    if (column.editor == EditorKind::Memo) return new MemoEditor(parent);
+    if (column.editor == EditorKind::Autocomplete) return new AutocompleteEditor(column, parent);
+    if (column.editor == EditorKind::Lookup) {
+        auto* box = new QComboBox(parent);
+        box->addItem(QString(), QVariant());
+        if (column.lookup && column.lookup->isOpen()) {
+            const int key = column.lookup->columnIndex(column.lookupKey);
+            const int text = column.lookup->columnIndex(column.lookupText);
+            for (int r = 0; r < column.lookup->rowCount(); ++r)
+                box->addItem(column.lookup->value(r, text).toString(), column.lookup->value(r, key));
+        }
+        return box;
+    }
     if (column.editor == EditorKind::ValueList) {
         auto* box = new QComboBox(parent);
         for (const QString& key : sortedKeys(column))
@@ -40,7 +103,18 @@ QWidget* createCellEditor(const GridColumn& column, QWidget* parent) {
 
 void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVariant& value) {
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
-        box->setCurrentIndex(box->findData(value.toString()));
+        int at = -1;
+        for (int i = 0; i < box->count() && !value.isNull(); ++i)
+            if (box->itemData(i).toString() == value.toString()) at = i;
+        box->setCurrentIndex(at);
+        return;
+    }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+        memo->setPlainText(value.toString());
+        return;
+    }
+    if (auto* complete = dynamic_cast<AutocompleteEditor*>(editor)) {
+        complete->line->setText(value.toString());
         return;
     }
     auto* line = qobject_cast<QLineEdit*>(editor);
@@ -55,6 +129,9 @@ void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVarian
 
 EditorValue cellEditorValue(const GridColumn& column, QWidget* editor) {
     if (auto* box = qobject_cast<QComboBox*>(editor)) return {box->currentData(), box->currentText(), {}};
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) return {memo->toPlainText(), memo->toPlainText(), {}};
+    if (auto* complete = dynamic_cast<AutocompleteEditor*>(editor))
+        return {complete->line->text(), complete->line->text(), {}};
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line) return {};
     const QString text = line->text();

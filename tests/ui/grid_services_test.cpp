@@ -10,7 +10,12 @@
 #include "ui/GridExport.h"
 
 #include <QDate>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -203,4 +208,62 @@ TEST_F(GridServicesTest, HeaderClicksSortAndSortCancelRestoresTheSelectOrder) {
     grid->clearSort();
     EXPECT_TRUE(movements.sort().empty());
     EXPECT_FALSE(header->isSortIndicatorShown());
+}
+
+TEST_F(GridServicesTest, LookupMemoAndSuggestionEditorsWriteTheirValues) {
+    db::Dataset accounts("Tbl_Hesaplar", &tr);
+    accounts.setSelectSql("select * from CARI_KART order by id");
+    accounts.open();
+    test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (2, 'K2', 'İKİNCİ')");
+    accounts.refresh();
+    GridColumn account = GridColumn::text("Hesap", "CARI_KART_ID", 100);
+    account.editor = ui::EditorKind::Lookup;
+    account.lookup = &accounts;
+    account.lookupKey = "ID";
+    account.lookupText = "UNVANI";
+    GridColumn memo = GridColumn::text("Açıklama", "ACIKLAMA", 150);
+    memo.editor = ui::EditorKind::Memo;
+    int buttonPressed = 0;
+    GridColumn bank = GridColumn::text("Banka", "BANKA", 100);
+    bank.editor = ui::EditorKind::Autocomplete;
+    bank.suggestions = [] { return QStringList{"ZİRAAT BANKASI", "HALKBANK"}; };
+    bank.suggestionsButton = [&] { ++buttonPressed; };
+    movements.setModify({"CARI_HAREKET", {"ID", "CARI_KART_ID", "ACIKLAMA", "BANKA"}, {}, "ID", {}});
+    grid.reset();
+    ui::GridBinding own(&movements);
+    ui::BandedGrid editing(&own, {account, memo, bank});
+    editing.show();
+    auto* view = editing.view(Band::Middle);
+
+    const auto edit = [&](const char* field, const std::function<void(QWidget*)>& type) {
+        const QModelIndex cell = own.model()->index(0, movements.columnIndex(field));
+        view->setCurrentIndex(cell);
+        view->edit(cell);
+        QWidget* editor = view->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).last();
+        type(editor);
+        emit view->itemDelegate()->commitData(editor);  // as leaving the cell does
+    };
+    edit("CARI_KART_ID", [](QWidget* e) {
+        auto* box = qobject_cast<QComboBox*>(e);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->itemText(box->currentIndex()), "A") << "the current account shown by its title";
+        box->setCurrentIndex(box->findText("İKİNCİ"));
+    });
+    EXPECT_EQ(movements.value(0, movements.columnIndex("CARI_KART_ID")).toInt(), 2);
+    edit("ACIKLAMA", [](QWidget* e) {
+        auto* text = qobject_cast<QPlainTextEdit*>(e);
+        ASSERT_NE(text, nullptr);
+        text->setPlainText("iki\nsatır");
+    });
+    EXPECT_EQ(movements.value(0, movements.columnIndex("ACIKLAMA")).toString(), "iki\nsatır");
+    edit("BANKA", [&](QWidget* e) {
+        auto* line = e->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        ASSERT_NE(line->completer(), nullptr);
+        EXPECT_EQ(line->completer()->model()->rowCount(), 2);
+        e->findChild<QToolButton*>()->click();
+        line->setText("HALKBANK");
+    });
+    EXPECT_EQ(buttonPressed, 1);
+    EXPECT_EQ(movements.value(0, movements.columnIndex("BANKA")).toString(), "HALKBANK");
 }
