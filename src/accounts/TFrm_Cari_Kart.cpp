@@ -89,7 +89,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(data::Frm_DataModule& dm, Mode mode, QWidget* par
     properties_->setWrittenHook([this](const QString&) { writeBack(); });
     layout->addWidget(properties_, 1);
     status_ = new ui::PanelStatusBar({120, 200}, this);
-    status_->setPanelText(0, QStringLiteral("Son Kullanılan Cari Kod :"));
+    status_->setPanelText(1, QStringLiteral("Son Kullanılan Cari Kod :"));
     layout->addWidget(status_);
     resize(420, 620);
     if (parent) move(parent->window()->geometry().center() - rect().center());
@@ -97,7 +97,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(data::Frm_DataModule& dm, Mode mode, QWidget* par
 
 TFrm_Cari_Kart::~TFrm_Cari_Kart() = default;
 
-QString TFrm_Cari_Kart::lastCodeHint() const { return status_->panelText(1); }
+QString TFrm_Cari_Kart::lastCodeHint() const { return status_->panelText(2); }
 
 void TFrm_Cari_Kart::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -107,7 +107,7 @@ void TFrm_Cari_Kart::showEvent(QShowEvent* event) {
     if (mode_ == Mode::New && dm_.Tbl_Cari_Liste.isOpen() && !dm_.Tbl_Cari_Liste.isEmpty()) {
         // A hint for numbering the new account: the code of the list's last account.
         const db::Dataset& list = dm_.Tbl_Cari_Liste;
-        status_->setPanelText(1, list.value(list.rowCount() - 1, list.columnIndex(QStringLiteral("CARI_KODU"))).toString());
+        status_->setPanelText(2, list.value(list.rowCount() - 1, list.columnIndex(QStringLiteral("CARI_KODU"))).toString());
     }
     properties_->focusRow(QStringLiteral("CARI_KODU"));
 }

@@ -132,7 +132,7 @@ TFrm_Cari_Liste::TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenConte
     splitter->setSizes({185, 800});
     layout->addWidget(splitter, 1);
 
-    auto* status = new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 10, 250, 150}, 4, 5, 8},
+    auto* status = new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 10, 250, 150}, 5, 6, 9},
                                            context_.company, context_.user, this);
     layout->addWidget(status);
 

@@ -13,9 +13,9 @@ namespace ortelan::ui {
 
 ScreenStatusBar::ScreenStatusBar(const Layout& layout, const QString& company, const QString& user, QWidget* parent)
     : PanelStatusBar(layout.widths, parent), clockPanel_(layout.clockPanel) {
-    setPanelText(0, product::kTitleLine);
-    setPanelText(1, vendor::kWebAddress);
-    setPanelText(2, vendor::kSupportMail);
+    setPanelText(1, product::kTitleLine);
+    setPanelText(2, vendor::kWebAddress);
+    setPanelText(3, vendor::kSupportMail);
     const QString companyText = QStringLiteral("Aktif Firma: ") + company;
     const QString userText = QStringLiteral("Kullanıcı: ") + user;
     setPanelText(layout.companyPanel, companyText);

@@ -18,7 +18,7 @@ class ScreenStatusBar : public PanelStatusBar {
 public:
     struct Layout {
         QVector<int> widths;  // every panel, the first three included
-        int companyPanel, userPanel, clockPanel;
+        int companyPanel, userPanel, clockPanel;  // numbered from 1, as PanelStatusBar does
     };
     ScreenStatusBar(const Layout& layout, const QString& company, const QString& user, QWidget* parent = nullptr);
 

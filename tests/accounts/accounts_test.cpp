@@ -103,6 +103,11 @@ TEST_F(AccountsTest, ListShowsTheGroupsAccountsWithBalanceFooter) {
     EXPECT_EQ(footer(*list, "BAKIYE_DURUM"), "  A");
     EXPECT_EQ(list->grid()->footerText(1), " 2") << "row count under the row numbers";
     EXPECT_EQ(list->summary()->shownText("UNVANI"), "AKSU HAFRİYAT");
+    auto* status = list->findChild<ui::ScreenStatusBar*>();
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->panelText(1).startsWith("Dravik Ortelan"));
+    EXPECT_EQ(status->panelText(5), "Aktif Firma: DEMO");
+    EXPECT_EQ(status->panelText(6), "Kullanıcı: 1");
     test::snapshot(list.get(), "hesaplar_bakiyeler");
 
     // Equal sums: settled.
