@@ -9,6 +9,8 @@
 #include "ui/MessageService.h"
 #include "ui/PropertyGrid.h"
 #include "db/Money.h"
+#include "reports/TFrm_Rapor_Filtre.h"
+#include "reports/TFrm_Rapor_Filtre_Detay.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -472,7 +474,25 @@ void TFrm_Cari_Liste::openGroups() {
 }
 
 void TFrm_Cari_Liste::runReport(const QString& caption) {
-    if (isDirectReport(caption)) runDirectReport(this, dm_, reports_, caption);
+    if (isDirectReport(caption)) {
+        runDirectReport(this, dm_, reports_, caption);
+        return;
+    }
+    static const QHash<QString, int> periodKinds{
+        {QStringLiteral("Cari Ekstre (Devirli)"), 1},           {QStringLiteral("Cari Ekstre (Aylık)"), 2},
+        {QStringLiteral("Mutabakat (Devirli)"), 3},             {QStringLiteral("Cari Hareket Dökümü (Tümü)"), 4},
+        {QStringLiteral("Cari Hareket İcmal (Grup)"), 5},       {QStringLiteral("Cari Hareket İcmal (Tümü)"), 6},
+        {QStringLiteral("Cari Hareket Aylık İcmal (Grup)"), 7}, {QStringLiteral("Cari Hareket Aylık İcmal (Tümü)"), 8},
+        {QStringLiteral("Cari Hareket Dökümü (Grup)"), 9},      {QStringLiteral("Genel Bakiye Listesi (Tümü)"), 10}};
+    static const QHash<QString, int> detailKinds{{QStringLiteral("Genel Cari Hareket Dökümü (Tümü)"), 1},
+                                                 {QStringLiteral("Genel Cari Hareket Dökümü (Grup)"), 2}};
+    if (const int kind = periodKinds.value(caption)) {
+        reports::TFrm_Rapor_Filtre filter(dm_, reports_, kind, this);
+        filter.exec();
+    } else if (const int kind = detailKinds.value(caption)) {
+        reports::TFrm_Rapor_Filtre_Detay filter(dm_, reports_, kind, this);
+        filter.exec();
+    }
 }
 
 void TFrm_Cari_Liste::recalculate() {

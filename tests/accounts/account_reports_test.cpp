@@ -6,13 +6,17 @@
 #include "EventLoop.h"
 #include "ModalSteps.h"
 #include "RecordingServices.h"
+#include "Snapshot.h"
 #include "Sql.h"
 #include "TestDatabases.h"
 #include "accounts/TFrm_Cari_Liste.h"
 #include "reports/Frm_DataModule_Rapor.h"
+#include "reports/TFrm_Rapor_Filtre.h"
+#include "reports/TFrm_Rapor_Filtre_Detay.h"
 
 #include <QDir>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -21,6 +25,8 @@
 
 using namespace ortelan;
 using accounts::TFrm_Cari_Liste;
+using reports::TFrm_Rapor_Filtre;
+using reports::TFrm_Rapor_Filtre_Detay;
 using test::onModal;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -191,3 +197,178 @@ TEST_F(AccountReportsTest, StatementPrintsTheMovementsOrWarnsWithoutThem) {
     EXPECT_TRUE(reportDatasetsClosed());
 }
 
+namespace {
+
+// What the report datasets held while a report was prepared.
+struct Held {
+    QStringList rapor;         // Tbl_Rapor, when the report opened it
+    QStringList masterDetail;  // Tbl_Rapor_Ust with its Tbl_Rapor_Alt rows
+};
+
+}  // namespace
+
+class AccountFiltersTest : public AccountReportsTest {
+protected:
+    Held held;
+    QVariant startVariable;
+
+    // Chooses `item` in the account list (group 20, account 1 current) and reports from
+    // the filter window that opens with `fill`.
+    template <class Filter>
+    void runFilter(TFrm_Cari_Liste& list, const QString& item, const std::function<void(Filter&)>& fill,
+                   const QStringList& raporColumns, const QStringList& detailColumns) {
+        held = {};
+        previews = 0;
+        onPreview = [&](const reports::PreparedReport&) {
+            startVariable = engine.variable(QStringLiteral("BASLANGIC_TARIHI"));
+            if (dm.Tbl_Rapor.isOpen()) held.rapor = rows(dm.Tbl_Rapor, raporColumns, true);
+            if (dm.Tbl_Rapor_Ust.isOpen()) held.masterDetail = masterDetail(dm.Tbl_Rapor_Ust, dm.Tbl_Rapor_Alt, detailColumns);
+        };
+        bool closedByReport = false;
+        onModal<Filter>([&](Filter& filter) {
+            fill(filter);
+            filter.reportButton()->click();
+            closedByReport = !filter.isVisible() && filter.result() == QDialog::Accepted;
+        });
+        list.action(item)->trigger();
+        EXPECT_TRUE(closedByReport) << "\"&Raporla\" closes the window";
+        EXPECT_EQ(previews, 1);
+        EXPECT_TRUE(reportDatasetsClosed());
+        EXPECT_FALSE(engine.variable(QStringLiteral("Baslangic_Tarihi")).isValid()) << "closed windows give no dates";
+    }
+};
+
+namespace {
+
+void febToMarch(TFrm_Rapor_Filtre& f) {
+    f.fields()->setValue(QStringLiteral("TARIH1"), QStringLiteral("01.02.2024"));
+    f.fields()->setValue(QStringLiteral("TARIH2"), QStringLiteral("31.03.2024"));
+}
+
+const QStringList kByType{"EVRAK_TIPI", "BORC_TUTAR", "ALACAK_TUTAR"};
+const QStringList kByMonth{"AY", "BORC_TUTAR", "ALACAK_TUTAR"};
+
+}  // namespace
+
+TEST_F(AccountFiltersTest, PeriodFilterKindsHoldTheirRows) {
+    struct Case {
+        const char* item;
+        QStringList raporColumns, detailColumns;
+        Held expected;
+    };
+    const Case cases[] = {
+        {"Cari Ekstre (Devirli)", kTotals, kIds, {{"1000 0"}, {"K1: 2; 3; 4"}}},
+        {"Cari Ekstre (Aylık)", kTotals, kIds, {{"1000 0"}, {"K1: 2; 3; 4"}}},
+        {"Mutabakat (Devirli)", kTotals, kTotals, {{"1000 0"}, {"K1: 500 500"}}},
+        {"Cari Hareket Dökümü (Tümü)", {}, kIds, {{}, {"K1: 2; 3; 4", "K2: 5", "K3: 6", "K4: ", "K5: "}}},
+        {"Cari Hareket Dökümü (Grup)", {}, kIds, {{}, {"K1: 2; 3; 4", "K2: 5", "K4: "}}},
+        {"Cari Hareket İcmal (Grup)", kByType, kByType,
+         {{"FATURA 500 0", "NAKİT 0 0", "SENET 0 200", "ÇEK 0 300"},
+          {"K1: FATURA 500 0; SENET 0 200; ÇEK 0 300", "K2: NAKİT 0 0", "K4: "}}},
+        {"Cari Hareket İcmal (Tümü)", kByType, kByType,
+         {{"FATURA 500 0", "NAKİT 0 0", "SENET 0 200", "ÇEK 700 300"},
+          {"K1: FATURA 500 0; SENET 0 200; ÇEK 0 300", "K2: NAKİT 0 0", "K3: ÇEK 700 0", "K4: ", "K5: "}}},
+        {"Cari Hareket Aylık İcmal (Grup)", kByMonth, kByMonth,
+         {{"2 0 500", "3 500 0"}, {"K1: 2 0 500; 3 500 0", "K2: 2 0 0", "K4: "}}},
+        {"Cari Hareket Aylık İcmal (Tümü)", kByMonth, kByMonth,
+         {{"2 700 500", "3 500 0"}, {"K1: 2 0 500; 3 500 0", "K2: 2 0 0", "K3: 2 700 0", "K4: ", "K5: "}}},
+        // Only accounts that moved in the range; account 5 moved before it.
+        {"Genel Bakiye Listesi (Tümü)", {"CARI_KODU", "BORC_TUTAR", "ALACAK_TUTAR"}, {},
+         {{"K1 500 500", "K2 0 0", "K3 700 0"}, {}}},
+    };
+    auto list = openList(20, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        runFilter<TFrm_Rapor_Filtre>(*list, QString::fromUtf8(c.item), febToMarch, c.raporColumns, c.detailColumns);
+        EXPECT_EQ(held.rapor, c.expected.rapor);
+        EXPECT_EQ(held.masterDetail, c.expected.masterDetail);
+        EXPECT_EQ(startVariable, QVariant(QDate(2024, 2, 1))) << "the template reads the start date";
+    }
+}
+
+TEST_F(AccountFiltersTest, PeriodFilterWithoutDatesShowsTheAccountWithNothingCarried) {
+    auto list = openList(20, 1);
+    runFilter<TFrm_Rapor_Filtre>(*list, QStringLiteral("Cari Ekstre (Devirli)"),
+                                 [](TFrm_Rapor_Filtre& f) {
+                                     test::snapshot(&f, "rapor_filtre");
+                                     // The start date has the focus; Enter, then Down, reach "&Raporla".
+                                     QWidget* start = f.fields()->editor(QStringLiteral("TARIH1"));
+                                     EXPECT_EQ(f.focusWidget(), start);
+                                     QTest::keyClick(start, Qt::Key_Return);
+                                     EXPECT_EQ(f.focusWidget(), f.fields()->editor(QStringLiteral("TARIH2")));
+                                     QTest::keyClick(f.focusWidget(), Qt::Key_Down);
+                                     EXPECT_EQ(f.focusWidget(), f.reportButton());
+                                 },
+                                 kTotals, kIds);
+    EXPECT_EQ(held.rapor, QStringList{"0 0"});
+    EXPECT_EQ(held.masterDetail, QStringList{"K1: "});
+    EXPECT_FALSE(startVariable.isValid());
+}
+
+TEST_F(AccountFiltersTest, DetailedFilterNarrowsTheMovementsOfEveryAccount) {
+    struct Case {
+        const char* name;
+        std::function<void(TFrm_Rapor_Filtre_Detay&)> fill;
+        QStringList expected;  // the accounts by title, each with its movements by date
+    };
+    const auto set = [](const char* field, const char* value) {
+        return [=](TFrm_Rapor_Filtre_Detay& f) { f.fields()->setValue(QString::fromUtf8(field), QString::fromUtf8(value)); };
+    };
+    const Case cases[] = {
+        {"nothing filled", [](TFrm_Rapor_Filtre_Detay& f) { test::snapshot(&f, "rapor_filtre_detay"); }, {"K1: 1; 2; 3; 4", "K2: 5", "K3: 6; 7", "K4: ", "K5: 8"}},
+        {"Çek and Senet",
+         [](TFrm_Rapor_Filtre_Detay& f) {
+             f.fields()->setValue(QStringLiteral("Çek"), 1);
+             f.fields()->setValue(QStringLiteral("Senet"), 1);
+         },
+         {"K1: 2; 3", "K2: ", "K3: 6", "K4: ", "K5: "}},
+        {"code 2 alone, a case-sensitive prefix", set("OZEL_KOD_2", "x"), {"K1: ", "K2: 5", "K3: ", "K4: ", "K5: "}},
+        {"codes 1 and 3 join with or",
+         [](TFrm_Rapor_Filtre_Detay& f) {
+             f.fields()->setValue(QStringLiteral("OZEL_KOD_1"), QStringLiteral("AB"));
+             f.fields()->setValue(QStringLiteral("OZEL_KOD_3"), QStringLiteral("X"));
+         },
+         {"K1: 2; 3", "K2: ", "K3: ", "K4: ", "K5: "}},
+        {"a quote and a wildcard are only text", set("OZEL_KOD_1", "A'%"), {"K1: ", "K2: ", "K3: ", "K4: ", "K5: "}},
+        {"Bakiye -", [](TFrm_Rapor_Filtre_Detay& f) { f.chooseSide(QStringLiteral("-")); },
+         {"K1: ", "K2: 5", "K3: ", "K4: ", "K5: "}},
+        {"Bakiye TÜMÜ", [](TFrm_Rapor_Filtre_Detay& f) { f.chooseSide(QStringLiteral("TÜMÜ")); },
+         {"K1: 1; 2; 3; 4", "K2: 5", "K3: 6; 7", "K4: ", "K5: 8"}},
+        {"movement dates from March on", set("TARIH1", "01.03.2024"), {"K1: 4", "K2: ", "K3: 7", "K4: ", "K5: "}},
+        {"movement dates up to January", set("TARIH2", "31.01.2024"), {"K1: 1", "K2: ", "K3: ", "K4: ", "K5: 8"}},
+        {"due dates up to April", set("VADE2", "30.04.2024"), {"K1: 2", "K2: ", "K3: ", "K4: ", "K5: "}},
+    };
+    auto list = openList(20, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runFilter<TFrm_Rapor_Filtre_Detay>(*list, QStringLiteral("Genel Cari Hareket Dökümü (Tümü)"), c.fill, {}, kIds);
+        EXPECT_EQ(held.masterDetail, c.expected);
+    }
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(AccountFiltersTest, DetailedFilterOfAGroupTakesTheTreesGroup) {
+    auto list = openList(21, 3);
+    runFilter<TFrm_Rapor_Filtre_Detay>(
+        *list, QStringLiteral("Genel Cari Hareket Dökümü (Grup)"),
+        [](TFrm_Rapor_Filtre_Detay& f) { f.fields()->setValue(QStringLiteral("TARIH1"), QStringLiteral("01.02.2024")); },
+        {}, kIds);
+    EXPECT_EQ(held.masterDetail, (QStringList{"K3: 6; 7", "K5: "}));
+    EXPECT_EQ(startVariable, QVariant(QDate(2024, 2, 1)));
+}
+
+TEST_F(AccountFiltersTest, ADateThatDoesNotExistKeepsTheWindowOpen) {
+    auto list = openList(20, 1);
+    previews = 0;
+    bool stillOpen = false;
+    onModal<TFrm_Rapor_Filtre>([&](TFrm_Rapor_Filtre& f) {
+        f.fields()->setValue(QStringLiteral("TARIH1"), QStringLiteral("31.02.2024"));
+        f.reportButton()->click();
+        stillOpen = f.isVisible();
+    });
+    list->action(QStringLiteral("Cari Ekstre (Devirli)"))->trigger();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(messages.lastText(), "Geçersiz tarih girişi, değeri kontrol ediniz !");
+    EXPECT_TRUE(reportDatasetsClosed());
+}
