@@ -32,7 +32,8 @@ ReportFilterDialog::ReportFilterDialog(data::Frm_DataModule& dm, const ReportAcc
     fields_->setCaptionWidth(130);
     report_ = new QPushButton(QStringLiteral("&Raporla"), this);
     cancel_ = new QPushButton(QStringLiteral("İ&ptal"), this);
-    report_->setAutoDefault(false);
+    // Enter reports once the focus is on "&Raporla"; the fields keep Enter for themselves.
+    report_->setAutoDefault(true);
     cancel_->setAutoDefault(false);
     connect(report_, &QPushButton::clicked, this, &ReportFilterDialog::report);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);

@@ -227,7 +227,7 @@ protected:
         bool closedByReport = false;
         onModal<Filter>([&](Filter& filter) {
             fill(filter);
-            filter.reportButton()->click();
+            if (filter.isVisible()) filter.reportButton()->click();
             closedByReport = !filter.isVisible() && filter.result() == QDialog::Accepted;
         });
         list.action(item)->trigger();
@@ -291,13 +291,16 @@ TEST_F(AccountFiltersTest, PeriodFilterWithoutDatesShowsTheAccountWithNothingCar
     runFilter<TFrm_Rapor_Filtre>(*list, QStringLiteral("Cari Ekstre (Devirli)"),
                                  [](TFrm_Rapor_Filtre& f) {
                                      test::snapshot(&f, "rapor_filtre");
-                                     // The start date has the focus; Enter, then Down, reach "&Raporla".
+                                     // The start date has the focus; Enter, then Down, reach "&Raporla"
+                                     // and Enter there reports.
                                      QWidget* start = f.fields()->editor(QStringLiteral("TARIH1"));
                                      EXPECT_EQ(f.focusWidget(), start);
                                      QTest::keyClick(start, Qt::Key_Return);
                                      EXPECT_EQ(f.focusWidget(), f.fields()->editor(QStringLiteral("TARIH2")));
                                      QTest::keyClick(f.focusWidget(), Qt::Key_Down);
                                      EXPECT_EQ(f.focusWidget(), f.reportButton());
+                                     QTest::keyClick(f.reportButton(), Qt::Key_Return);
+                                     EXPECT_FALSE(f.isVisible()) << "Enter on \"&Raporla\" reported";
                                  },
                                  kTotals, kIds);
     EXPECT_EQ(held.rapor, QStringList{"0 0"});
