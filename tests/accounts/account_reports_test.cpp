@@ -211,6 +211,7 @@ class AccountFiltersTest : public AccountReportsTest {
 protected:
     Held held;
     QVariant startVariable;
+    QString printed;  // every text of the prepared pages
 
     // Chooses `item` in the account list (group 20, account 1 current) and reports from
     // the filter window that opens with `fill`.
@@ -219,7 +220,10 @@ protected:
                    const QStringList& raporColumns, const QStringList& detailColumns) {
         held = {};
         previews = 0;
-        onPreview = [&](const reports::PreparedReport&) {
+        onPreview = [&](const reports::PreparedReport& report) {
+            printed.clear();
+            for (const auto& page : report.pages)
+                for (const auto& item : page.items) printed += item.text + u'\n';
             startVariable = engine.variable(QStringLiteral("BASLANGIC_TARIHI"));
             if (dm.Tbl_Rapor.isOpen()) held.rapor = rows(dm.Tbl_Rapor, raporColumns, true);
             if (dm.Tbl_Rapor_Ust.isOpen()) held.masterDetail = masterDetail(dm.Tbl_Rapor_Ust, dm.Tbl_Rapor_Alt, detailColumns);
@@ -283,6 +287,10 @@ TEST_F(AccountFiltersTest, PeriodFilterKindsHoldTheirRows) {
         EXPECT_EQ(held.rapor, c.expected.rapor);
         EXPECT_EQ(held.masterDetail, c.expected.masterDetail);
         EXPECT_EQ(startVariable, QVariant(QDate(2024, 2, 1))) << "the template reads the start date";
+        if (QString::fromUtf8(c.item) == u"Cari Ekstre (Devirli)") {
+            EXPECT_TRUE(printed.contains(QStringLiteral("01.02.2024 – 31.03.2024"))) << qPrintable(printed);
+            EXPECT_TRUE(printed.contains(QStringLiteral("1.000,00"))) << "the balance carried forward";
+        }
     }
 }
 
