@@ -1,9 +1,10 @@
 #include "TFrm_Cari_Arama.h"
 
+#include "ui/GridTools.h"
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,7 +59,7 @@ TFrm_Cari_Arama::TFrm_Cari_Arama(data::Frm_DataModule& dm, Mode mode, QWidget* p
     if (parent) move(parent->window()->geometry().center() - rect().center());
 
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { ui::runGuarded(this, [&] { find(text); }); });
-    search_->installEventFilter(this);
+    ui::focusOnEnterOrDown(search_, grid_);
     connect(pick_, &QPushButton::clicked, this, [this] { ui::runGuarded(this, [this] { pick(); }); });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &ui::BandedGrid::activated, this, [this] {
@@ -107,17 +108,6 @@ void TFrm_Cari_Arama::pick() {
 void TFrm_Cari_Arama::done(int result) {
     dm_.Tbl_Cari_Arama.close();
     QDialog::done(result);
-}
-
-bool TFrm_Cari_Arama::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == search_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
-            grid_->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace ortelan::accounts

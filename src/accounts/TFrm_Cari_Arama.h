@@ -29,7 +29,6 @@ public:
 
 protected:
     void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     data::Frm_DataModule& dm_;

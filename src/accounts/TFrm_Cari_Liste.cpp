@@ -1,5 +1,6 @@
 #include "TFrm_Cari_Liste.h"
 
+#include "AccountReports.h"
 #include "Accounts.h"
 #include "TFrm_Cari_Arama.h"
 #include "TFrm_Cari_Grup.h"
@@ -8,6 +9,8 @@
 #include "ui/MessageService.h"
 #include "ui/PropertyGrid.h"
 #include "db/Money.h"
+#include "reports/TFrm_Rapor_Filtre.h"
+#include "reports/TFrm_Rapor_Filtre_Detay.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -33,7 +36,7 @@ const QString kLayoutFile = QStringLiteral("CariTanimlar");
 const QColor kDebit(Qt::red);
 const QColor kCredit(Qt::blue);
 
-// The report items come with the report engine; until then they are shown disabled.
+// The report menu in its order; separators are null.
 const char* const kReportItems[] = {
     "Cari Ekstre", "Cari Ekstre (Devirli)", "Cari Ekstre (Aylık)", nullptr, "Mutabakat (Devirli)", nullptr,
     "Cari Kart Listesi (Grup)", "Cari Kart Listesi (Tümü)", nullptr, "Bakiye Listesi (Grup)",
@@ -107,9 +110,14 @@ std::vector<GridColumn> TFrm_Cari_Liste::gridColumns() const {
 }
 
 TFrm_Cari_Liste::TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenContext& context, QWidget* parent)
+    : TFrm_Cari_Liste(dm, context, ReportAccess{}, parent) {}
+
+TFrm_Cari_Liste::TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenContext& context,
+                                 const ReportAccess& reports, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       dm_(dm),
       context_(context),
+      reports_(reports),
       binding_(&dm.Tbl_Cari_Liste) {
     setWindowTitle(QStringLiteral("Cari Hesaplar"));
     grid_ = new ui::BandedGrid(&binding_, gridColumns(), this);
@@ -183,8 +191,13 @@ void TFrm_Cari_Liste::buildActions() {
     add(QStringLiteral("İş Kartı (Raporlar)"), Qt::Key_F12, {});
     add(QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid_); });
     add(QStringLiteral("Bakiye Güncelle"), {}, [this] { recalculate(); });
-    for (const char* item : kReportItems)
-        if (item) add(QString::fromUtf8(item), {}, {});
+    for (const char* item : kReportItems) {
+        if (!item) continue;
+        const QString caption = QString::fromUtf8(item);
+        // The template designer is not part of this version yet.
+        const bool runs = reports_.module && caption != u"Rapor Tasarla";
+        add(caption, {}, runs ? std::function<void()>([this, caption] { runReport(caption); }) : nullptr);
+    }
 }
 
 void TFrm_Cari_Liste::buildMenus(QMenuBar* bar) {
@@ -458,6 +471,28 @@ void TFrm_Cari_Liste::openSearch() {
 void TFrm_Cari_Liste::openGroups() {
     TFrm_Cari_Grup groups(dm_, this);
     groups.exec();
+}
+
+void TFrm_Cari_Liste::runReport(const QString& caption) {
+    if (isDirectReport(caption)) {
+        runDirectReport(this, dm_, reports_, caption);
+        return;
+    }
+    static const QHash<QString, int> periodKinds{
+        {QStringLiteral("Cari Ekstre (Devirli)"), 1},           {QStringLiteral("Cari Ekstre (Aylık)"), 2},
+        {QStringLiteral("Mutabakat (Devirli)"), 3},             {QStringLiteral("Cari Hareket Dökümü (Tümü)"), 4},
+        {QStringLiteral("Cari Hareket İcmal (Grup)"), 5},       {QStringLiteral("Cari Hareket İcmal (Tümü)"), 6},
+        {QStringLiteral("Cari Hareket Aylık İcmal (Grup)"), 7}, {QStringLiteral("Cari Hareket Aylık İcmal (Tümü)"), 8},
+        {QStringLiteral("Cari Hareket Dökümü (Grup)"), 9},      {QStringLiteral("Genel Bakiye Listesi (Tümü)"), 10}};
+    static const QHash<QString, int> detailKinds{{QStringLiteral("Genel Cari Hareket Dökümü (Tümü)"), 1},
+                                                 {QStringLiteral("Genel Cari Hareket Dökümü (Grup)"), 2}};
+    if (const int kind = periodKinds.value(caption)) {
+        reports::TFrm_Rapor_Filtre filter(dm_, reports_, kind, this);
+        filter.exec();
+    } else if (const int kind = detailKinds.value(caption)) {
+        reports::TFrm_Rapor_Filtre_Detay filter(dm_, reports_, kind, this);
+        filter.exec();
+    }
 }
 
 void TFrm_Cari_Liste::recalculate() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountReports.h"
 #include "data/Frm_DataModule.h"
 #include "ui/BandedGrid.h"
 #include "ui/GridScreen.h"
@@ -31,6 +32,9 @@ class TFrm_Cari_Liste : public QDialog {
     Q_OBJECT
 public:
     TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenContext& context, QWidget* parent = nullptr);
+    // With the report module the "Raporlar" items print; without it they stay disabled.
+    TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenContext& context, const ReportAccess& reports,
+                    QWidget* parent = nullptr);
     ~TFrm_Cari_Liste() override;
 
     ui::BandedGrid* grid() const { return grid_; }
@@ -47,6 +51,7 @@ public:
     void searchBy(const QString& field);
     void openSearch();
     void openGroups();
+    void runReport(const QString& caption);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +73,7 @@ private:
 
     data::Frm_DataModule& dm_;
     ui::ScreenContext context_;
+    ReportAccess reports_;
     std::optional<data::Frm_DataModule::ScreenOpen> open_;
     ui::GridBinding binding_;
     ui::BandedGrid* grid_ = nullptr;

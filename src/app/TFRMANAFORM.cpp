@@ -285,8 +285,10 @@ void TFRMANAFORM::openProgramFolder() {
 
 void TFRMANAFORM::openAccounts() {
     if (!loggedIn_) return;
+    const accounts::ReportAccess reports{reports_.get(), &registry_->Tbl_Firmalar,
+                                         programFolder_ + QStringLiteral("/Rapor")};
     accounts::TFrm_Cari_Liste screen(*company_, {registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_},
-                                     this);
+                                     reports, this);
     screen.exec();
 }
 

@@ -66,6 +66,10 @@ const PreparedReport& Frm_DataModule_Rapor::prepareReport() {
 
 void Frm_DataModule_Rapor::showReport(QWidget* parent) {
     prepareReport();
+    if (previewHook_) {
+        previewHook_(prepared_);
+        return;
+    }
     ReportPreview preview(prepared_, parent);
     preview.exec();
 }

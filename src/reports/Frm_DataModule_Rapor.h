@@ -69,8 +69,11 @@ public:
     const PreparedReport& prepareReport();
     const PreparedReport& prepared() const { return prepared_; }
 
-    // Prepares and shows the preview modally; returns when it is closed.
+    // Prepares and shows the preview modally; returns when it is closed. With a preview
+    // hook set, the prepared pages go to the hook instead and no window opens (tests).
     void showReport(QWidget* parent = nullptr);
+    using PreviewHook = std::function<void(const PreparedReport&)>;
+    void setPreviewHook(PreviewHook hook) { previewHook_ = std::move(hook); }
     // Prepares and prints through the print dialog; false when the user cancelled.
     bool print(QWidget* parent = nullptr);
 
@@ -80,6 +83,7 @@ private:
     PreparedReport prepared_;
     QPointer<db::Dataset> invoiceHeader_;
     FilterDates periodFilter_, detailFilter_;
+    PreviewHook previewHook_;
 };
 
 }  // namespace ortelan::reports

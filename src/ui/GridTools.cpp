@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -49,6 +51,34 @@ QIcon letterIcon(const QString& letter, const QColor& colour) {
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, letter);
     return QIcon(pixmap);
+}
+
+namespace {
+
+class FocusOnEnterOrDown : public QObject {
+public:
+    FocusOnEnterOrDown(QWidget* from, QWidget* to) : QObject(from), to_(to) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && to_) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
+                to_->setFocus();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> to_;
+};
+
+}  // namespace
+
+void focusOnEnterOrDown(QWidget* from, QWidget* to) {
+    if (from) from->installEventFilter(new FocusOnEnterOrDown(from, to));
 }
 
 }  // namespace ortelan::ui

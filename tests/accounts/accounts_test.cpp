@@ -1,7 +1,9 @@
 // The account screens on a real company database, driven as a user would: through
 // their commands, the grid's views and the message service.
 
+#include "CompanyScreenTest.h"
 #include "EventLoop.h"
+#include "ModalSteps.h"
 #include "RecordingServices.h"
 #include "Snapshot.h"
 #include "Sql.h"
@@ -26,36 +28,10 @@
 using namespace ortelan;
 using accounts::TFrm_Cari_Liste;
 
-namespace {
+using test::onModal;
 
-// Runs `step` on the modal window that the next command opens; the window is closed
-// afterwards whatever the step did, so a failing step cannot hang the test.
-template <class Window>
-void onModal(std::function<void(Window&)> step) {
-    QTimer::singleShot(0, [step] {
-        QWidget* modal = QApplication::activeModalWidget();
-        auto* window = qobject_cast<Window*>(modal);
-        try {
-            if (window) step(*window);
-            else ADD_FAILURE() << "another window is modal";
-        } catch (const db::DbError& e) {
-            ADD_FAILURE() << qPrintable(e.message());
-        }
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) dialog->QDialog::done(QDialog::Rejected);
-    });
-}
-
-}  // namespace
-
-class AccountsTest : public ::testing::Test {
+class AccountsTest : public test::CompanyScreenTest {
 protected:
-    test::TestDatabases dbs;
-    QString path = dbs.newCompany();
-    QTemporaryDir program;
-    test::RecordingMessages messages;
-    data::Frm_DataModule dm;
-    ui::ScreenContext context{QStringLiteral("DEMO"), QStringLiteral("1"), program.path()};
-
     void SetUp() override {
         QDir(program.path()).mkpath(QStringLiteral("Ayarlar"));
         auto setup = test::TestDatabases::connect(path);

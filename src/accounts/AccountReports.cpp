@@ -1,0 +1,89 @@
+#include "AccountReports.h"
+
+#include "Accounts.h"
+#include "data/Frm_DataModule.h"
+#include "ui/MessageService.h"
+
+#include <QScopeGuard>
+
+namespace ortelan::accounts {
+
+namespace {
+
+enum class Key { None, Account, Group };
+enum class Detail { None, Movements, AttachOnly };
+
+struct DirectReport {
+    const char* caption;
+    const char* file;
+    QString sql;
+    Key key;
+    Detail detail = Detail::None;
+};
+
+const QString kAccount = QStringLiteral("select * from CARI_KART where id=:id_no");
+const QString kGroup = QStringLiteral("select * from CARI_KART where cari_grup_id=:id_no\nORDER BY UNVANI");
+const QString kAll = QStringLiteral("select * from CARI_KART\nORDER BY UNVANI");
+
+const std::vector<DirectReport>& directReports() {
+    static const std::vector<DirectReport> reports{
+        {"Cari Ekstre", "Cari_Ekstre.fr3", kAccount, Key::Account, Detail::Movements},
+        {"Cari Kart Listesi (Grup)", "Cari_Kart_Listesi.fr3", kGroup, Key::Group},
+        {"Cari Kart Listesi (Tümü)", "Cari_Kart_Listesi.fr3",
+         QStringLiteral("select * from CARI_KART\nORDER BY UPPER(UNVANI)"), Key::None},
+        {"Bakiye Listesi (Grup)", "Bakiye_Listesi.fr3", kGroup, Key::Group},
+        {"Bakiye Listesi (Tümü)", "Bakiye_Listesi.fr3", kAll, Key::None},
+        {"Bakiye Listesi Borçlular (Grup)", "Bakiye_Listesi.fr3", balanceListSql(true, true), Key::Group},
+        {"Bakiye Listesi Alacaklılar (Grup)", "Bakiye_Listesi.fr3", balanceListSql(false, true), Key::Group},
+        {"Bakiye Listesi Borçlular (Tümü)", "Bakiye_Listesi.fr3", balanceListSql(true, false), Key::None},
+        {"Bakiye Listesi Alacaklılar (Tümü)", "Bakiye_Listesi.fr3", balanceListSql(false, false), Key::None},
+        {"Cari Etiket (Grup)", "Cari_Etiket.fr3", kGroup, Key::Group},
+        {"Cari Etiket (Tümü)", "Cari_Etiket.fr3", kAll, Key::None},
+        {"Zarf", "Zarf.fr3", kAccount, Key::Account, Detail::AttachOnly},
+        {"Kargo", "Kargo.fr3", kAccount, Key::Account, Detail::AttachOnly},
+    };
+    return reports;
+}
+
+const DirectReport* find(const QString& caption) {
+    for (const DirectReport& r : directReports())
+        if (caption == QString::fromUtf8(r.caption)) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+bool isDirectReport(const QString& caption) { return find(caption) != nullptr; }
+
+void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access, const QString& caption) {
+    const DirectReport* report = find(caption);
+    if (!report || !access.module) return;
+    db::Dataset& master = dm.Tbl_Rapor_Ust;
+    db::Dataset& detail = dm.Tbl_Rapor_Alt;
+    const auto closeAll = qScopeGuard([&] {
+        detail.close();
+        master.close();
+    });
+
+    reports::Params params;
+    if (report->key != Key::None) {
+        // On an empty grid there is no key and the report is simply empty.
+        const QVariant key = reports::currentValue(
+            dm.Tbl_Cari_Liste, report->key == Key::Account ? QStringLiteral("ID") : QStringLiteral("CARI_GRUP_ID"));
+        params.append({QStringLiteral("id_no"), key.isNull() ? QVariant() : QVariant(key.toDouble())});
+    }
+    detail.close();
+    reports::fillReportDataset(master, report->sql, params);
+    if (report->detail == Detail::Movements) {
+        reports::fillReportDataset(detail, QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id\nORDER BY TARIH"));
+        if (detail.isEmpty()) {
+            ui::warn(parent, QStringLiteral("Cari Hareket Bulunamadı."));
+            return;
+        }
+    }
+    // The envelope and the cargo slip attach the detail without opening it.
+    reports::previewReport(access, parent, QString::fromUtf8(report->file), nullptr, &master,
+                           report->detail == Detail::None ? nullptr : &detail);
+}
+
+}  // namespace ortelan::accounts

@@ -1,0 +1,32 @@
+#include "ReportAccess.h"
+
+#include "Frm_DataModule_Rapor.h"
+#include "db/Dataset.h"
+
+namespace ortelan::reports {
+
+QVariant currentValue(const db::Dataset& dataset, const QString& column) {
+    if (!dataset.isOpen() || dataset.currentRow() < 0) return {};
+    return dataset.value(column);
+}
+
+void fillReportDataset(db::Dataset& dataset, const QString& sql, const Params& params) {
+    dataset.close();
+    dataset.setSelectSql(sql);
+    for (const auto& [name, value] : params) dataset.setParam(name, value);
+    dataset.open();
+}
+
+void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::Dataset* rapor,
+                   db::Dataset* ust, db::Dataset* alt) {
+    if (!access.module) return;
+    Frm_DataModule_Rapor& engine = *access.module;
+    if (rapor) engine.Fr_Rapor.attach(rapor);
+    if (ust) engine.Fr_Rapor_Ust.attach(ust);
+    if (alt) engine.Fr_Rapor_Alt.attach(alt);
+    engine.Fr_Firma.attach(access.company);
+    engine.loadTemplate(access.templatePath(templateFile));
+    engine.showReport(parent);
+}
+
+}  // namespace ortelan::reports

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <utility>
+
+class QWidget;
+
+namespace ortelan::db {
+class Dataset;
+class RowSource;
+}  // namespace ortelan::db
+
+namespace ortelan::reports {
+
+class Frm_DataModule_Rapor;
+
+// What a screen needs to print: the report module, the active company's row (for
+// Fr_Firma) and the Rapor folder its templates are read from.
+struct ReportAccess {
+    Frm_DataModule_Rapor* module = nullptr;
+    db::RowSource* company = nullptr;
+    QString templateFolder;
+    QString templatePath(const QString& fileName) const { return templateFolder + u'/' + fileName; }
+};
+
+using Params = QList<std::pair<QString, QVariant>>;
+
+// A column of a dataset's current row; none when it is closed or has no rows.
+QVariant currentValue(const db::Dataset& dataset, const QString& column);
+
+// Closes a report dataset, replaces its statement, binds the values and opens it.
+void fillReportDataset(db::Dataset& dataset, const QString& sql, const Params& params = {});
+
+// Attaches the given datasets (null ones keep their last attachment) and the company row,
+// loads the template from the Rapor folder and previews it.
+void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::Dataset* rapor,
+                   db::Dataset* ust, db::Dataset* alt);
+
+}  // namespace ortelan::reports

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "RecordingServices.h"
+#include "TestDatabases.h"
+#include "data/Frm_DataModule.h"
+#include "ui/GridScreen.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ortelan::test {
+
+// A company database of its own, a program folder and recorded messages, for the
+// screens of one company; the test fills the database before it connects `dm`.
+class CompanyScreenTest : public ::testing::Test {
+protected:
+    TestDatabases dbs;
+    QString path = dbs.newCompany();
+    QTemporaryDir program;
+    RecordingMessages messages;
+    data::Frm_DataModule dm;
+    ui::ScreenContext context{QStringLiteral("DEMO"), QStringLiteral("1"), program.path()};
+};
+
+}  // namespace ortelan::test
