@@ -47,6 +47,7 @@ public:
     void searchBy(const QString& field);
     void openSearch();
     void openGroups();
+    void openLedger();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ortelan::ui {
@@ -44,6 +45,7 @@ struct GridColumn {
     bool visible = true;
     bool filterable = true;
     bool remembered = true;  // its visibility is kept in the screen's layout file
+    bool readOnly = false;   // shown only: no editor opens on it, whatever the row allows
     QColor textColour;       // fixed colour of the column's text; invalid: the palette's
     // Per-row colour (a row rule), asked instead of textColour.
     std::function<QColor(const db::Dataset& rows, int row)> rowColour;
@@ -51,6 +53,11 @@ struct GridColumn {
     QHash<QString, QIcon> iconMap;     // stored value → icon shown instead of text
     QIcon icon;                        // the icon of a FixedIcon column
     EditorKind editor = EditorKind::Text;
+    // A text column with suggestions offers these while typing and adds what is typed
+    // (the screen owns the list, loads and saves it); `pick` is the button in the cell.
+    std::shared_ptr<QStringList> suggestions;
+    int suggestionRows = 7;
+    std::function<void()> pick;
     Footer footer = Footer::None;
     ValueFormat footerFormat = ValueFormat::Amount;
 
@@ -66,6 +73,7 @@ struct GridColumn {
     GridColumn& summed(ValueFormat f = ValueFormat::Amount) { footer = Footer::Sum; footerFormat = f; return *this; }
     GridColumn& counted() { footer = Footer::Count; footerFormat = ValueFormat::Count; return *this; }
     GridColumn& custom() { footer = Footer::Custom; return *this; }
+    GridColumn& shownOnly() { readOnly = true; return *this; }
 };
 
 // The text of a value in a format; an empty value stays empty, numbers never show an

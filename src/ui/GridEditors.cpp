@@ -1,7 +1,10 @@
 #include "GridEditors.h"
 
 #include <QComboBox>
+#include <QAction>
+#include <QCompleter>
 #include <QDate>
+#include <QStyle>
 #include <QLineEdit>
 
 namespace ortelan::ui {
@@ -33,6 +36,16 @@ QWidget* createCellEditor(const GridColumn& column, QWidget* parent) {
     }
     auto* line = new QLineEdit(parent);
     line->setFrame(false);
+    if (column.suggestions) {
+        auto* completer = new QCompleter(*column.suggestions, line);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setMaxVisibleItems(column.suggestionRows);
+        line->setCompleter(completer);
+    }
+    if (column.pick) {
+        QAction* button = line->addAction(line->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        QObject::connect(button, &QAction::triggered, line, column.pick);
+    }
     if (column.editor == EditorKind::Date) line->setInputMask(QStringLiteral("99.99.9999;_"));
     if (isNumberKind(column.editor)) line->setAlignment(Qt::AlignRight);
     return line;
@@ -72,6 +85,13 @@ EditorValue cellEditorValue(const GridColumn& column, QWidget* editor) {
         return {*number, text, {}};
     }
     return {text, text, {}};
+}
+
+void rememberSuggestion(QStringList& entries, const QString& value) {
+    if (value.trimmed().isEmpty()) return;
+    entries.removeAll(value);
+    entries.prepend(value);
+    while (entries.size() > kSuggestionLimit) entries.removeLast();
 }
 
 }  // namespace ortelan::ui
