@@ -212,7 +212,7 @@ double eventRereadMs() {
 }
 
 // The ledger screen on the program's own data module, for one account with 10,000
-// movements (none of them locked, so every cell can be typed into).
+// movements and a few more (none of the 10,000 locked, so their cells can be typed into).
 struct LedgerScreen {
     static constexpr int kRows = 10000;
     Company company;
@@ -235,7 +235,7 @@ struct LedgerScreen {
         auto ledger = std::make_unique<movements::TFrm_Cari_Hareket>(dm, context);
         ledger->show();
         QCoreApplication::processEvents();
-        if (dm.Tbl_Cari_Hareket.rowCount() != kRows) throw db::DbError(QStringLiteral("the ledger did not open"));
+        if (dm.Tbl_Cari_Hareket.rowCount() < kRows) throw db::DbError(QStringLiteral("the ledger did not open"));
         return ledger;
     }
 };
