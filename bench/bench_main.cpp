@@ -2,16 +2,20 @@
 // prints one line "name value" per figure. Every figure is a ratio measured in one run.
 
 #include "data/DatabaseSetup.h"
+#include "data/Frm_DataModule.h"
 #include "db/Dataset.h"
 #include "db/FbClient.h"
 #include "db/Query.h"
 #include "db/Win1254.h"
+#include "movements/TFrm_Cari_Hareket.h"
 #include "reports_bench.h"
 #include "accounts/Accounts.h"
 #include "accounts/TFrm_Cari_Liste.h"
 #include "ui/GridBinding.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QTableView>
 #include <QElapsedTimer>
 #include <QFile>
@@ -255,6 +259,65 @@ double recalcOverSetBased() {
     return loop / set;
 }
 
+// The ledger screen on the program's own data module, for one account with 10,000
+// movements and a few more (none of the 10,000 locked, so their cells can be typed into).
+struct LedgerScreen {
+    static constexpr int kRows = 10000;
+    Company company;
+    QTemporaryDir program;
+    data::Frm_DataModule dm;
+    ui::ScreenContext context{QStringLiteral("BENCH"), QStringLiteral("1"), program.path()};
+    LedgerScreen() {
+        company.database.executeImmediate(QStringLiteral(
+            "UPDATE CARI_HAREKET SET CARI_KART_ID = 1, EDIT_RECORD = NULL WHERE ID <= %1").arg(kRows));
+        QDir(program.path()).mkpath(QStringLiteral("Ayarlar"));
+        dm.connectTo(company.database.path(), QStringLiteral("x"));
+    }
+    // As the account list opens it: the account selected, then the window shown.
+    std::unique_ptr<movements::TFrm_Cari_Hareket> open() {
+        db::Dataset& account = dm.Tbl_Cari_Hareket_Cari;
+        account.close();
+        account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
+        account.setParam(QStringLiteral("ID"), 1);
+        account.open();
+        auto ledger = std::make_unique<movements::TFrm_Cari_Hareket>(dm, context);
+        ledger->show();
+        QCoreApplication::processEvents();
+        if (dm.Tbl_Cari_Hareket.rowCount() < kRows) throw db::DbError(QStringLiteral("the ledger did not open"));
+        return ledger;
+    }
+};
+
+double ledgerOpenMs() {
+    LedgerScreen screen;
+    constexpr int kRounds = 5;
+    double total = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        std::unique_ptr<movements::TFrm_Cari_Hareket> ledger;
+        total += millis([&] { ledger = screen.open(); });
+        ledger->action(QStringLiteral("F3 Vazgeç"))->trigger();
+    }
+    return total / kRounds;
+}
+
+// One amount typed into the ledger: post, the row and the account read back.
+double cellPostMs() {
+    LedgerScreen screen;
+    auto ledger = screen.open();
+    ui::GridBinding* binding = ledger->grid()->binding();
+    const int tutar = screen.dm.Tbl_Cari_Hareket.columnIndex(QStringLiteral("TUTAR"));
+    constexpr int kEdits = 200;
+    const double total = millis([&] {
+        for (int i = 0; i < kEdits; ++i) {
+            const QModelIndex cell = binding->model()->index((i * 37) % LedgerScreen::kRows, tutar);
+            if (!binding->write(cell, 500 + i)) throw db::DbError(QStringLiteral("edit failed"));
+            QCoreApplication::processEvents();
+        }
+    });
+    ledger->action(QStringLiteral("F3 Vazgeç"))->trigger();
+    return total / kEdits;
+}
+
 struct Figure {
     const char* name;
     std::function<double()> run;
@@ -273,6 +336,8 @@ int main(int argc, char** argv) {
         {"event_reread_ms", eventRereadMs},
         {"group_switch_ms", groupSwitchMs},
         {"recalc_over_set_based", recalcOverSetBased},
+        {"ledger_open_ms", ledgerOpenMs},
+        {"cell_post_ms", cellPostMs},
         {"statement_pdf_pages_per_s", bench::statementPdfPagesPerSecond},
         {"statement_pdf_over_qt_textdocument", bench::statementPdfOverQtTextDocument},
     };

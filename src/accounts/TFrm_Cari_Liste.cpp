@@ -11,6 +11,7 @@
 #include "db/Money.h"
 #include "reports/TFrm_Rapor_Filtre.h"
 #include "reports/TFrm_Rapor_Filtre_Detay.h"
+#include "movements/TFrm_Cari_Hareket.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -186,7 +187,7 @@ void TFrm_Cari_Liste::buildActions() {
     // F5 belongs to "Cari Kart Değiştir"; the phone view takes F4.
     add(QStringLiteral("F4 Telefonlar"), Qt::Key_F4, [this] { togglePhones(); });
     add(QStringLiteral("F8 Bakiyeler"), Qt::Key_F8, [this] { toggleBalances(); });
-    add(QStringLiteral("F9 Cari Hareket"), Qt::Key_F9, {});
+    add(QStringLiteral("F9 Cari Hareket"), Qt::Key_F9, [this] { openLedger(); });
     add(QStringLiteral("İş Kartı"), Qt::Key_F11, {});
     add(QStringLiteral("İş Kartı (Raporlar)"), Qt::Key_F12, {});
     add(QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid_); });
@@ -434,6 +435,26 @@ void TFrm_Cari_Liste::deleteAccount() {
         return;
     dm_.Tbl_Cari_Liste.remove();
     dm_.IBTransaction.commitRetaining();
+}
+
+// The ledger works on its own copy of the account; the list is read again afterwards for
+// the new totals and put back on the same row number.
+void TFrm_Cari_Liste::openLedger() {
+    if (emptyGridSays(QStringLiteral("Cari kayıt bulunamadı !"))) return;
+    db::Dataset& list = dm_.Tbl_Cari_Liste;
+    const int row = list.currentRow();
+    db::Dataset& account = dm_.Tbl_Cari_Hareket_Cari;
+    account.close();
+    account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
+    account.setParam(QStringLiteral("ID"), list.value(QStringLiteral("ID")));
+    account.open();
+    {
+        movements::TFrm_Cari_Hareket ledger(dm_, context_, this);
+        ledger.exec();
+    }
+    list.close();
+    list.open();
+    if (!list.isEmpty()) list.setCurrentRow(std::min(row, list.rowCount() - 1));
 }
 
 void TFrm_Cari_Liste::showColumns(std::initializer_list<const char*> fields, bool visible) {

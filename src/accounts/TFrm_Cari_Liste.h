@@ -52,6 +52,7 @@ public:
     void openSearch();
     void openGroups();
     void runReport(const QString& caption);
+    void openLedger();
 
 protected:
     void showEvent(QShowEvent* event) override;

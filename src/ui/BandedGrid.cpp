@@ -63,6 +63,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int c = grid_->columnOfModel(index.column());
         if (c < 0) return GridDelegate::createEditor(parent, option, index);
+        if (grid_->column(c).readOnly) return nullptr;
         return createCellEditor(grid_->column(c), parent);
     }
 
@@ -87,6 +88,8 @@ public:
             return;
         }
         model->setData(index, typed.value, Qt::EditRole);
+        if (const GridColumn& column = grid_->column(c); column.suggestions)
+            rememberSuggestion(*column.suggestions, typed.text);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ortelan::ui {
@@ -27,7 +28,7 @@ enum class ValueFormat {
 
 enum class Footer { None, Sum, Count, Custom };
 
-enum class EditorKind { Text, Date, Money, Number, ValueList, Lookup, Memo, Autocomplete };
+enum class EditorKind { Text, Date, Money, Number, ValueList, Lookup, Memo };
 
 // Everything a screen says about one column, once: the grid, its footer, its exports and
 // later the printouts read the same description.
@@ -44,6 +45,7 @@ struct GridColumn {
     bool visible = true;
     bool filterable = true;
     bool remembered = true;  // its visibility is kept in the screen's layout file
+    bool readOnly = false;   // shown only: no editor opens on it, whatever the row allows
     QColor textColour;       // fixed colour of the column's text; invalid: the palette's
     // Per-row colour (a row rule), asked instead of textColour.
     std::function<QColor(const db::Dataset& rows, int row)> rowColour;
@@ -54,10 +56,11 @@ struct GridColumn {
     // Lookup: rows of another dataset, stored by lookupKey and shown by lookupText.
     db::Dataset* lookup = nullptr;
     QString lookupKey, lookupText;
-    // Autocomplete: the suggestions offered while typing, and what the button beside the
-    // editor does (opens the list's editor).
-    std::function<QStringList()> suggestions;
-    std::function<void()> suggestionsButton;
+    // A text column with suggestions offers these while typing and adds what is typed
+    // (the screen owns the list, loads and saves it); `pick` is the button in the cell.
+    std::shared_ptr<QStringList> suggestions;
+    int suggestionRows = 7;
+    std::function<void()> pick;
     Footer footer = Footer::None;
     ValueFormat footerFormat = ValueFormat::Amount;
 
@@ -73,6 +76,7 @@ struct GridColumn {
     GridColumn& summed(ValueFormat f = ValueFormat::Amount) { footer = Footer::Sum; footerFormat = f; return *this; }
     GridColumn& counted() { footer = Footer::Count; footerFormat = ValueFormat::Count; return *this; }
     GridColumn& custom() { footer = Footer::Custom; return *this; }
+    GridColumn& shownOnly() { readOnly = true; return *this; }
 };
 
 // The text of a value in a format; an empty value stays empty, numbers never show an

@@ -1,12 +1,12 @@
 #include "GridEditors.h"
 
 #include <QComboBox>
+#include <QAction>
 #include <QCompleter>
 #include <QDate>
-#include <QHBoxLayout>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QToolButton>
 
 namespace ortelan::ui {
 
@@ -44,39 +44,10 @@ protected:
     }
 };
 
-// A text cell with suggestions and a button that opens the list's editor.
-class AutocompleteEditor : public QWidget {
-public:
-    AutocompleteEditor(const GridColumn& column, QWidget* parent) : QWidget(parent), line(new QLineEdit(this)) {
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        line->setFrame(false);
-        row->addWidget(line, 1);
-        if (column.suggestions) {
-            auto* completer = new QCompleter(column.suggestions(), line);
-            completer->setCaseSensitivity(Qt::CaseInsensitive);
-            completer->setFilterMode(Qt::MatchStartsWith);
-            completer->setMaxVisibleItems(10);
-            line->setCompleter(completer);
-        }
-        if (column.suggestionsButton) {
-            auto* button = new QToolButton(this);
-            button->setText(QStringLiteral("…"));
-            button->setFocusPolicy(Qt::NoFocus);
-            QObject::connect(button, &QToolButton::clicked, this, column.suggestionsButton);
-            row->addWidget(button);
-        }
-        setFocusProxy(line);
-    }
-    QLineEdit* line;
-};
-
 }  // namespace
 
 QWidget* createCellEditor(const GridColumn& column, QWidget* parent) {
     if (column.editor == EditorKind::Memo) return new MemoEditor(parent);
-    if (column.editor == EditorKind::Autocomplete) return new AutocompleteEditor(column, parent);
     if (column.editor == EditorKind::Lookup) {
         auto* box = new QComboBox(parent);
         box->addItem(QString(), QVariant());
@@ -96,6 +67,16 @@ QWidget* createCellEditor(const GridColumn& column, QWidget* parent) {
     }
     auto* line = new QLineEdit(parent);
     line->setFrame(false);
+    if (column.suggestions) {
+        auto* completer = new QCompleter(*column.suggestions, line);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setMaxVisibleItems(column.suggestionRows);
+        line->setCompleter(completer);
+    }
+    if (column.pick) {
+        QAction* button = line->addAction(line->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        QObject::connect(button, &QAction::triggered, line, column.pick);
+    }
     if (column.editor == EditorKind::Date) line->setInputMask(QStringLiteral("99.99.9999;_"));
     if (isNumberKind(column.editor)) line->setAlignment(Qt::AlignRight);
     return line;
@@ -113,10 +94,6 @@ void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVarian
         memo->setPlainText(value.toString());
         return;
     }
-    if (auto* complete = dynamic_cast<AutocompleteEditor*>(editor)) {
-        complete->line->setText(value.toString());
-        return;
-    }
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line) return;
     if (column.editor == EditorKind::Date)
@@ -130,8 +107,6 @@ void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVarian
 EditorValue cellEditorValue(const GridColumn& column, QWidget* editor) {
     if (auto* box = qobject_cast<QComboBox*>(editor)) return {box->currentData(), box->currentText(), {}};
     if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) return {memo->toPlainText(), memo->toPlainText(), {}};
-    if (auto* complete = dynamic_cast<AutocompleteEditor*>(editor))
-        return {complete->line->text(), complete->line->text(), {}};
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line) return {};
     const QString text = line->text();
@@ -149,6 +124,13 @@ EditorValue cellEditorValue(const GridColumn& column, QWidget* editor) {
         return {*number, text, {}};
     }
     return {text, text, {}};
+}
+
+void rememberSuggestion(QStringList& entries, const QString& value) {
+    if (value.trimmed().isEmpty()) return;
+    entries.removeAll(value);
+    entries.prepend(value);
+    while (entries.size() > kSuggestionLimit) entries.removeLast();
 }
 
 }  // namespace ortelan::ui

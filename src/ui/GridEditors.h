@@ -18,4 +18,9 @@ QWidget* createCellEditor(const GridColumn& column, QWidget* parent);
 void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVariant& value);
 EditorValue cellEditorValue(const GridColumn& column, QWidget* editor);
 
+// A value typed into a suggestion field moves to the top of its list (once); the list
+// keeps at most kSuggestionLimit entries.
+constexpr int kSuggestionLimit = 500;
+void rememberSuggestion(QStringList& entries, const QString& value);
+
 }  // namespace ortelan::ui

@@ -1,8 +1,10 @@
 #include "GridScreen.h"
 
+#include "GridBinding.h"
 #include "Vendor.h"
 #include "ui/Product.h"
 
+#include <QAction>
 #include <QDate>
 #include <QGuiApplication>
 #include <QScreen>
@@ -36,6 +38,22 @@ void ScreenStatusBar::tick() {
 void fitToWorkArea(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (screen) window->setGeometry(screen->availableGeometry());
+}
+
+QAction* addCommand(QWidget* screen, QHash<QString, QAction*>& commands, const QString& caption,
+                    const QKeySequence& key, std::function<void()> run) {
+    auto* a = new QAction(caption, screen);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (run)
+        QObject::connect(a, &QAction::triggered, screen, [screen, run = std::move(run)] { runGuarded(screen, run); });
+    else
+        a->setEnabled(false);
+    screen->addAction(a);
+    commands.insert(caption, a);
+    return a;
 }
 
 }  // namespace ortelan::ui

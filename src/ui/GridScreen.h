@@ -2,9 +2,15 @@
 
 #include "PanelStatusBar.h"
 
+#include <QHash>
+#include <QKeySequence>
 #include <QString>
 #include <QTimer>
 #include <QVector>
+
+#include <functional>
+
+class QAction;
 
 class QWidget;
 
@@ -35,6 +41,12 @@ struct ScreenContext {
     QString programFolder;  // Ayarlar/ and Rapor/ are beside the program
     QString settingsFile(const QString& name) const { return programFolder + QStringLiteral("/Ayarlar/") + name; }
 };
+
+// A command of a screen: caption, a window-wide shortcut and a slot run through
+// runGuarded; without a slot it is shown disabled (its screen is not built yet). It is
+// added to the window (so its key works anywhere in it) and to `commands` by caption.
+QAction* addCommand(QWidget* screen, QHash<QString, QAction*>& commands, const QString& caption,
+                    const QKeySequence& key, std::function<void()> run);
 
 // A grid screen takes the position and size of the desktop's work area.
 void fitToWorkArea(QWidget* window);

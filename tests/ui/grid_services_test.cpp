@@ -15,7 +15,7 @@
 #include <QCompleter>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QToolButton>
+#include <QAction>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -225,9 +225,8 @@ TEST_F(GridServicesTest, LookupMemoAndSuggestionEditorsWriteTheirValues) {
     memo.editor = ui::EditorKind::Memo;
     int buttonPressed = 0;
     GridColumn bank = GridColumn::text("Banka", "BANKA", 100);
-    bank.editor = ui::EditorKind::Autocomplete;
-    bank.suggestions = [] { return QStringList{"ZİRAAT BANKASI", "HALKBANK"}; };
-    bank.suggestionsButton = [&] { ++buttonPressed; };
+    bank.suggestions = std::make_shared<QStringList>(QStringList{"ZİRAAT BANKASI", "HALKBANK"});
+    bank.pick = [&] { ++buttonPressed; };
     movements.setModify({"CARI_HAREKET", {"ID", "CARI_KART_ID", "ACIKLAMA", "BANKA"}, {}, "ID", {}});
     grid.reset();
     ui::GridBinding own(&movements);
@@ -257,11 +256,12 @@ TEST_F(GridServicesTest, LookupMemoAndSuggestionEditorsWriteTheirValues) {
     });
     EXPECT_EQ(movements.value(0, movements.columnIndex("ACIKLAMA")).toString(), "iki\nsatır");
     edit("BANKA", [&](QWidget* e) {
-        auto* line = e->findChild<QLineEdit*>();
+        auto* line = qobject_cast<QLineEdit*>(e);
         ASSERT_NE(line, nullptr);
         ASSERT_NE(line->completer(), nullptr);
         EXPECT_EQ(line->completer()->model()->rowCount(), 2);
-        e->findChild<QToolButton*>()->click();
+        ASSERT_FALSE(line->actions().isEmpty()) << "the button in the cell";
+        line->actions().first()->trigger();
         line->setText("HALKBANK");
     });
     EXPECT_EQ(buttonPressed, 1);
