@@ -156,18 +156,7 @@ TFrm_Cari_Liste::TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenConte
 TFrm_Cari_Liste::~TFrm_Cari_Liste() = default;
 
 QAction* TFrm_Cari_Liste::add(const QString& caption, const QKeySequence& key, std::function<void()> run) {
-    auto* a = new QAction(caption, this);
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
-    }
-    if (run)
-        connect(a, &QAction::triggered, this, [this, run = std::move(run)] { runCommand(run); });
-    else
-        a->setEnabled(false);  // its screen is not part of this version yet
-    addAction(a);
-    actions_.insert(caption, a);
-    return a;
+    return ui::addCommand(this, actions_, caption, key, std::move(run));
 }
 
 void TFrm_Cari_Liste::runCommand(const std::function<void()>& command) { ui::runGuarded(this, command); }
