@@ -12,6 +12,7 @@
 #include "reports/TFrm_Rapor_Filtre.h"
 #include "reports/TFrm_Rapor_Filtre_Detay.h"
 #include "movements/TFrm_Cari_Hareket.h"
+#include "movements/TFrm_Notlar.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -166,7 +167,7 @@ void TFrm_Cari_Liste::buildActions() {
     add(QStringLiteral("Cari Kart Değiştir"), Qt::Key_F5, [this] { changeAccount(); });
     add(QStringLiteral("Cari Kart Sil"), {}, [this] { deleteAccount(); });
     add(QStringLiteral("Cari Gruplar"), {}, [this] { openGroups(); });
-    add(QStringLiteral("Notları Göster"), {}, {});
+    add(QStringLiteral("Notları Göster"), {}, [this] { showNotes(); });
     add(QStringLiteral("Geri Dön"), Qt::Key_Escape, [this] { reject(); });
     add(QStringLiteral("Cari Hesap Arama"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openSearch(); });
     add(QStringLiteral("Cari Koda Göre Arama"), Qt::Key_F6, [this] { searchBy(QStringLiteral("CARI_KODU")); });
@@ -471,6 +472,16 @@ void TFrm_Cari_Liste::searchBy(const QString& field) {
     grid_->setRowSelection(false);
     grid_->setInvertedSelection(true);
     grid_->focusColumn(grid_->columnOfField(field));
+}
+
+void TFrm_Cari_Liste::showNotes() {
+    if (dm_.Tbl_Cari_Liste.isEmpty()) {
+        ui::warn(this, QStringLiteral("Cari kayıt bulunamadı !"));
+        return;
+    }
+    movements::TFrm_Notlar notes(dm_, movements::TFrm_Notlar::Mode::Account, dm_.Tbl_Cari_Liste,
+                                 dm_.Tbl_Cari_Liste.value(QStringLiteral("UNVANI")).toString(), this);
+    notes.exec();
 }
 
 void TFrm_Cari_Liste::openSearch() {

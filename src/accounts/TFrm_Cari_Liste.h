@@ -50,6 +50,7 @@ public:
     void recalculate();
     void searchBy(const QString& field);
     void openSearch();
+    void showNotes();
     void openGroups();
     void runReport(const QString& caption);
     void openLedger();

@@ -113,6 +113,8 @@ TEST_F(AccountsTest, EmptyGroupAndAccountsInUseAreRefusedWithTheirMessages) {
     EXPECT_EQ(messages.lastText(), "Değiştirilecek kayıt bulunumadı !");
     list->action("Cari Kart Sil")->trigger();
     EXPECT_EQ(messages.lastText(), "Silinecek kayıt bulunumadı !");
+    list->action("Notları Göster")->trigger();
+    EXPECT_EQ(messages.lastText(), "Cari kayıt bulunamadı !");
 
     chooseGroup(*list, 20);  // both accounts have a movement
     messages.shown.clear();
