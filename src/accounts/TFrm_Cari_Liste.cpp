@@ -126,11 +126,8 @@ TFrm_Cari_Liste::TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenConte
     grid_->setFooterHook([this](ui::BandedGrid& g) { showFooterBalance(g); });
     buildActions();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* bar = new QMenuBar(this);
-    layout->setMenuBar(bar);
+    QMenuBar* bar = nullptr;
+    auto* layout = ui::screenLayout(this, &bar);
     buildMenus(bar);
     layout->addWidget(toolbar_);
 

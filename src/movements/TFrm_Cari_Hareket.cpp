@@ -206,11 +206,8 @@ TFrm_Cari_Hareket::TFrm_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenC
     grid_ = new ui::BandedGrid(&binding_, gridColumns(), this);
     buildActions();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* bar = new QMenuBar(this);
-    layout->setMenuBar(bar);
+    QMenuBar* bar = nullptr;
+    auto* layout = ui::screenLayout(this, &bar);
     buildMenus(bar);
     layout->addWidget(toolbar_);
     header_ = buildHeader();

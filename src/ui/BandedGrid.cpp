@@ -251,7 +251,6 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
         auto* view = new BandView(this, band);
         views_[size_t(band)] = view;
         binding_->attach(view, new CellDelegate(this, view));
-        view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
         footers_[size_t(band)] = new FooterStrip(this, view);
         auto* column = new QVBoxLayout;
@@ -318,12 +317,6 @@ BandedGrid::~BandedGrid() {
 }
 
 QWidget* BandedGrid::viewport() const { return view(Band::Middle)->viewport(); }
-
-BandView* BandedGrid::focusView() const {
-    for (BandView* v : views_)
-        if (v->hasFocus()) return v;
-    return view(Band::Middle);
-}
 
 int BandedGrid::columnOfField(const QString& field) const {
     for (size_t i = 0; i < columns_.size(); ++i)

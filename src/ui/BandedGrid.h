@@ -66,7 +66,6 @@ public:
     int columnOfModel(int modelColumn) const { return modelToColumn_.value(modelColumn, -1); }
     int modelColumn(int column) const;
     BandView* view(Band band) const { return views_[size_t(band)]; }
-    BandView* focusView() const;
 
     void setColumnVisible(int column, bool visible);
     bool isColumnVisible(int column) const { return columns_[size_t(column)].visible; }

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QDate>
 #include <QGuiApplication>
+#include <QMenuBar>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QTime>
 #include <QWidget>
@@ -33,6 +35,15 @@ ScreenStatusBar::ScreenStatusBar(const Layout& layout, const QString& company, c
 
 void ScreenStatusBar::tick() {
     setPanelText(clockPanel_, shortDate(QDate::currentDate()) + QStringLiteral("  ") + longTime(QTime::currentTime()));
+}
+
+QVBoxLayout* screenLayout(QWidget* screen, QMenuBar** bar) {
+    auto* layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    *bar = new QMenuBar(screen);
+    layout->setMenuBar(*bar);
+    return layout;
 }
 
 void fitToWorkArea(QWidget* window) {

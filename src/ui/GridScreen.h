@@ -12,6 +12,8 @@
 
 class QAction;
 
+class QMenuBar;
+class QVBoxLayout;
 class QWidget;
 
 namespace ortelan::ui {
@@ -47,6 +49,9 @@ struct ScreenContext {
 // added to the window (so its key works anywhere in it) and to `commands` by caption.
 QAction* addCommand(QWidget* screen, QHash<QString, QAction*>& commands, const QString& caption,
                     const QKeySequence& key, std::function<void()> run);
+
+// The column a grid screen is built in: no margins or spacing, `bar` on top of it.
+QVBoxLayout* screenLayout(QWidget* screen, QMenuBar** bar);
 
 // A grid screen takes the position and size of the desktop's work area.
 void fitToWorkArea(QWidget* window);

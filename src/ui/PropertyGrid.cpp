@@ -100,7 +100,7 @@ void PropertyGrid::bind(db::Dataset* dataset) {
     if (dataset_) disconnect(dataset_, nullptr, this, nullptr);
     dataset_ = dataset;
     if (dataset) {
-        for (auto signal : {&db::Dataset::currentChanged}) connect(dataset, signal, this, &PropertyGrid::reload);
+        connect(dataset, &db::Dataset::currentChanged, this, &PropertyGrid::reload);
         connect(dataset, &db::Dataset::rowsChanged, this, &PropertyGrid::reload);
         connect(dataset, &db::Dataset::reset, this, &PropertyGrid::reload);
         connect(dataset, &db::Dataset::rowsRemoved, this, &PropertyGrid::reload);
