@@ -43,12 +43,42 @@ QString formatValue(const QVariant& value, ValueFormat format) {
 }
 
 QString cellText(const GridColumn& column, const QVariant& value) {
-    if (!column.iconMap.isEmpty()) return {};
+    if (!column.iconMap.isEmpty() && column.valueMap.isEmpty()) return {};  // icons alone
+    if (column.lookupTexts) return column.lookupTexts->text(value);
     if (!column.valueMap.isEmpty()) {
         const auto mapped = column.valueMap.constFind(value.toString());
         if (mapped != column.valueMap.constEnd()) return *mapped;
+        if (!column.otherText.isNull()) return column.otherText;
     }
     return formatValue(value, column.format);
+}
+
+LookupTexts::LookupTexts(db::Dataset* rows, QString key, QString text)
+    : rows_(rows), key_(std::move(key)), text_(std::move(text)) {
+    auto markStale = [stale = stale_] { *stale = true; };
+    connections_ << QObject::connect(rows, &db::Dataset::reread, markStale)
+                 << QObject::connect(rows, &db::Dataset::reset, markStale)
+                 << QObject::connect(rows, &db::Dataset::rowsInserted, markStale)
+                 << QObject::connect(rows, &db::Dataset::rowsRemoved, markStale)
+                 << QObject::connect(rows, &db::Dataset::rowsChanged, markStale);
+}
+
+LookupTexts::~LookupTexts() {
+    for (const QMetaObject::Connection& c : connections_) QObject::disconnect(c);
+}
+
+QString LookupTexts::text(const QVariant& key) const {
+    if (key.isNull()) return {};
+    if (*stale_) {
+        texts_.clear();
+        if (rows_->isOpen()) {
+            const int k = rows_->columnIndex(key_), t = rows_->columnIndex(text_);
+            for (int r = 0; k >= 0 && t >= 0 && r < rows_->rowCount(); ++r)
+                texts_.insert(rows_->value(r, k).toString(), rows_->value(r, t).toString());
+        }
+        *stale_ = false;
+    }
+    return texts_.value(key.toString());
 }
 
 std::optional<double> parseNumber(const QString& text) {
@@ -59,6 +89,28 @@ std::optional<double> parseNumber(const QString& text) {
     if (!ok) v = QLocale::c().toDouble(t, &ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+GridColumn GridColumn::values(const QString& caption, const QString& field, int width,
+                              const std::vector<std::pair<QString, QString>>& values, Band band) {
+    GridColumn c = text(caption, field, width, band);
+    c.editor = EditorKind::ValueList;
+    for (const auto& [stored, shown] : values) {
+        c.valueMap.insert(stored, shown);
+        c.valueOrder << stored;
+    }
+    return c;
+}
+
+GridColumn GridColumn::lookupOf(const QString& caption, const QString& field, int width, db::Dataset* rows,
+                                const QString& key, const QString& text, Band band) {
+    GridColumn c = GridColumn::text(caption, field, width, band);
+    c.editor = EditorKind::Lookup;
+    c.lookup = rows;
+    c.lookupKey = key;
+    c.lookupText = text;
+    c.lookupTexts = std::make_shared<LookupTexts>(rows, key, text);
+    return c;
 }
 
 GridColumn GridColumn::text(const QString& caption, const QString& field, int width, Band band) {

@@ -30,6 +30,24 @@ enum class Footer { None, Sum, Count, Custom };
 
 enum class EditorKind { Text, Date, Money, Number, ValueList, Lookup, Memo };
 
+// The shown texts of a lookup dataset by key, gathered again after its rows change, so a
+// grid of many rows finds each cell's text at once.
+class LookupTexts {
+public:
+    LookupTexts(db::Dataset* rows, QString key, QString text);
+    ~LookupTexts();
+    LookupTexts(const LookupTexts&) = delete;
+    LookupTexts& operator=(const LookupTexts&) = delete;
+    QString text(const QVariant& key) const;
+
+private:
+    db::Dataset* rows_;
+    QString key_, text_;
+    mutable QHash<QString, QString> texts_;
+    std::shared_ptr<bool> stale_ = std::make_shared<bool>(true);
+    QList<QMetaObject::Connection> connections_;
+};
+
 // Everything a screen says about one column, once: the grid, its footer, its exports and
 // later the printouts read the same description.
 struct GridColumn {
@@ -50,12 +68,17 @@ struct GridColumn {
     // Per-row colour (a row rule), asked instead of textColour.
     std::function<QColor(const db::Dataset& rows, int row)> rowColour;
     QHash<QString, QString> valueMap;  // stored value → text shown
+    QStringList valueOrder;            // the order a value list offers them in
+    QString otherText;                 // shown for a value outside the map, when set
     QHash<QString, QIcon> iconMap;     // stored value → icon shown instead of text
     QIcon icon;                        // the icon of a FixedIcon column
     EditorKind editor = EditorKind::Text;
-    // Lookup: rows of another dataset, stored by lookupKey and shown by lookupText.
+    // Lookup: rows of another dataset, stored by lookupKey and shown by lookupText; its
+    // list also shows lookupDetail beside the text.
     db::Dataset* lookup = nullptr;
-    QString lookupKey, lookupText;
+    QString lookupKey, lookupText, lookupDetail;
+    int lookupListWidth = 0;
+    std::shared_ptr<LookupTexts> lookupTexts;
     // A text column with suggestions offers these while typing and adds what is typed
     // (the screen owns the list, loads and saves it); `pick` is the button in the cell.
     std::shared_ptr<QStringList> suggestions;
@@ -68,6 +91,11 @@ struct GridColumn {
     static GridColumn money(const QString& caption, const QString& field, int width, Band band = Band::Middle);
     static GridColumn rowNumber(int width, Band band = Band::Left);
     static GridColumn fixedIcon(const QIcon& icon, int width, Band band = Band::Left);
+    // A value list: stored value and the text shown, in the order the list offers them.
+    static GridColumn values(const QString& caption, const QString& field, int width,
+                             const std::vector<std::pair<QString, QString>>& values, Band band = Band::Middle);
+    static GridColumn lookupOf(const QString& caption, const QString& field, int width, db::Dataset* rows,
+                               const QString& key, const QString& text, Band band = Band::Middle);
     static GridColumn icons(const QString& caption, const QString& field, int width,
                             QHash<QString, QIcon> icons, Band band = Band::Middle);
 

@@ -1,6 +1,9 @@
 #include "GridEditors.h"
 
 #include <QComboBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QAction>
 #include <QCompleter>
 #include <QDate>
@@ -18,12 +21,47 @@ const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
 bool isNumberKind(EditorKind kind) { return kind == EditorKind::Money || kind == EditorKind::Number; }
 
-QStringList sortedKeys(const GridColumn& column) {
+// The values a list offers: in the column's order when it gives one, else sorted.
+QStringList listedKeys(const GridColumn& column) {
+    if (!column.valueOrder.isEmpty()) return column.valueOrder;
     QStringList keys = column.valueMap.keys();
     for (const QString& k : column.iconMap.keys())
         if (!keys.contains(k)) keys << k;
     keys.sort();
     return keys;
+}
+
+// The rows of a lookup column: an empty choice, then each row's text (and detail, in a
+// second column without header or lines).
+QComboBox* lookupBox(const GridColumn& column, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    const db::Dataset* rows = column.lookup;
+    const int key = rows && rows->isOpen() ? rows->columnIndex(column.lookupKey) : -1;
+    const int text = key >= 0 ? rows->columnIndex(column.lookupText) : -1;
+    const int detail = key >= 0 && !column.lookupDetail.isEmpty() ? rows->columnIndex(column.lookupDetail) : -1;
+    auto* model = new QStandardItemModel(0, detail >= 0 ? 2 : 1, box);
+    model->appendRow(new QStandardItem());
+    for (int r = 0; text >= 0 && r < rows->rowCount(); ++r) {
+        auto* item = new QStandardItem(rows->value(r, text).toString());
+        item->setData(rows->value(r, key), Qt::UserRole);
+        QList<QStandardItem*> line{item};
+        if (detail >= 0) line << new QStandardItem(rows->value(r, detail).toString());
+        model->appendRow(line);
+    }
+    box->setModel(model);
+    if (detail >= 0 || column.lookupListWidth > 0) {
+        auto* list = new QTableView(box);
+        list->horizontalHeader()->hide();
+        list->verticalHeader()->hide();
+        list->setShowGrid(false);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->horizontalHeader()->setStretchLastSection(true);
+        list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
+        box->setView(list);
+        list->setColumnWidth(0, std::max(column.lookupListWidth, 200) * 2 / 3);
+        list->setMinimumWidth(column.lookupListWidth);
+    }
+    return box;
 }
 
 }  // namespace
@@ -48,20 +86,10 @@ protected:
 
 QWidget* createCellEditor(const GridColumn& column, QWidget* parent) {
     if (column.editor == EditorKind::Memo) return new MemoEditor(parent);
-    if (column.editor == EditorKind::Lookup) {
-        auto* box = new QComboBox(parent);
-        box->addItem(QString(), QVariant());
-        if (column.lookup && column.lookup->isOpen()) {
-            const int key = column.lookup->columnIndex(column.lookupKey);
-            const int text = column.lookup->columnIndex(column.lookupText);
-            for (int r = 0; r < column.lookup->rowCount(); ++r)
-                box->addItem(column.lookup->value(r, text).toString(), column.lookup->value(r, key));
-        }
-        return box;
-    }
+    if (column.editor == EditorKind::Lookup) return lookupBox(column, parent);
     if (column.editor == EditorKind::ValueList) {
         auto* box = new QComboBox(parent);
-        for (const QString& key : sortedKeys(column))
+        for (const QString& key : listedKeys(column))
             box->addItem(column.iconMap.value(key), column.valueMap.value(key, key), key);
         return box;
     }

@@ -59,11 +59,11 @@ QVariant valueAt(const BandedGrid& grid, int row, int column) {
     return rows.value(row, rows.columnIndex(grid.column(column).field));
 }
 
-// An icon column exports the stored value, since a file has no icons.
+// A column of icons alone exports the stored value, since a file has no icons.
 QString textAt(const BandedGrid& grid, int row, int column) {
     const GridColumn& c = grid.column(column);
     const QVariant v = valueAt(grid, row, column);
-    return c.iconMap.isEmpty() ? cellText(c, v) : v.toString();
+    return c.iconMap.isEmpty() || !c.valueMap.isEmpty() ? cellText(c, v) : v.toString();
 }
 
 void writeTextLike(ExportKind kind, const BandedGrid& grid, const std::vector<int>& columns, QIODevice& out) {
@@ -139,7 +139,7 @@ void writeWorkbook(const BandedGrid& grid, const std::vector<int>& columns, cons
                 const QDate d = v.toDate();
                 lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};
                 worksheet_write_datetime(sheet, row, col, &when, date);
-            } else if (c.iconMap.isEmpty() && c.valueMap.isEmpty() &&
+            } else if (c.iconMap.isEmpty() && c.valueMap.isEmpty() && !c.lookupTexts &&
                        (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
                         v.typeId() == QMetaType::LongLong)) {
                 worksheet_write_number(sheet, row, col, v.toDouble(),

@@ -1,0 +1,443 @@
+#include "MovementEntry.h"
+
+#include "MruList.h"
+#include "TFrm_Mru.h"
+#include "ui/DatePresets.h"
+#include "ui/GridExport.h"
+#include "ui/GridTools.h"
+#include "ui/MessageService.h"
+#include "ui/PropertyGrid.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace ortelan::movements {
+
+using ui::Band;
+using ui::EditorKind;
+using ui::GridColumn;
+using ui::PropertyRow;
+
+namespace {
+
+const char* const kDocumentTypes[] = {"ALIŞ",    "AÇIK HESAP", "DEKONT",   "DEVİR",      "FATURA",
+                                      "HAVALE",  "KREDİ KARTI", "MASRAF",  "MUTABAKAT",  "NAKİT",
+                                      "PEŞİNAT", "POLİÇE",     "SATIŞ",    "SENET",      "TAKSİT",
+                                      "VADE FARKI", "ÇEK",     "İADE",     "İŞÇİLİK",    "MAKBUZ"};
+
+// Text colour of a whole row by its debit/credit flag.
+QColor flagColour(const db::Dataset& rows, int row) {
+    const QString flag = rows.value(row, rows.columnIndex(QStringLiteral("BORC_ALACAK"))).toString();
+    if (flag == u"A") return QColor(Qt::blue);
+    if (flag == u"B") return QColor(Qt::red);
+    if (flag == u"-") return QColor(Qt::darkGreen);
+    return {};
+}
+
+GridColumn documentTypes() {
+    std::vector<std::pair<QString, QString>> types;
+    for (const char* type : kDocumentTypes) types.emplace_back(QString::fromUtf8(type), QString::fromUtf8(type));
+    GridColumn c = GridColumn::values(QStringLiteral("İşlem Şekli"), QStringLiteral("EVRAK_TIPI"), 100, types);
+    c.otherText = QStringLiteral("...");
+    const QIcon document = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    for (const auto& type : types) c.iconMap.insert(type.first, document);
+    return c;
+}
+
+GridColumn debitCredit() {
+    GridColumn c = GridColumn::values(QStringLiteral("B / A / -"), QStringLiteral("BORC_ALACAK"), 80,
+                                      {{QStringLiteral("B"), QStringLiteral("BORÇLU")},
+                                       {QStringLiteral("A"), QStringLiteral("ALACAKLI")},
+                                       {QStringLiteral("-"), QStringLiteral("-")}});
+    c.valueMap.insert(QString(), QStringLiteral("..."));
+    c.iconMap = {{QStringLiteral("B"), ui::letterIcon(QStringLiteral("B"), Qt::red)},
+                 {QStringLiteral("A"), ui::letterIcon(QStringLiteral("A"), Qt::blue)},
+                 {QStringLiteral("-"), ui::letterIcon(QStringLiteral("-"), Qt::darkGreen)}};
+    return c;
+}
+
+GridColumn dateColumn(const QString& caption, const QString& field, int width, Band band) {
+    GridColumn c = GridColumn::text(caption, field, width, band);
+    c.editor = EditorKind::Date;
+    return c;
+}
+
+GridColumn quantity(const QString& caption, const QString& field, int width) {
+    GridColumn c = GridColumn::text(caption, field, width);
+    c.editor = EditorKind::Number;
+    c.format = ui::ValueFormat::Quantity;
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return c;
+}
+
+GridColumn rowMarker() {
+    GridColumn marker = GridColumn::icons(QStringLiteral(" "), QStringLiteral("EDIT_RECORD"), 28,
+                                          {{QStringLiteral("E"), ui::letterIcon(QStringLiteral("E"), QColor(0xE0, 0x80, 0))},
+                                           {QStringLiteral("P"), ui::letterIcon(QStringLiteral("P"), QColor(0x70, 0x70, 0x70))},
+                                           {QStringLiteral("I"), ui::letterIcon(QStringLiteral("I"), QColor(0, 0x90, 0))}},
+                                          Band::Left)
+                            .shownOnly();
+    marker.remembered = false;
+    return marker;
+}
+
+std::vector<PropertyRow> addressRows() {
+    return {PropertyRow::text(QStringLiteral("Cari Ünvanı :"), QStringLiteral("UNVANI")),
+            PropertyRow::text(QStringLiteral("Adres :"), QStringLiteral("ADRES_1")),
+            PropertyRow::text(QStringLiteral("Adres Devamı :"), QStringLiteral("ADRES_2")),
+            PropertyRow::text(QStringLiteral("Vergi Dairesi :"), QStringLiteral("VERGI_DAIRESI")),
+            PropertyRow::text(QStringLiteral("Vergi No :"), QStringLiteral("VERGI_NO"))};
+}
+
+std::vector<PropertyRow> phoneRows() {
+    std::vector<PropertyRow> rows;
+    for (const auto& [caption, field] : {std::pair{"Telefon No 1 :", "TEL_NO_1"}, std::pair{"Telefon No 2 :", "TEL_NO_2"},
+                                         std::pair{"Faks No :", "FAKS_NO"}, std::pair{"Gsm No :", "GSM_NO"}}) {
+        PropertyRow r = PropertyRow::text(QString::fromUtf8(caption), QString::fromLatin1(field));
+        r.editor = ui::PropertyEditor::Mask;
+        r.mask = ui::kPhoneMask;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::vector<PropertyRow> totalRows() {
+    auto money = [](const char* caption, const char* field) {
+        PropertyRow r = PropertyRow::text(QString::fromUtf8(caption), QString::fromLatin1(field));
+        r.editor = ui::PropertyEditor::Money;
+        return r;
+    };
+    PropertyRow state = PropertyRow::text(QStringLiteral("Bakiye Durum :"), QStringLiteral("BAKIYE_DURUM"));
+    state.displayTexts = {{QStringLiteral("K"), QStringLiteral("KAPALI")},
+                          {QStringLiteral("B"), QStringLiteral("BİZE BORÇLU")},
+                          {QStringLiteral("A"), QStringLiteral("BİZDEN ALACAKLI")}};
+    return {money("Alacak :", "TOPLAM_ALACAK"), money("Borç :", "TOPLAM_BORC"), money("Bakiye :", "TOPLAM_BAKIYE"),
+            state};
+}
+
+}  // namespace
+
+MovementEntry::MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      dm_(dm),
+      context_(context),
+      movements_(data.movements),
+      account_(data.account),
+      openFlag_(data.openFlag),
+      layoutFile_(std::move(data.layoutFile)),
+      binding_(&data.movements) {
+    for (const auto& [field, list] : {std::pair{"ACIKLAMA", 1}, std::pair{"BIRIM", 2}, std::pair{"BANKA", 3},
+                                      std::pair{"SUBE", 4}, std::pair{"HESAP_SAHIBI", 5}})
+        suggestions_.push_back({QString::fromLatin1(field), list, std::make_shared<QStringList>()});
+    // A saved movement is locked in the grid until it is reopened with F5.
+    movements_.setRowEditable(
+        [](const db::RecordView& row) { return row.value(QStringLiteral("EDIT_RECORD")).toString() != u"P"; });
+    layout_ = ui::screenLayout(this, &menuBar_);
+    toolbar_ = new QToolBar(this);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar_->setIconSize(QSize(24, 24));
+    gridPopup_ = new QMenu(this);
+    filterMenu_ = new QMenu(QStringLiteral("Filtre Uygula"), this);
+    ui::fillFilterMenu(filterMenu_, &movements_,
+                       {{QStringLiteral("Tarih"), QStringLiteral("TARIH")},
+                        {QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI")}});
+    exportMenu_ = new QMenu(QStringLiteral("Gönder"), this);
+}
+
+MovementEntry::~MovementEntry() { movements_.setRowEditable({}); }
+
+std::vector<GridColumn> MovementEntry::movementColumns() {
+    QStyle* s = QApplication::style();
+    GridColumn id = GridColumn::text(QStringLiteral("ID"), QStringLiteral("ID"), 40, Band::Left).hidden().shownOnly();
+    id.remembered = false;
+    GridColumn amount = GridColumn::money(QStringLiteral("İşlem Tutarı"), QStringLiteral("TUTAR"), 75, Band::Right);
+    amount.format = ui::ValueFormat::Amount;
+    amount.filterable = false;
+    GridColumn notes = GridColumn::text(QStringLiteral("Notlar"), QStringLiteral("NOTLAR"), 36, Band::Right);
+    notes.editor = EditorKind::Memo;
+    notes.filterable = false;
+    GridColumn documentNo = GridColumn::text(QStringLiteral("Evrak No"), QStringLiteral("EVRAK_NO"), 120);
+    documentNo.filterable = false;
+    GridColumn ownOrEndorsed = GridColumn::values(QStringLiteral("Kendi / Ciro"), QStringLiteral("KENDI_CIRO"), 80,
+                                                  {{QStringLiteral("KENDİ"), QStringLiteral("KENDİ")},
+                                                   {QStringLiteral("CİRO"), QStringLiteral("CİRO")}});
+
+    std::vector<GridColumn> c{
+        GridColumn::fixedIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView), 27),
+        rowMarker(),
+        GridColumn::rowNumber(50).counted(),
+        dateColumn(QStringLiteral("Tarih"), QStringLiteral("TARIH"), 80, Band::Left),
+        id,
+        GridColumn::text(QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA"), 200),
+        documentTypes(),
+        debitCredit(),
+        dateColumn(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI"), 80, Band::Middle),
+        GridColumn::text(QStringLiteral("Vade"), QStringLiteral("VADE"), 66).shownOnly(),
+        GridColumn::text(QStringLiteral("Geçen Vade"), QStringLiteral("VADE_GECEN"), 80).shownOnly(),
+        documentNo,
+        GridColumn::text(QStringLiteral("Banka Adı"), QStringLiteral("BANKA"), 130),
+        GridColumn::text(QStringLiteral("Banka Şubesi"), QStringLiteral("SUBE"), 164),
+        GridColumn::text(QStringLiteral("Özel Kod 1"), QStringLiteral("OZEL_KOD_1"), 150),
+        GridColumn::text(QStringLiteral("Özel Kod 2"), QStringLiteral("OZEL_KOD_2"), 150),
+        GridColumn::text(QStringLiteral("Özel Kod 3"), QStringLiteral("OZEL_KOD_3"), 150),
+        ownOrEndorsed,
+        GridColumn::text(QStringLiteral("Ciro Eden"), QStringLiteral("CIRO_EDEN"), 200),
+        GridColumn::text(QStringLiteral("Hesap No"), QStringLiteral("HESAP_NO"), 124),
+        GridColumn::text(QStringLiteral("Hesap Sahibi"), QStringLiteral("HESAP_SAHIBI"), 200),
+        GridColumn::text(QStringLiteral("Birim"), QStringLiteral("BIRIM"), 64),
+        quantity(QStringLiteral("Miktar"), QStringLiteral("MIKTAR"), 64),
+        quantity(QStringLiteral("Birim Fiyat"), QStringLiteral("BIRIM_FIYAT"), 80),
+        amount,
+        notes,
+    };
+    for (GridColumn& column : c) {
+        for (const Suggestions& list : suggestions_) {
+            if (column.field != list.field) continue;
+            column.suggestions = list.entries;
+            column.suggestionRows = list.list == 1 ? 10 : 7;
+            column.pick = [this, field = list.field] {
+                QTimer::singleShot(0, this, [this, field] { ui::runGuarded(this, [&] { pickSuggestion(field); }); });
+            };
+        }
+        if (column.kind == GridColumn::Kind::Field && column.field != u"EDIT_RECORD" && column.field != u"ID")
+            column.rowColour = flagColour;
+        // The always-shown columns are not the user's to hide.
+        for (const char* fixed : {"TARIH", "ACIKLAMA", "EVRAK_TIPI", "BORC_ALACAK", "TUTAR"})
+            if (column.field == QLatin1String(fixed)) column.remembered = false;
+    }
+    return c;
+}
+
+void MovementEntry::buildGrid(std::vector<GridColumn> columns) {
+    grid_ = new ui::BandedGrid(&binding_, std::move(columns), this);
+    ui::fillExportMenu(exportMenu_, grid_);
+    connect(grid_, &ui::BandedGrid::contextMenuRequested, this, [this](const QPoint& at) { gridPopup_->popup(at); });
+}
+
+QAction* MovementEntry::add(const QString& caption, const QKeySequence& key, std::function<void()> run) {
+    return ui::addCommand(this, actions_, caption, key, std::move(run));
+}
+
+void MovementEntry::addSharedCommands() {
+    add(QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); });
+    add(QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { cancel(); });
+    add(QStringLiteral("F5 Değiştir"), Qt::Key_F5, [this] { reopenRow(); });
+    add(QStringLiteral("Cari Hareket Ekle"), Qt::Key_Insert, [this] { addMovement(); });
+    add(QStringLiteral("Cari Hareketi Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteMovement(); });
+    add(QStringLiteral("Sıralama İptal"), {}, [this] { cancelSort(); });
+    add(QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid_); });
+}
+
+void MovementEntry::fill(QMenu* menu, std::initializer_list<const char*> items) const {
+    for (const char* item : items) {
+        if (!item)
+            menu->addSeparator();
+        else
+            menu->addAction(action(QString::fromUtf8(item)));
+    }
+}
+
+// A large button that runs a command; it is enabled as the command is.
+void MovementEntry::addButton(const char* caption, QStyle::StandardPixmap icon) {
+    QAction* source = action(QString::fromUtf8(caption));
+    auto* b = new QAction(style()->standardIcon(icon), source->text(), toolbar_);
+    b->setEnabled(source->isEnabled());
+    connect(b, &QAction::triggered, source, &QAction::trigger);
+    toolbar_->addAction(b);
+}
+
+// The account's address, telephones and totals, read-only and bold on white.
+QWidget* MovementEntry::accountBlocks(QWidget* parent) {
+    auto* blocks = new QWidget(parent);
+    auto* row = new QHBoxLayout(blocks);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto block = [&](std::vector<PropertyRow> rows, int width, int captionWidth) {
+        auto* g = new ui::PropertyGrid(std::move(rows), blocks);
+        g->setAllReadOnly(true);
+        g->setCaptionWidth(captionWidth);
+        g->setFixedWidth(width);
+        g->setFrameShape(QFrame::NoFrame);
+        g->setHeaderHidden(true);
+        g->bind(&account_);
+        QFont f = g->font();
+        f.setBold(true);
+        g->setFont(f);
+        row->addWidget(g);
+        return g;
+    };
+    block(addressRows(), 354, 110);
+    block(phoneRows(), 175, 95);
+    row->addStretch(1);
+    totals_ = block(totalRows(), 227, 100);
+    return blocks;
+}
+
+void MovementEntry::arrange(QWidget* header) {
+    header->setAutoFillBackground(true);
+    QPalette white = header->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    header->setPalette(white);
+    layout_->addWidget(toolbar_);
+    layout_->addWidget(header);
+    layout_->addWidget(grid_, 1);
+    layout_->addWidget(new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 250, 150}, 5, 6, 8}, context_.company,
+                                               context_.user, this));
+    ui::fitToWorkArea(this);
+}
+
+// ---- lifecycle -------------------------------------------------------------------------
+
+void MovementEntry::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    open_.emplace(openFlag_);
+    grid_->restoreLayout(context_.settingsFile(layoutFile_));
+    loadSuggestions();
+    ui::runGuarded(this, [this] { openData(); });
+    grid_->setFocus();
+}
+
+// Only F2 and F3 end the pending work; Esc and the window manager do not.
+void MovementEntry::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+void MovementEntry::closeEvent(QCloseEvent* event) {
+    if (!leaving_) event->ignore();
+}
+
+void MovementEntry::done(int result) {
+    if (!leaving_) return;
+    open_.reset();
+    grid_->saveLayout(context_.settingsFile(layoutFile_));
+    movements_.close();
+    account_.close();
+    closeData();
+    QDialog::done(result);
+}
+
+// ---- commands --------------------------------------------------------------------------
+
+// What is still in a cell editor belongs to the row being saved.
+void MovementEntry::commitOpenEditor() {
+    QWidget* focused = QApplication::focusWidget();
+    for (Band band : {Band::Left, Band::Middle, Band::Right}) {
+        ui::BandView* view = grid_->view(band);
+        if (!focused || !view->viewport()->isAncestorOf(focused)) continue;  // no editor open in this band
+        QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, focused));
+        QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, focused),
+                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
+}
+
+void MovementEntry::save() {
+    movements_.clearFilter();
+    commitOpenEditor();
+    movements_.post();
+    account_.post();
+    dm_.IBTransaction.commitRetaining();
+    account_.refresh();
+    movements_.refresh();
+    // Saved movements are locked, the ones the filter hid included.
+    db::Query& lock = dm_.Tbl_Tmp;
+    lock.close();
+    lockSaved(lock);
+    dm_.IBTransaction.commitRetaining();
+    movements_.refresh();
+    saveSuggestions();
+    leaving_ = true;
+    accept();
+}
+
+void MovementEntry::cancel() {
+    movements_.clearFilter();
+    movements_.cancel();
+    account_.cancel();
+    dm_.IBTransaction.rollbackRetaining();
+    leaving_ = true;
+    reject();
+}
+
+void MovementEntry::reopenRow() {
+    if (movements_.isEmpty()) return;
+    movements_.edit();
+    movements_.setValue(QStringLiteral("EDIT_RECORD"), QStringLiteral("E"));
+    movements_.post();
+}
+
+void MovementEntry::addMovement() {
+    movements_.last();
+    movements_.append();
+    movements_.setValue(QStringLiteral("EDIT_RECORD"), QStringLiteral("I"));
+    movements_.post();
+    grid_->focusColumn(grid_->columnOfField(QStringLiteral("TARIH")));
+    grid_->setFocus();
+}
+
+void MovementEntry::deleteMovement() {
+    if (movements_.isEmpty()) {
+        ui::warn(this, QStringLiteral("Silinecek kayıt bulunamadı."), QStringLiteral("Dikkat"));
+        return;
+    }
+    const QString question = ui::formatValue(movements_.value(QStringLiteral("TARIH")), ui::ValueFormat::Plain) +
+                             QStringLiteral("\n\r") + movements_.value(QStringLiteral("ACIKLAMA")).toString() +
+                             QStringLiteral("\n\r") + QStringLiteral("bu kaydı silmek istiyor musunuz?");
+    if (!ui::askYesNo(this, question, QStringLiteral("Dikkat"), ui::MessageIcon::Warning)) return;
+    movements_.remove();
+}
+
+// Back to the order the movements were entered in.
+void MovementEntry::cancelSort() { movements_.setSort({{QStringLiteral("ID"), Qt::AscendingOrder}}); }
+
+void MovementEntry::loadSuggestions() {
+    for (const Suggestions& list : suggestions_)
+        *list.entries = loadMruFile(context_.settingsFile(mruFileName(list.list)));
+}
+
+void MovementEntry::saveSuggestions() const {
+    for (const Suggestions& list : suggestions_) saveMruFile(context_.settingsFile(mruFileName(list.list)), *list.entries);
+}
+
+QStringList MovementEntry::suggestionsOf(const QString& field) const {
+    for (const Suggestions& list : suggestions_)
+        if (list.field == field) return *list.entries;
+    return {};
+}
+
+// The button in a suggestion cell: the list goes to its file with what was typed so far,
+// the user edits the file, and the cell opens again on the reloaded list.
+void MovementEntry::pickSuggestion(const QString& field) {
+    const auto list = std::find_if(suggestions_.begin(), suggestions_.end(),
+                                   [&](const Suggestions& s) { return s.field == field; });
+    if (list == suggestions_.end()) return;
+    commitOpenEditor();
+    const QString path = context_.settingsFile(mruFileName(list->list));
+    saveMruFile(path, *list->entries);
+    {
+        TFrm_Mru editor(context_.programFolder + QStringLiteral("/Ayarlar"), list->list, this);
+        editor.exec();
+    }
+    movements_.post();
+    if (movements_.currentRow() >= 0) movements_.refreshRow();
+    *list->entries = loadMruFile(path);
+    if (movements_.isEmpty()) return;
+    reopenRow();
+    const int column = grid_->columnOfField(field);
+    ui::BandView* view = grid_->view(grid_->column(column).band);
+    const QModelIndex cell = binding_.model()->index(movements_.currentRow(), grid_->modelColumn(column));
+    view->setFocus();
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+}
+
+}  // namespace ortelan::movements
