@@ -13,6 +13,26 @@
 
 namespace ortelan::accounts {
 
+void defineNewAccount(QWidget* parent, data::Frm_DataModule& dm) {
+    db::Dataset& groups = dm.Tbl_Cari_Grup_Liste;
+    const bool groupsWereOpen = groups.isOpen();
+    groups.open();
+    db::Dataset& card = dm.Tbl_Cari_Kart;
+    card.close();
+    card.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
+    card.setParam(QStringLiteral("ID"), QVariant());
+    card.open();
+    card.append();
+    // The new key is known once the row exists; the card's select follows it.
+    card.setParam(QStringLiteral("ID"), card.value(QStringLiteral("ID")));
+    card.post();
+    {
+        TFrm_Cari_Kart dialog(dm, TFrm_Cari_Kart::Mode::New, parent);
+        dialog.exec();
+    }
+    if (!groupsWereOpen) groups.close();
+}
+
 namespace {
 
 std::vector<ui::PropertyRow> cardRows(data::Frm_DataModule& dm) {
@@ -130,11 +150,13 @@ bool TFrm_Cari_Kart::save() {
     const QVariant id = card.value(QStringLiteral("ID"));
     const QVariant group = card.value(QStringLiteral("CARI_GRUP_ID"));
     dm_.IBTransaction1.commitRetaining();
-    // The list shows the saved account selected inside its group.
-    dm_.Tbl_Cari_Liste.close();
-    if (dm_.Tbl_Cari_Grup_Liste.isOpen()) dm_.Tbl_Cari_Grup_Liste.locate(QStringLiteral("PR_ID"), group);
-    dm_.Tbl_Cari_Liste.open();
-    dm_.Tbl_Cari_Liste.locate(QStringLiteral("ID"), id);
+    // An open account list shows the saved account selected inside its group.
+    if (dm_.Tbl_Cari_Liste.isOpen()) {
+        dm_.Tbl_Cari_Liste.close();
+        if (dm_.Tbl_Cari_Grup_Liste.isOpen()) dm_.Tbl_Cari_Grup_Liste.locate(QStringLiteral("PR_ID"), group);
+        dm_.Tbl_Cari_Liste.open();
+        dm_.Tbl_Cari_Liste.locate(QStringLiteral("ID"), id);
+    }
     finish(QDialog::Accepted);
     return true;
 }

@@ -13,6 +13,10 @@ class PropertyGrid;
 
 namespace ortelan::accounts {
 
+// A new account, written at once so it has its key, then completed or dropped in its
+// card. The group list the card picks from is opened for it when no screen holds it open.
+void defineNewAccount(QWidget* parent, data::Frm_DataModule& dm);
+
 // "Cari Kart": one account in a property list, saved by committing or dropped by rolling
 // back the card's own transaction. The caller has put Tbl_Cari_Kart on the account.
 class TFrm_Cari_Kart : public QDialog {

@@ -386,19 +386,7 @@ bool TFrm_Cari_Liste::emptyGridSays(const QString& text) {
     return true;
 }
 
-void TFrm_Cari_Liste::newAccount() {
-    db::Dataset& card = dm_.Tbl_Cari_Kart;
-    card.close();
-    card.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
-    card.setParam(QStringLiteral("ID"), QVariant());
-    card.open();
-    card.append();
-    // The new key is known once the row exists; the card's select follows it.
-    card.setParam(QStringLiteral("ID"), card.value(QStringLiteral("ID")));
-    card.post();
-    TFrm_Cari_Kart dialog(dm_, TFrm_Cari_Kart::Mode::New, this);
-    dialog.exec();
-}
+void TFrm_Cari_Liste::newAccount() { defineNewAccount(this, dm_); }
 
 void TFrm_Cari_Liste::changeAccount() {
     if (emptyGridSays(QStringLiteral("Değiştirilecek kayıt bulunumadı !"))) return;

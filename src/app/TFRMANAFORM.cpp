@@ -1,6 +1,7 @@
 #include "TFRMANAFORM.h"
 
 #include "LoginPanel.h"
+#include "accounts/TFrm_Cari_Kart.h"
 #include "accounts/TFrm_Cari_Liste.h"
 #include "data/Frm_DataModule.h"
 #include "data/Frm_DataModule_Firma.h"
@@ -8,6 +9,7 @@
 #include "data/PasswordHash.h"
 #include "data/Settings.h"
 #include "db/DbError.h"
+#include "movements/TFrm_Hizli_Cari_Hareket.h"
 #include "reports/Frm_DataModule_Rapor.h"
 #include "services/FRMHAKKINDA.h"
 #include "services/FrmOnlineYardim.h"
@@ -60,8 +62,7 @@ TFRMANAFORM::~TFRMANAFORM() { qApp->removeEventFilter(this); }
 
 void TFRMANAFORM::buildWindow() {
     commands_ = new Commands(this);
-    for (int code : {Kullanicilar, VadesiGelenler, SirketBilgisi, TopluCariHareket, IsKarti,
-                     IsKartiRaporlar, FaturaYazdir})
+    for (int code : {Kullanicilar, VadesiGelenler, SirketBilgisi, IsKarti, IsKartiRaporlar, FaturaYazdir})
         commands_->action(code)->setEnabled(false);  // their screens are not part of this version yet
 
     menuBar()->setNativeMenuBar(false);
@@ -111,6 +112,7 @@ void TFRMANAFORM::wireCommands() {
     auto on = [this](int code, auto slot) { connect(commands_->action(code), &QAction::triggered, this, slot); };
     on(ProgramdanCikis, [this] { askToExit(); });
     on(CariHesaplar, [this] { openAccounts(); });
+    on(TopluCariHareket, [this] { openQuickEntry(); });
     on(SirketDegistir, [this] { changeCompany(); });
     on(Hakkinda, [this] { services::FRMHAKKINDA::showModal(this); });
     on(OnlineYardim, [this] { services::FrmOnlineYardim::showModal(this); });
@@ -287,9 +289,19 @@ void TFRMANAFORM::openAccounts() {
     if (!loggedIn_) return;
     const accounts::ReportAccess reports{reports_.get(), &registry_->Tbl_Firmalar,
                                          programFolder_ + QStringLiteral("/Rapor")};
-    accounts::TFrm_Cari_Liste screen(*company_, {registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_},
-                                     reports, this);
+    accounts::TFrm_Cari_Liste screen(*company_, screenContext(), reports, this);
     screen.exec();
+}
+
+void TFRMANAFORM::openQuickEntry() {
+    if (!loggedIn_) return;
+    movements::TFrm_Hizli_Cari_Hareket screen(
+        *company_, screenContext(), [this](QWidget* parent) { accounts::defineNewAccount(parent, *company_); }, this);
+    screen.exec();
+}
+
+ui::ScreenContext TFRMANAFORM::screenContext() const {
+    return {registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_};
 }
 
 void TFRMANAFORM::tick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Commands.h"
+#include "ui/GridScreen.h"
 
 #include <QMainWindow>
 #include <QElapsedTimer>
@@ -72,6 +73,8 @@ private:
     void updateLoginPanels();
     void tick();
     void openAccounts();
+    void openQuickEntry();
+    ui::ScreenContext screenContext() const;
     void openProgramFolder();
     void storeHashIfLegacy(const QString& password);
 

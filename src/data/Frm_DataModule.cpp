@@ -134,6 +134,10 @@ void Frm_DataModule::configureCatalogue() {
         d.setValue(QStringLiteral("TARIH"), QDate::currentDate());
         d.setValue(QStringLiteral("ISLEM_YERI"), QStringLiteral("CH"));
     });
+    // The header shows the account's totals as the database holds them after every post.
+    Tbl_Hizli_Cari_Hareket.setAfterRowRefresh([this](db::Dataset&) {
+        if (Tbl_Hizli_Cari_Hareket_Cari.isOpen()) Tbl_Hizli_Cari_Hareket_Cari.refresh();
+    });
     Tbl_Hizli_Cari_Hareket_Cari.setSelectSql(QStringLiteral("SELECT * FROM CARI_KART WHERE ID=:cari_kart_id"));
     Tbl_Hizli_Cari_Hareket_Cari.setModify(accounts());
     Tbl_Hizli_Cari_Hareket_Cari.setMaster(&Tbl_Hizli_Cari_Hareket, QStringLiteral("cari_kart_id"),

@@ -212,6 +212,7 @@ std::vector<GridColumn> MovementEntry::movementColumns() {
         // The always-shown columns are not the user's to hide.
         for (const char* fixed : {"TARIH", "ACIKLAMA", "EVRAK_TIPI", "BORC_ALACAK", "TUTAR"})
             if (column.field == QLatin1String(fixed)) column.remembered = false;
+        column.sortRemembered = column.field == u"TARIH";
     }
     return c;
 }
@@ -252,6 +253,18 @@ void MovementEntry::addButton(const char* caption, QStyle::StandardPixmap icon) 
     b->setEnabled(source->isEnabled());
     connect(b, &QAction::triggered, source, &QAction::trigger);
     toolbar_->addAction(b);
+}
+
+// The large buttons both screens start their toolbar with.
+void MovementEntry::addSharedButtons() {
+    addButton("F2 Kaydet", QStyle::SP_DialogSaveButton);
+    addButton("F3 Vazgeç", QStyle::SP_DialogCancelButton);
+    toolbar_->addSeparator();
+    addButton("F5 Değiştir", QStyle::SP_FileDialogDetailedView);
+    toolbar_->addSeparator();
+    addButton("Cari Hareket Ekle", QStyle::SP_FileDialogNewFolder);
+    addButton("Cari Hareketi Sil", QStyle::SP_TrashIcon);
+    toolbar_->addSeparator();
 }
 
 // The account's address, telephones and totals, read-only and bold on white.
@@ -397,7 +410,14 @@ void MovementEntry::deleteMovement() {
 }
 
 // Back to the order the movements were entered in.
-void MovementEntry::cancelSort() { movements_.setSort({{QStringLiteral("ID"), Qt::AscendingOrder}}); }
+void MovementEntry::cancelSort() { grid_->setSort({{QStringLiteral("ID"), Qt::AscendingOrder}}); }
+
+// The sort the layout file kept, in the order of entry where it leaves rows equal.
+void MovementEntry::applyStoredSort() {
+    std::vector<db::SortKey> keys = grid_->storedSort();
+    keys.push_back({QStringLiteral("ID"), Qt::AscendingOrder});
+    grid_->setSort(keys);
+}
 
 void MovementEntry::loadSuggestions() {
     for (const Suggestions& list : suggestions_)

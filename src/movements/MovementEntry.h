@@ -42,6 +42,7 @@ public:
     void addMovement();
     void deleteMovement();
     void cancelSort();
+    void applyStoredSort();
     // The button of a suggestion cell: edit the column's list file, then type on.
     void pickSuggestion(const QString& field);
     // The entries the suggestion column of `field` offers now.
@@ -66,6 +67,7 @@ protected:
     // Items by caption, a null for a separator.
     void fill(QMenu* menu, std::initializer_list<const char*> items) const;
     void addButton(const char* caption, QStyle::StandardPixmap icon);
+    void addSharedButtons();
     QWidget* accountBlocks(QWidget* parent);
     void arrange(QWidget* header);
 

@@ -76,14 +76,7 @@ void TFrm_Cari_Hareket::buildMenus() {
 }
 
 void TFrm_Cari_Hareket::buildToolbar(QMenu* print) {
-    addButton("F2 Kaydet", QStyle::SP_DialogSaveButton);
-    addButton("F3 Vazgeç", QStyle::SP_DialogCancelButton);
-    toolbar_->addSeparator();
-    addButton("F5 Değiştir", QStyle::SP_FileDialogDetailedView);
-    toolbar_->addSeparator();
-    addButton("Cari Hareket Ekle", QStyle::SP_FileDialogNewFolder);
-    addButton("Cari Hareketi Sil", QStyle::SP_TrashIcon);
-    toolbar_->addSeparator();
+    addSharedButtons();
     addButton("Taksit Girişi", QStyle::SP_FileDialogListView);
     toolbar_->addSeparator();
     auto* printButton = new QToolButton(toolbar_);
@@ -130,7 +123,7 @@ QWidget* TFrm_Cari_Hareket::buildHeader() {
 void TFrm_Cari_Hareket::openData() {
     if (!dm_.Tbl_Cari_Hareket_Cari.isOpen()) dm_.Tbl_Cari_Hareket_Cari.open();
     if (!dm_.Tbl_Cari_Hareket.isOpen()) dm_.Tbl_Cari_Hareket.open();
-    cancelSort();
+    applyStoredSort();
     setWindowTitle(QStringLiteral("Cari Hareket - ") + accountTitle());
     showBanner();
 }

@@ -13,6 +13,8 @@
 #include <QScrollBar>
 #include <QSettings>
 
+#include <map>
+
 namespace ortelan::ui {
 
 namespace {
@@ -477,6 +479,10 @@ void BandedGrid::clearSort() {
     if (binding_->run([&] { dataset()->clearSort(); })) showSortIndicators();
 }
 
+void BandedGrid::setSort(const std::vector<db::SortKey>& keys) {
+    if (binding_->run([&] { dataset()->setSort(keys); })) showSortIndicators();
+}
+
 void BandedGrid::showSortIndicators() {
     const std::vector<db::SortKey>& keys = dataset()->sort();
     for (BandView* v : views_) {
@@ -541,6 +547,16 @@ void BandedGrid::saveLayout(const QString& path) const {
     file.beginGroup(kLayoutGroup);
     for (const GridColumn& c : columns_)
         if (c.remembered && !c.field.isEmpty()) file.setValue(c.field, c.visible);
+    const std::vector<db::SortKey>& keys = dataset()->sort();
+    for (const GridColumn& c : columns_) {
+        if (!c.sortRemembered) continue;
+        const auto key = std::find_if(keys.begin(), keys.end(), [&](const db::SortKey& k) {
+            return k.column.compare(c.field, Qt::CaseInsensitive) == 0;
+        });
+        file.setValue(c.field + QStringLiteral("_SortIndex"), key == keys.end() ? -1 : int(key - keys.begin()));
+        file.setValue(c.field + QStringLiteral("_SortOrder"),
+                      key != keys.end() && key->order == Qt::DescendingOrder ? QStringLiteral("Desc") : QStringLiteral("Asc"));
+    }
     file.endGroup();
     file.sync();
 }
@@ -555,6 +571,16 @@ void BandedGrid::restoreLayout(const QString& path) {
         const QVariant stored = file.value(c.field);
         if (stored.canConvert<bool>()) setColumnVisible(int(i), stored.toBool());
     }
+    std::map<int, db::SortKey> sorted;
+    for (const GridColumn& c : columns_) {
+        if (!c.sortRemembered) continue;
+        bool ok = false;
+        const int place = file.value(c.field + QStringLiteral("_SortIndex"), -1).toInt(&ok);
+        const bool descending = file.value(c.field + QStringLiteral("_SortOrder")).toString() == u"Desc";
+        if (ok && place >= 0) sorted[place] = {c.field, descending ? Qt::DescendingOrder : Qt::AscendingOrder};
+    }
+    storedSort_.clear();
+    for (const auto& [place, key] : sorted) storedSort_.push_back(key);
 }
 
 }  // namespace ortelan::ui

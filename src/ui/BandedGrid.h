@@ -90,10 +90,14 @@ public:
     // column is added to the sort. "Sıralama İptal" clears every sort.
     void sortBy(int column, bool addToSort);
     void clearSort();
+    void setSort(const std::vector<db::SortKey>& keys);
 
-    // Column layout in a file: visibility of the remembered columns.
+    // Column layout in a file: visibility of the remembered columns and the sort place
+    // and direction of the columns whose sort is remembered. The stored sort is kept for
+    // the screen to apply when its rows are open.
     void saveLayout(const QString& path) const;
     void restoreLayout(const QString& path);
+    const std::vector<db::SortKey>& storedSort() const { return storedSort_; }
 
 signals:
     void activated();  // Enter or a double click on a row of a read-only grid
@@ -126,6 +130,7 @@ private:
     QTimer footerTimer_;
     bool rowSelection_ = true;
     bool inverted_ = false;
+    std::vector<db::SortKey> storedSort_;
 };
 
 }  // namespace ortelan::ui

@@ -63,6 +63,7 @@ struct GridColumn {
     bool visible = true;
     bool filterable = true;
     bool remembered = true;  // its visibility is kept in the screen's layout file
+    bool sortRemembered = false;  // so is its place in the sort and its direction
     bool readOnly = false;   // shown only: no editor opens on it, whatever the row allows
     QColor textColour;       // fixed colour of the column's text; invalid: the palette's
     // Per-row colour (a row rule), asked instead of textColour.

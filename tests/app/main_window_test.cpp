@@ -1,5 +1,6 @@
 #include "RecordingServices.h"
 #include "accounts/TFrm_Cari_Liste.h"
+#include "movements/TFrm_Hizli_Cari_Hareket.h"
 #include "Sql.h"
 #include "TestDatabases.h"
 #include "app/LoginPanel.h"
@@ -254,6 +255,25 @@ TEST_F(MainWindowTest, AccountsCommandShowsTheCompanysAccounts) {
     });
     window->findChild<QToolBar*>()->actions().first()->trigger();
     EXPECT_EQ(shown, 1) << "the DEMO accounts of the first group";
+}
+
+TEST_F(MainWindowTest, QuickEntryCommandOpensTheMovementsOfEveryAccount) {
+    start();
+    typeLogin("DEMO", "1", "1234");
+    QString title;
+    QTimer::singleShot(0, [&] {
+        if (auto* quick = qobject_cast<movements::TFrm_Hizli_Cari_Hareket*>(QApplication::activeModalWidget())) {
+            title = quick->windowTitle();
+            quick->action("F3 Vazgeç")->trigger();
+        }
+    });
+    QAction* command = nullptr;
+    for (QAction* a : window->findChild<QToolBar*>()->actions())
+        if (a->text() == "Toplu Cari Hareket Girişi") command = a;
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    EXPECT_EQ(title, "Cari Hareketler");
 }
 
 // After login (wider status texts, the large buttons) the window still fits a 1024 × 768

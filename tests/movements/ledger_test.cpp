@@ -2,6 +2,7 @@
 // driven through its commands and the grid's views.
 
 #include "EventLoop.h"
+#include "GridTyping.h"
 #include "RecordingServices.h"
 #include "Snapshot.h"
 #include "Sql.h"
@@ -120,26 +121,7 @@ protected:
 
     // Types into a cell of the current movement through its editor, then Enter.
     void type(TFrm_Cari_Hareket& ledger, const char* field, const QString& text) {
-        ui::BandedGrid* grid = ledger.grid();
-        const int column = grid->columnOfField(field);
-        ui::BandView* view = grid->view(grid->column(column).band);
-        const QModelIndex cell = grid->binding()->model()->index(dm.Tbl_Cari_Hareket.currentRow(), grid->modelColumn(column));
-        view->setFocus();
-        view->setCurrentIndex(cell);
-        view->edit(cell);
-        QWidget* editor = QApplication::focusWidget();
-        if (!view->viewport()->isAncestorOf(editor)) editor = view->viewport()->findChild<QLineEdit*>();
-        if (!editor) editor = view->viewport()->findChild<QComboBox*>();
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            line->selectAll();
-            line->insert(text);
-        } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            box->setCurrentIndex(box->findData(text));
-        } else {
-            ADD_FAILURE() << "no editor opened on " << field;
-            return;
-        }
-        QTest::keyClick(editor, Qt::Key_Return);
+        test::typeIntoCell(*ledger.grid(), field, text);
     }
 };
 

@@ -1,0 +1,108 @@
+#include "TFrm_Hizli_Cari_Hareket.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace ortelan::movements {
+
+namespace {
+
+const QString kLayoutFile = QStringLiteral("TopluCariHareket");
+
+// The "Listele" items: how many of the newest movements each one reads (0: all).
+const std::pair<const char*, int> kListings[] = {{"Son 10 Kayıt", 10},   {"Son 20 Kayıt", 20},
+                                                 {"Son 50 Kayıt", 50},   {"Son 100 Kayıt", 100},
+                                                 {"Son 1.000 Kayıt", 1000}, {"Tüm Kayıt", 0}};
+
+QString listingSql(int count) {
+    if (count <= 0) return QStringLiteral("select * from cari_hareket");
+    return QStringLiteral("select first %1 skip 0 * from cari_hareket order by id desc").arg(count);
+}
+
+}  // namespace
+
+TFrm_Hizli_Cari_Hareket::TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context,
+                                                 std::function<void(QWidget*)> defineAccount, QWidget* parent)
+    : MovementEntry(dm, context, {dm.Tbl_Hizli_Cari_Hareket, dm.Tbl_Hizli_Cari_Hareket_Cari, dm.quickEntryOpen, kLayoutFile},
+                    parent),
+      defineAccount_(std::move(defineAccount)) {
+    std::vector<ui::GridColumn> columns = movementColumns();
+    ui::GridColumn account =
+        ui::GridColumn::lookupOf(QStringLiteral("Cari Ünvanı"), QStringLiteral("CARI_KART_ID"), 200,
+                                 &dm.Tbl_Hizli_Cari_Hareket_CariListe, QStringLiteral("ID"), QStringLiteral("UNVANI"));
+    account.lookupDetail = QStringLiteral("CARI_KODU");
+    account.lookupListWidth = 300;
+    account.rowColour = columns.back().rowColour;
+    account.remembered = false;
+    const auto description = std::find_if(columns.begin(), columns.end(),
+                                          [](const ui::GridColumn& c) { return c.field == u"ACIKLAMA"; });
+    columns.insert(description, std::move(account));
+    buildGrid(std::move(columns));
+    buildActions();
+    buildMenus();
+    arrange(accountBlocks(this));
+    setWindowTitle(QStringLiteral("Cari Hareketler"));
+}
+
+void TFrm_Hizli_Cari_Hareket::buildActions() {
+    addSharedCommands();
+    add(QStringLiteral("Cari Tanımla"), {}, [this] { defineAccount_(this); });
+    for (const auto& [caption, count] : kListings) add(QString::fromUtf8(caption), {}, [this, n = count] { list(n); });
+}
+
+void TFrm_Hizli_Cari_Hareket::buildMenus() {
+    auto* listing = new QMenu(QStringLiteral("Listele"), this);
+    fill(listing, {"Son 10 Kayıt", "Son 20 Kayıt", "Son 50 Kayıt", "Son 100 Kayıt", "Son 1.000 Kayıt", nullptr,
+                   "Tüm Kayıt"});
+    auto* commands = new QMenu(QStringLiteral("işlemler"), this);
+    fill(commands, {"F2 Kaydet", "F3 Vazgeç", nullptr, "F5 Değiştir", nullptr, "Cari Hareket Ekle", "Cari Hareketi Sil",
+                    nullptr, "Cari Tanımla", nullptr, "Sıralama İptal", "Sütun Göster/Gizle"});
+    menuBar_->addMenu(commands);
+    menuBar_->addMenu(filterMenu_);
+    menuBar_->addMenu(exportMenu_);
+    menuBar_->addMenu(listing);
+
+    fill(gridPopup_, {"F2 Kaydet", "F3 Vazgeç", nullptr, "F5 Değiştir", nullptr, "Cari Hareket Ekle",
+                      "Cari Hareketi Sil", nullptr, "Cari Tanımla", nullptr, "Sütun Göster/Gizle"});
+    for (QMenu* m : {filterMenu_, exportMenu_, listing}) {
+        gridPopup_->addSeparator();
+        gridPopup_->addMenu(m);
+    }
+    buildToolbar();
+}
+
+void TFrm_Hizli_Cari_Hareket::buildToolbar() {
+    addSharedButtons();
+    addButton("Cari Tanımla", QStyle::SP_FileDialogInfoView);
+    toolbar_->addSeparator();
+    for (const auto& [caption, count] : kListings) {
+        if (count == 0) toolbar_->addSeparator();
+        addButton(caption, QStyle::SP_FileDialogListView);
+    }
+}
+
+void TFrm_Hizli_Cari_Hareket::openData() {
+    db::Dataset& accounts = dm_.Tbl_Hizli_Cari_Hareket_CariListe;
+    accounts.close();
+    accounts.open();
+    list(10);
+    applyStoredSort();
+}
+
+void TFrm_Hizli_Cari_Hareket::list(int count) {
+    movements_.setSelectSql(listingSql(count));  // closes it
+    movements_.open();
+    account_.close();
+    account_.open();
+}
+
+// Saving here saves every movement of every account, shown or not.
+void TFrm_Hizli_Cari_Hareket::lockSaved(db::Query& lock) {
+    lock.setSql(QStringLiteral("UPDATE CARI_HAREKET set EDIT_RECORD = 'P'"));
+    lock.execute();
+}
+
+void TFrm_Hizli_Cari_Hareket::closeData() { dm_.Tbl_Hizli_Cari_Hareket_CariListe.close(); }
+
+}  // namespace ortelan::movements

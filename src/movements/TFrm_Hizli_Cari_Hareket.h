@@ -1,0 +1,35 @@
+#pragma once
+
+#include "MovementEntry.h"
+
+#include <functional>
+
+namespace ortelan::movements {
+
+// "Cari Hareketler": the latest movements of every account in one grid, each row with its
+// own account picked by title; the header follows the focused row's account.
+class TFrm_Hizli_Cari_Hareket : public MovementEntry {
+    Q_OBJECT
+public:
+    // `defineAccount` creates a new account through its card ("Cari Tanımla").
+    TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context,
+                            std::function<void(QWidget*)> defineAccount, QWidget* parent = nullptr);
+
+    // Reloads the grid with the newest `count` movements (every one when count is 0),
+    // oldest first; rows posted but not saved stay, being read in the same transaction.
+    void list(int count);
+
+protected:
+    void openData() override;
+    void lockSaved(db::Query& lock) override;
+    void closeData() override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolbar();
+
+    std::function<void(QWidget*)> defineAccount_;
+};
+
+}  // namespace ortelan::movements

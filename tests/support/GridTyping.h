@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/BandedGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ortelan::test {
+
+// Types into a cell of the grid's current row through the cell's own editor, as a user
+// does, and confirms with Enter. A list cell picks the entry whose stored value is `text`.
+inline void typeIntoCell(ui::BandedGrid& grid, const char* field, const QString& text) {
+    const int column = grid.columnOfField(QString::fromLatin1(field));
+    ui::BandView* view = grid.view(grid.column(column).band);
+    const QModelIndex cell = grid.binding()->model()->index(grid.dataset()->currentRow(), grid.modelColumn(column));
+    view->setFocus();
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    QWidget* editor = QApplication::focusWidget();
+    if (!view->viewport()->isAncestorOf(editor)) editor = view->viewport()->findChild<QLineEdit*>();
+    if (!editor) editor = view->viewport()->findChild<QComboBox*>();
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->selectAll();
+        line->insert(text);
+    } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        box->setCurrentIndex(box->findData(text));
+    } else {
+        ADD_FAILURE() << "no editor opened on " << field;
+        return;
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+}  // namespace ortelan::test
