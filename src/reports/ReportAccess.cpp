@@ -17,8 +17,8 @@ void fillReportDataset(db::Dataset& dataset, const QString& sql, const Params& p
     dataset.open();
 }
 
-void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::Dataset* rapor,
-                   db::Dataset* ust, db::Dataset* alt) {
+void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
+                   db::RowSource* ust, db::RowSource* alt) {
     if (!access.module) return;
     Frm_DataModule_Rapor& engine = *access.module;
     if (rapor) engine.Fr_Rapor.attach(rapor);

@@ -34,9 +34,10 @@ QVariant currentValue(const db::Dataset& dataset, const QString& column);
 // Closes a report dataset, replaces its statement, binds the values and opens it.
 void fillReportDataset(db::Dataset& dataset, const QString& sql, const Params& params = {});
 
-// Attaches the given datasets (null ones keep their last attachment) and the company row,
-// loads the template from the Rapor folder and previews it.
-void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::Dataset* rapor,
-                   db::Dataset* ust, db::Dataset* alt);
+// Attaches the given sources (null ones keep their last attachment) and the company row,
+// loads the template from the Rapor folder and previews it. A source is a dataset or an
+// in-memory table such as the ledger's report buffer.
+void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
+                   db::RowSource* ust, db::RowSource* alt);
 
 }  // namespace ortelan::reports
