@@ -424,7 +424,7 @@ void TFrm_Cari_Liste::openLedger() {
     account.setParam(QStringLiteral("ID"), list.value(QStringLiteral("ID")));
     account.open();
     {
-        movements::TFrm_Cari_Hareket ledger(dm_, context_, this);
+        movements::TFrm_Cari_Hareket ledger(dm_, context_, reports_, this);
         ledger.exec();
     }
     list.close();

@@ -1,5 +1,6 @@
 #include "TFrm_Cari_Hareket.h"
 
+#include "LedgerReports.h"
 #include "TFrm_Notlar.h"
 #include "TFrm_Taksit_Giris.h"
 #include "ui/MessageService.h"
@@ -22,14 +23,14 @@ const QString kNotesHint = QStringLiteral("Not Bilgisini Görmek İçin Üzerine
 constexpr int kBannerHeight = 23;
 constexpr int kHeaderHeight = 90;  // without the banner
 
-// The statement items: they print through the report engine, which this screen does not drive yet.
-const char* const kPrintItems[] = {"Cari Ekstre", "Cari Ekstre Detaylı", "Detaylı Çek / Senet Raporu", "Mutabakat"};
 
 }  // namespace
 
-TFrm_Cari_Hareket::TFrm_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context, QWidget* parent)
+TFrm_Cari_Hareket::TFrm_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context,
+                                     const reports::ReportAccess& reports, QWidget* parent)
     : MovementEntry(dm, context, {dm.Tbl_Cari_Hareket, dm.Tbl_Cari_Hareket_Cari, dm.ledgerOpen, kLayoutFile},
-                    parent) {
+                    parent),
+      reports_(reports) {
     buildGrid(movementColumns());
     buildActions();
     buildMenus();
@@ -47,16 +48,32 @@ void TFrm_Cari_Hareket::buildActions() {
     add(QStringLiteral("Notları Göster"), {}, [this] { showMovementNotes(); });
     add(QStringLiteral("İş Kartı"), {}, {});
     add(QStringLiteral("İş Kartı Rapor"), {}, {});
-    for (const char* item : kPrintItems) add(QString::fromUtf8(item), {}, {});
+    for (const LedgerReport& report : ledgerReports()) {
+        std::function<void()> print;
+        if (reports_.module) print = [this, caption = report.caption] { printLedger(this, dm_, reports_, caption); };
+        add(report.caption, {}, print);
+    }
+}
+
+void TFrm_Cari_Hareket::fillPrintItems(QMenu* menu) const {
+    for (const LedgerReport& report : ledgerReports()) {
+        if (report.separatorBefore) menu->addSeparator();
+        menu->addAction(action(report.caption));
+    }
 }
 
 void TFrm_Cari_Hareket::buildMenus() {
     auto* print = new QMenu(QStringLiteral("Yazdır"), this);
+    fillPrintItems(print);
+    print->setEnabled(reports_.module != nullptr);
+    // The designer items open the same templates in the report designer, which this
+    // version does not have.
     auto* design = new QMenu(QStringLiteral("Baskı Tasarla"), this);
-    for (QMenu* m : {print, design}) {
-        fill(m, {"Cari Ekstre", "Cari Ekstre Detaylı", nullptr, "Detaylı Çek / Senet Raporu", nullptr, "Mutabakat"});
-        m->setEnabled(false);  // comes with the report engine
+    for (const LedgerReport& report : ledgerReports()) {
+        if (report.separatorBefore) design->addSeparator();
+        design->addAction(report.caption)->setEnabled(false);
     }
+    design->setEnabled(false);
     auto* commands = new QMenu(QStringLiteral("işlemler"), this);
     fill(commands, {"F2 Kaydet", "F3 Vazgeç", nullptr, "F5 Değiştir", nullptr, "Cari Hareket Ekle", "Cari Hareketi Sil",
                     nullptr, "Taksit Girişi", nullptr, "Sıralama İptal", "Sütun Göster/Gizle"});
@@ -71,7 +88,7 @@ void TFrm_Cari_Hareket::buildMenus() {
     gridPopup_->addSeparator();
     gridPopup_->addMenu(exportMenu_);
     gridPopup_->addSeparator();
-    fill(gridPopup_, {"Cari Ekstre", "Cari Ekstre Detaylı", nullptr, "Detaylı Çek / Senet Raporu", nullptr, "Mutabakat"});
+    fillPrintItems(gridPopup_);
     buildToolbar(print);
 }
 
@@ -83,7 +100,7 @@ void TFrm_Cari_Hareket::buildToolbar(QMenu* print) {
     printButton->setText(QStringLiteral("Yazdır"));
     printButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
     printButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    printButton->setPopupMode(QToolButton::MenuButtonPopup);
+    printButton->setPopupMode(QToolButton::InstantPopup);  // a click opens the menu
     printButton->setMenu(print);
     printButton->setEnabled(print->isEnabled());
     toolbar_->addWidget(printButton);

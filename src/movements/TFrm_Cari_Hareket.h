@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MovementEntry.h"
+#include "reports/ReportAccess.h"
 
 #include <QTimer>
 
@@ -13,7 +14,9 @@ namespace ortelan::movements {
 class TFrm_Cari_Hareket : public MovementEntry {
     Q_OBJECT
 public:
-    TFrm_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context, QWidget* parent = nullptr);
+    // With the report module the "Yazdır" items print; without it they stay disabled.
+    TFrm_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context,
+                      const reports::ReportAccess& reports = {}, QWidget* parent = nullptr);
 
     QLabel* notesBanner() const { return banner_; }
     QWidget* header() const { return header_; }
@@ -30,12 +33,14 @@ protected:
 private:
     void buildActions();
     void buildMenus();
+    void fillPrintItems(QMenu* menu) const;
     void buildToolbar(QMenu* print);
     QWidget* buildHeader();
     QString accountTitle() const;
     void blink();
     void showBanner();
 
+    reports::ReportAccess reports_;
     QWidget* header_ = nullptr;
     QLabel* banner_ = nullptr;
     QTimer blinkTimer_;

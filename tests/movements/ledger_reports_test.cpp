@@ -8,10 +8,12 @@
 #include "TestDatabases.h"
 #include "data/DatabaseSetup.h"
 #include "movements/LedgerReports.h"
+#include "movements/TFrm_Cari_Hareket.h"
 #include "reports/Frm_DataModule_Rapor.h"
 #include "reports/ReportExport.h"
 #include "ui/DatePresets.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 
@@ -255,4 +257,26 @@ TEST_F(DemoLedgerReportsTest, EveryItemLaysOutWithoutFaults) {
         EXPECT_TRUE(printed[0].texts.contains("DEMO HAFRİYAT İNŞAAT NAKLİYAT LTD. ŞTİ."));
         EXPECT_TRUE(all.contains(QStringLiteral("YILDIZ İNŞAAT TAAHHÜT LTD. ŞTİ.")));
     }
+}
+
+// Through the screen: the popup's item prints the statement of the ledger's account; a
+// ledger opened without the report module offers no printing.
+TEST_F(LedgerReportsTest, LedgerScreenPrintsFromItsMenusOnlyWithTheReportModule) {
+    openLedger(1);
+    {
+        movements::TFrm_Cari_Hareket ledger(dm, context, access);
+        ledger.show();
+        QAction* statement = ledger.action(QStringLiteral("Cari Ekstre"));
+        ASSERT_TRUE(statement->isEnabled());
+        statement->trigger();
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].templateFile, "Cari_Ekstre.fr3");
+        EXPECT_EQ(printed[0].buffer, QStringList({"KAZI", "ÇEK ALINDI", "NAKİT ÖDEME", "SENET ALINDI", "DÖKÜM"}));
+        ledger.action(QStringLiteral("F3 Vazgeç"))->trigger();
+    }
+    openLedger(1);
+    movements::TFrm_Cari_Hareket bare(dm, context);
+    bare.show();
+    EXPECT_FALSE(bare.action(QStringLiteral("Cari Ekstre"))->isEnabled());
+    bare.action(QStringLiteral("F3 Vazgeç"))->trigger();
 }
