@@ -279,6 +279,9 @@ QWidget* MovementEntry::accountBlocks(QWidget* parent) {
         g->setFixedWidth(width);
         g->setFrameShape(QFrame::NoFrame);
         g->setHeaderHidden(true);
+        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        g->setRowHeight(kHeaderHeight / 5);  // the address's five rows fill the header
         g->bind(&account_);
         QFont f = g->font();
         f.setBold(true);
@@ -287,9 +290,9 @@ QWidget* MovementEntry::accountBlocks(QWidget* parent) {
         return g;
     };
     block(addressRows(), 354, 110);
-    block(phoneRows(), 175, 95);
+    block(phoneRows(), 215, 100);
     row->addStretch(1);
-    totals_ = block(totalRows(), 227, 100);
+    totals_ = block(totalRows(), 250, 115);
     return blocks;
 }
 

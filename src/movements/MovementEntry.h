@@ -69,6 +69,7 @@ protected:
     void addButton(const char* caption, QStyle::StandardPixmap icon);
     void addSharedButtons();
     QWidget* accountBlocks(QWidget* parent);
+    static constexpr int kHeaderHeight = 90;  // the account's blocks
     void arrange(QWidget* header);
 
     // On the first show: open what the grid and the header read.

@@ -21,7 +21,6 @@ const QString kLayoutFile = QStringLiteral("CariHareket");
 const QString kNotesWarning = QStringLiteral("Uyarı Bu Cari Kayda Ait Not Bilgisi Bulunmaktadır !");
 const QString kNotesHint = QStringLiteral("Not Bilgisini Görmek İçin Üzerine Tıklayınız.");
 constexpr int kBannerHeight = 23;
-constexpr int kHeaderHeight = 90;  // without the banner
 
 
 }  // namespace

@@ -41,7 +41,9 @@ TFrm_Hizli_Cari_Hareket::TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const
     buildGrid(std::move(columns));
     buildActions();
     buildMenus();
-    arrange(accountBlocks(this));
+    QWidget* header = accountBlocks(this);
+    header->setFixedHeight(kHeaderHeight);
+    arrange(header);
     setWindowTitle(QStringLiteral("Cari Hareketler"));
 }
 

@@ -206,6 +206,8 @@ FooterStrip::FooterStrip(BandedGrid* grid, BandView* view) : QWidget(grid), grid
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
+    // As wide as its band is given, never wider: its columns may be far wider than the window.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
     connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
 }
@@ -301,6 +303,9 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
     footerTimer_.setInterval(0);
     connect(&footerTimer_, &QTimer::timeout, this, &BandedGrid::recomputeFooters);
     db::DatasetModel* model = binding_->model();
+    // Between a reset and applyColumns every band shows every column: no widths are taken
+    // from them then, or the fixed bands would ask for the width of the whole row.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
     connect(model, &QAbstractItemModel::modelReset, this, &BandedGrid::applyColumns);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model, signal, this, &BandedGrid::scheduleFooters);
@@ -346,6 +351,7 @@ void BandedGrid::mapColumns() {
 }
 
 void BandedGrid::applyColumns() {
+    resetting_ = false;
     mapColumns();
     const int count = binding_->model()->columnCount();
     for (BandView* v : views_) {
@@ -369,6 +375,7 @@ void BandedGrid::applyColumns() {
 }
 
 void BandedGrid::syncBands() {
+    if (resetting_) return;
     const QScrollBar* hbar = view(Band::Middle)->horizontalScrollBar();
     const bool scrolls = hbar->maximum() > hbar->minimum();
     for (Band band : {Band::Left, Band::Right}) {

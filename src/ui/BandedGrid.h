@@ -130,6 +130,7 @@ private:
     QTimer footerTimer_;
     bool rowSelection_ = true;
     bool inverted_ = false;
+    bool resetting_ = false;
     std::vector<db::SortKey> storedSort_;
 };
 

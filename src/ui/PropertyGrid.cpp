@@ -109,6 +109,13 @@ void PropertyGrid::bind(db::Dataset* dataset) {
     reload();
 }
 
+void PropertyGrid::setRowHeight(int pixels) {
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        for (int column : {0, 1}) topLevelItem(i)->setSizeHint(column, QSize(0, pixels));
+    for (QWidget* editor : editors_)
+        if (editor) editor->setFixedHeight(pixels);
+}
+
 void PropertyGrid::setAllReadOnly(bool on) {
     for (size_t i = 0; i < rows_.size(); ++i) {
         rows_[i].readOnly = on || rows_[i].readOnly;

@@ -53,6 +53,8 @@ public:
     void setWrittenHook(std::function<void(const QString& field)> hook) { written_ = std::move(hook); }
     void setAllReadOnly(bool on);
     void setCaptionWidth(int pixels) { setColumnWidth(0, pixels); }
+    // Every row this high, editors included: for a block of rows that must fit a band.
+    void setRowHeight(int pixels);
 
     // The value shown in a row (stored form), and for unbound lists setting it.
     QVariant value(const QString& field) const;

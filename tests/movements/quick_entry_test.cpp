@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace ortelan;
 using movements::TFrm_Hizli_Cari_Hareket;
@@ -97,6 +98,9 @@ TEST_F(QuickEntryTest, OpensOnTheTenNewestOldestFirstAndListingsReadMoreKeepingU
         const std::vector<qint64> shown = ids();
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << l.caption;
     }
+    test::settle(50);
+    EXPECT_LE(screen->width(), std::max(screen->screen()->availableGeometry().width(), screen->minimumSizeHint().width()))
+        << "re-reads keep the window on the screen";
     screen->action("F3 Vazgeç")->trigger();
     EXPECT_FALSE(dm.quickEntryOpen);
     EXPECT_FALSE(movements.isOpen());

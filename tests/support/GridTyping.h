@@ -20,9 +20,13 @@ inline void typeIntoCell(ui::BandedGrid& grid, const char* field, const QString&
     view->setFocus();
     view->setCurrentIndex(cell);
     view->edit(cell);
+    // The open editor: the focused widget, or (in a window that is not active) the shown
+    // one, since a closed editor lingers hidden until it is deleted.
     QWidget* editor = QApplication::focusWidget();
-    if (!view->viewport()->isAncestorOf(editor)) editor = view->viewport()->findChild<QLineEdit*>();
-    if (!editor) editor = view->viewport()->findChild<QComboBox*>();
+    if (!view->viewport()->isAncestorOf(editor)) editor = nullptr;
+    for (QWidget* child : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!editor && child->isVisible() && (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child)))
+            editor = child;
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->selectAll();
         line->insert(text);
