@@ -33,7 +33,7 @@ enum class EditorKind { Text, Date, Money, Number, ValueList, Lookup, Memo };
 // Everything a screen says about one column, once: the grid, its footer, its exports and
 // later the printouts read the same description.
 struct GridColumn {
-    enum class Kind { Field, RowNumber, FixedIcon };
+    enum class Kind { Field, RowNumber, FixedIcon, Indicator };
 
     QString caption;
     QString field;  // empty for the row number and fixed icon columns
@@ -67,6 +67,8 @@ struct GridColumn {
     static GridColumn text(const QString& caption, const QString& field, int width, Band band = Band::Middle);
     static GridColumn money(const QString& caption, const QString& field, int width, Band band = Band::Middle);
     static GridColumn rowNumber(int width, Band band = Band::Left);
+    // The narrow gutter that marks the current row with an arrow.
+    static GridColumn indicator(int width = 14, Band band = Band::Left);
     static GridColumn fixedIcon(const QIcon& icon, int width, Band band = Band::Left);
     static GridColumn icons(const QString& caption, const QString& field, int width,
                             QHash<QString, QIcon> icons, Band band = Band::Middle);
