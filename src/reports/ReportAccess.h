@@ -38,5 +38,8 @@ void fillReportDataset(db::Dataset& dataset, const QString& sql, const Params& p
 // loads the template from the Rapor folder and previews it.
 void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::Dataset* rapor,
                    db::Dataset* ust, db::Dataset* alt);
+// The same, printed through the print dialog instead; false when nothing was printed.
+bool sendToPrinter(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::Dataset* rapor,
+                   db::Dataset* ust, db::Dataset* alt);
 
 }  // namespace ortelan::reports
