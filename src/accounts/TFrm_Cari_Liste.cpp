@@ -11,7 +11,7 @@
 #include "db/Money.h"
 #include "reports/TFrm_Rapor_Filtre.h"
 #include "reports/TFrm_Rapor_Filtre_Detay.h"
-#include "movements/TFrm_Cari_Hareket.h"
+#include "movements/OpenLedger.h"
 #include "movements/TFrm_Notlar.h"
 
 #include <QApplication>
@@ -416,20 +416,7 @@ void TFrm_Cari_Liste::deleteAccount() {
 // the new totals and put back on the same row number.
 void TFrm_Cari_Liste::openLedger() {
     if (emptyGridSays(QStringLiteral("Cari kayıt bulunamadı !"))) return;
-    db::Dataset& list = dm_.Tbl_Cari_Liste;
-    const int row = list.currentRow();
-    db::Dataset& account = dm_.Tbl_Cari_Hareket_Cari;
-    account.close();
-    account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
-    account.setParam(QStringLiteral("ID"), list.value(QStringLiteral("ID")));
-    account.open();
-    {
-        movements::TFrm_Cari_Hareket ledger(dm_, context_, reports_, this);
-        ledger.exec();
-    }
-    list.close();
-    list.open();
-    if (!list.isEmpty()) list.setCurrentRow(std::min(row, list.rowCount() - 1));
+    movements::openLedgerFromList(dm_, context_, reports_, dm_.Tbl_Cari_Liste, QStringLiteral("ID"), this);
 }
 
 void TFrm_Cari_Liste::showColumns(std::initializer_list<const char*> fields, bool visible) {

@@ -10,12 +10,14 @@
 #include "data/Settings.h"
 #include "db/DbError.h"
 #include "movements/TFrm_Hizli_Cari_Hareket.h"
+#include "movements/TFrm_VadeListesi.h"
 #include "reports/Frm_DataModule_Rapor.h"
 #include "services/FRMHAKKINDA.h"
 #include "services/FrmOnlineYardim.h"
 #include "ui/CapsLock.h"
 #include "ui/Desktop.h"
 #include "ui/GridBinding.h"
+#include "ui/GridScreen.h"
 #include "ui/MessageService.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/Product.h"
@@ -51,6 +53,7 @@ TFRMANAFORM::TFRMANAFORM(const QString& programFolder, QWidget* parent)
     wireCommands();
     // Over the desktop's work area, and there it stays.
     if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+    ui::keepInPlace(this);
     ui::switchCapsLockOn();
     qApp->installEventFilter(this);
     connect(&clock_, &QTimer::timeout, this, &TFRMANAFORM::tick);
@@ -62,7 +65,7 @@ TFRMANAFORM::~TFRMANAFORM() { qApp->removeEventFilter(this); }
 
 void TFRMANAFORM::buildWindow() {
     commands_ = new Commands(this);
-    for (int code : {Kullanicilar, VadesiGelenler, SirketBilgisi, IsKarti, IsKartiRaporlar, FaturaYazdir})
+    for (int code : {Kullanicilar, SirketBilgisi, IsKarti, IsKartiRaporlar, FaturaYazdir})
         commands_->action(code)->setEnabled(false);  // their screens are not part of this version yet
 
     menuBar()->setNativeMenuBar(false);
@@ -113,6 +116,7 @@ void TFRMANAFORM::wireCommands() {
     on(ProgramdanCikis, [this] { askToExit(); });
     on(CariHesaplar, [this] { openAccounts(); });
     on(TopluCariHareket, [this] { openQuickEntry(); });
+    on(VadesiGelenler, [this] { openDueList(); });
     on(SirketDegistir, [this] { changeCompany(); });
     on(Hakkinda, [this] { services::FRMHAKKINDA::showModal(this); });
     on(OnlineYardim, [this] { services::FrmOnlineYardim::showModal(this); });
@@ -133,7 +137,6 @@ void TFRMANAFORM::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    fixedPosition_ = pos();
     // Run from the event loop, not inside show(): a box it opens then runs inside the
     // main loop, and a quit from there (a termination signal) ends the program.
     QMetaObject::invokeMethod(this, &TFRMANAFORM::firstShow, Qt::QueuedConnection);
@@ -198,10 +201,8 @@ void TFRMANAFORM::login() {
         showApplication(true);
         const auto items = tree_->findItems(commands_->action(CariHesaplar)->text(), Qt::MatchExactly | Qt::MatchRecursive);
         if (!items.isEmpty()) tree_->setCurrentItem(items.first());
-        QAction* dueList = commands_->action(VadesiGelenler);
-        if (dueList->isEnabled() &&
-            ui::askYesNo(this, QStringLiteral("Bugüne ait ödeme ve tahsilatlarınızı görmek istiyor musunuz ?")))
-            dueList->trigger();
+        if (ui::askYesNo(this, QStringLiteral("Bugüne ait ödeme ve tahsilatlarınızı görmek istiyor musunuz ?")))
+            openDueList();
         tree_->setFocus();
     }
     updateLoginPanels();
@@ -285,11 +286,23 @@ void TFRMANAFORM::openProgramFolder() {
     ui::desktop().open(QUrl::fromLocalFile(programFolder_));
 }
 
+ui::ScreenContext TFRMANAFORM::screenContext() const {
+    return {registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_};
+}
+
+reports::ReportAccess TFRMANAFORM::reportAccess() const {
+    return {reports_.get(), &registry_->Tbl_Firmalar, programFolder_ + QStringLiteral("/Rapor")};
+}
+
 void TFRMANAFORM::openAccounts() {
     if (!loggedIn_) return;
-    const accounts::ReportAccess reports{reports_.get(), &registry_->Tbl_Firmalar,
-                                         programFolder_ + QStringLiteral("/Rapor")};
-    accounts::TFrm_Cari_Liste screen(*company_, screenContext(), reports, this);
+    accounts::TFrm_Cari_Liste screen(*company_, screenContext(), reportAccess(), this);
+    screen.exec();
+}
+
+void TFRMANAFORM::openDueList() {
+    if (!loggedIn_) return;
+    movements::TFrm_VadeListesi screen(*company_, screenContext(), reportAccess(), this);
     screen.exec();
 }
 
@@ -300,22 +313,9 @@ void TFRMANAFORM::openQuickEntry() {
     screen.exec();
 }
 
-ui::ScreenContext TFRMANAFORM::screenContext() const {
-    return {registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_};
-}
-
 void TFRMANAFORM::tick() {
     statusBar_->setPanelText(8, shortDate(QDate::currentDate()) + QStringLiteral("  ") +
                                     ui::longTime(QTime::currentTime()));
-}
-
-void TFRMANAFORM::moveEvent(QMoveEvent* event) {
-    QMainWindow::moveEvent(event);
-    if (!isVisible() || !shownOnce_ || pos() == fixedPosition_) return;
-    // A window manager that insists on its own place must not start a tug of war.
-    if (lastRestore_.isValid() && lastRestore_.elapsed() < 500) return;
-    lastRestore_.start();
-    move(fixedPosition_);
 }
 
 void TFRMANAFORM::closeEvent(QCloseEvent* event) {

@@ -4,8 +4,6 @@
 #include "ui/GridScreen.h"
 
 #include <QMainWindow>
-#include <QElapsedTimer>
-#include <QPoint>
 #include <QTimer>
 
 #include <memory>
@@ -21,10 +19,12 @@ class Frm_DataModule_Firma;
 
 namespace ortelan::reports {
 class Frm_DataModule_Rapor;
+struct ReportAccess;
 }
 
 namespace ortelan::ui {
 class PanelStatusBar;
+struct ScreenContext;
 }
 
 namespace ortelan::app {
@@ -58,7 +58,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -74,7 +73,11 @@ private:
     void tick();
     void openAccounts();
     void openQuickEntry();
+    void openDueList();
+    // What the screens opened from here are given: the login, the program folder, and
+    // the report module with the company logged into.
     ui::ScreenContext screenContext() const;
+    reports::ReportAccess reportAccess() const;
     void openProgramFolder();
     void storeHashIfLegacy(const QString& password);
 
@@ -93,8 +96,6 @@ private:
     QMenu* popup_ = nullptr;
     ui::PanelStatusBar* statusBar_ = nullptr;
     QTimer clock_;
-    QPoint fixedPosition_;
-    QElapsedTimer lastRestore_;
     bool shownOnce_ = false;
     bool loggedIn_ = false;
     bool started_ = false;

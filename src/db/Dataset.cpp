@@ -148,17 +148,20 @@ void Dataset::replaceAll(std::vector<Held> rows, const Fields& fields) {
     fields_ = fields;
     rows_ = std::move(rows);
     for (Held& h : rows_) h.id = nextId_++;
+    bool filterDropped = false;
     try {
         compiledFilter_ = CompiledFilter(filter_, fields_);
     } catch (const DbError&) {
         filter_ = {};  // a filter on columns the new select lacks
         compiledFilter_ = {};
+        filterDropped = true;
     }
     visible_ = computeVisible(int(rows_.size()));
     current_ = visible_.empty() ? -1 : 0;
     setState(DatasetState::Browse);
     changing_ = false;
     emit reset();
+    if (filterDropped) emit filterChanged();
     emit currentChanged(current_);
     notifyDetails();
 }
@@ -754,9 +757,11 @@ void Dataset::setFilter(const RowFilter& filter) {
     checkBrowse();
     filter_ = filter;
     compiledFilter_ = std::move(compiled);
-    if (!isOpen()) return;
-    showRows(computeVisible(int(rows_.size())), {});
-    notifyDetails();
+    if (isOpen()) {
+        showRows(computeVisible(int(rows_.size())), {});
+        notifyDetails();
+    }
+    emit filterChanged();
 }
 
 void Dataset::setSort(const std::vector<SortKey>& keys) {

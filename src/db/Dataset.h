@@ -158,6 +158,7 @@ signals:
     void rowsChanged(int first, int last);
     void currentChanged(int row);
     void reread();  // after every full read of the select (open, refresh, master change)
+    void filterChanged();  // a filter was set or cleared, whether or not the shown rows changed
     void stateChanged(ortelan::db::DatasetState state);
     // A re-read that ran later (change event, master that settled) failed.
     void backgroundError(const ortelan::db::DbError& error);

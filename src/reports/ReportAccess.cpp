@@ -17,16 +17,32 @@ void fillReportDataset(db::Dataset& dataset, const QString& sql, const Params& p
     dataset.open();
 }
 
-void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
-                   db::RowSource* ust, db::RowSource* alt) {
-    if (!access.module) return;
+namespace {
+
+void attachAndLoad(const ReportAccess& access, const QString& templateFile, db::RowSource* rapor, db::RowSource* ust,
+                   db::RowSource* alt) {
     Frm_DataModule_Rapor& engine = *access.module;
     if (rapor) engine.Fr_Rapor.attach(rapor);
     if (ust) engine.Fr_Rapor_Ust.attach(ust);
     if (alt) engine.Fr_Rapor_Alt.attach(alt);
     engine.Fr_Firma.attach(access.company);
     engine.loadTemplate(access.templatePath(templateFile));
-    engine.showReport(parent);
+}
+
+}  // namespace
+
+void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
+                   db::RowSource* ust, db::RowSource* alt) {
+    if (!access.module) return;
+    attachAndLoad(access, templateFile, rapor, ust, alt);
+    access.module->showReport(parent);
+}
+
+bool sendToPrinter(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
+                   db::RowSource* ust, db::RowSource* alt) {
+    if (!access.module) return false;
+    attachAndLoad(access, templateFile, rapor, ust, alt);
+    return access.module->print(parent);
 }
 
 }  // namespace ortelan::reports

@@ -39,5 +39,8 @@ void fillReportDataset(db::Dataset& dataset, const QString& sql, const Params& p
 // in-memory table such as the ledger's report buffer.
 void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
                    db::RowSource* ust, db::RowSource* alt);
+// The same, printed through the print dialog instead; false when nothing was printed.
+bool sendToPrinter(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
+                   db::RowSource* ust, db::RowSource* alt);
 
 }  // namespace ortelan::reports

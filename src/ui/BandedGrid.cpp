@@ -45,6 +45,9 @@ public:
         QIcon icon;
         switch (column.kind) {
             case GridColumn::Kind::RowNumber: option->text = QString::number(index.row() + 1); break;
+            case GridColumn::Kind::Indicator:
+                if (index.row() == grid_->dataset()->currentRow()) option->text = QStringLiteral("\u25B6");
+                break;
             case GridColumn::Kind::FixedIcon: icon = column.icon; break;
             case GridColumn::Kind::Field: {
                 const QVariant value = index.data(Qt::DisplayRole);

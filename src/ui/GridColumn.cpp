@@ -139,6 +139,13 @@ GridColumn GridColumn::rowNumber(int width, Band band) {
     return c;
 }
 
+GridColumn GridColumn::indicator(int width, Band band) {
+    GridColumn c = rowNumber(width, band);
+    c.caption.clear();
+    c.kind = Kind::Indicator;
+    return c;
+}
+
 GridColumn GridColumn::fixedIcon(const QIcon& icon, int width, Band band) {
     GridColumn c = text({}, {}, width, band);
     c.kind = Kind::FixedIcon;

@@ -51,7 +51,7 @@ private:
 // Everything a screen says about one column, once: the grid, its footer, its exports and
 // later the printouts read the same description.
 struct GridColumn {
-    enum class Kind { Field, RowNumber, FixedIcon };
+    enum class Kind { Field, RowNumber, FixedIcon, Indicator };
 
     QString caption;
     QString field;  // empty for the row number and fixed icon columns
@@ -91,6 +91,8 @@ struct GridColumn {
     static GridColumn text(const QString& caption, const QString& field, int width, Band band = Band::Middle);
     static GridColumn money(const QString& caption, const QString& field, int width, Band band = Band::Middle);
     static GridColumn rowNumber(int width, Band band = Band::Left);
+    // The narrow gutter that marks the current row with an arrow.
+    static GridColumn indicator(int width = 14, Band band = Band::Left);
     static GridColumn fixedIcon(const QIcon& icon, int width, Band band = Band::Left);
     // A value list: stored value and the text shown, in the order the list offers them.
     static GridColumn values(const QString& caption, const QString& field, int width,

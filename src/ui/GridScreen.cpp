@@ -6,20 +6,60 @@
 
 #include <QAction>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QScreen>
 #include <QTime>
+#include <QToolBar>
 #include <QWidget>
 
 namespace ortelan::ui {
+
+namespace {
+
+// Puts its window back where it was first shown whenever something moves it.
+class PositionLock : public QObject {
+public:
+    explicit PositionLock(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
+        if (event->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            place_ = window_->pos();
+        } else if (event->type() == QEvent::Move && shown_ && window_->isVisible() && window_->pos() != place_) {
+            putBack();
+        }
+        return false;
+    }
+
+private:
+    void putBack() {
+        // A window manager that insists on its own place must not start a tug of war.
+        if (lastPutBack_.isValid() && lastPutBack_.elapsed() < 500) return;
+        lastPutBack_.start();
+        window_->move(place_);
+    }
+
+    QWidget* window_;
+    bool shown_ = false;
+    QPoint place_;
+    QElapsedTimer lastPutBack_;
+};
+
+}  // namespace
 
 ScreenStatusBar::ScreenStatusBar(const Layout& layout, const QString& company, const QString& user, QWidget* parent)
     : PanelStatusBar(layout.widths, parent), clockPanel_(layout.clockPanel) {
     setPanelText(1, product::kTitleLine);
     setPanelText(2, vendor::kWebAddress);
     setPanelText(3, vendor::kSupportMail);
+    // As on the main window: the designed widths cut these texts in the program's font.
+    for (int panel : {1, 2, 3}) fitPanelToText(panel);
     const QString companyText = QStringLiteral("Aktif Firma: ") + company;
     const QString userText = QStringLiteral("Kullanıcı: ") + user;
     setPanelText(layout.companyPanel, companyText);
@@ -49,6 +89,30 @@ QVBoxLayout* screenLayout(QWidget* screen, QMenuBar** bar) {
 void fitToWorkArea(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (screen) window->setGeometry(screen->availableGeometry());
+}
+
+void keepInPlace(QWidget* window) { new PositionLock(window); }
+
+QToolBar* largeButtonBar(QWidget* screen) {
+    auto* bar = new QToolBar(screen);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(24, 24));
+    return bar;
+}
+
+QAction* addLargeButton(QToolBar* bar, QAction* command, const QString& caption, QStyle::StandardPixmap icon) {
+    auto* button = new QAction(bar->style()->standardIcon(icon), caption, bar);
+    button->setEnabled(command->isEnabled());
+    QObject::connect(button, &QAction::triggered, command, &QAction::trigger);
+    QObject::connect(command, &QAction::enabledChanged, button, &QAction::setEnabled);
+    bar->addAction(button);
+    return button;
+}
+
+void addSpring(QToolBar* bar) {
+    auto* spring = new QWidget(bar);
+    spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(spring);
 }
 
 QAction* addCommand(QWidget* screen, QHash<QString, QAction*>& commands, const QString& caption,

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QKeySequence>
 #include <QString>
+#include <QStyle>
 #include <QTimer>
 #include <QVector>
 
@@ -13,6 +14,7 @@
 class QAction;
 
 class QMenuBar;
+class QToolBar;
 class QVBoxLayout;
 class QWidget;
 
@@ -55,5 +57,15 @@ QVBoxLayout* screenLayout(QWidget* screen, QMenuBar** bar);
 
 // A grid screen takes the position and size of the desktop's work area.
 void fitToWorkArea(QWidget* window);
+
+// Once shown, the window stays where it was shown: every move puts it back.
+void keepInPlace(QWidget* window);
+
+// The bar of large buttons (icon over caption) under a screen's menu.
+QToolBar* largeButtonBar(QWidget* screen);
+// A large button that runs `command` under its own caption and follows its enabled state.
+QAction* addLargeButton(QToolBar* bar, QAction* command, const QString& caption, QStyle::StandardPixmap icon);
+// What is added to the bar after this goes to its right end.
+void addSpring(QToolBar* bar);
 
 }  // namespace ortelan::ui

@@ -10,6 +10,7 @@
 #include "data/IniFile.h"
 #include "data/PasswordHash.h"
 #include "data/Settings.h"
+#include "movements/TFrm_VadeListesi.h"
 #include "reports/Frm_DataModule_Rapor.h"
 #include "ui/PanelStatusBar.h"
 
@@ -72,12 +73,16 @@ protected:
         tr.commit();
     }
 
-    void typeLogin(const QString& company, const QString& user, const QString& password) {
+    // A successful login asks whether to see today's due items: No unless told otherwise.
+    void typeLogin(const QString& company, const QString& user, const QString& password,
+                   ui::Answer dueItems = ui::Answer::No) {
         auto* panel = window->loginPanel();
         panel->companyBox()->setEditText(company);
         panel->userBox()->setText(user);
         panel->passwordBox()->setText(password);
+        messages.answers = {dueItems};
         panel->okButton()->click();
+        messages.answers.clear();
     }
 
     QString panel(int n) const { return window->panels()->panelText(n); }
@@ -117,7 +122,7 @@ TEST_F(MainWindowTest, LoginOutcomes) {
         {"wrong password", "DEMO", "1", "12345", "Yanlış Şifre", false},
         {"the first of two users named 1 is compared", "DEMO", "1", "ikinci", "Yanlış Şifre", false},
         {"empty file name fails with the database's error", "BOS", "1", "1234", "I/O error", false},
-        {"company added after start-up", "YENI", "1", "1234", "", true},
+        {"company added after start-up", "YENI", "1", "1234", "Bugüne ait ödeme ve tahsilatlarınızı görmek istiyor musunuz ?", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +217,7 @@ TEST_F(MainWindowTest, ExitAsksAndOnlyYesCloses) {
 TEST_F(MainWindowTest, TreeItemsWithoutACommandOpenNothing) {
     start();
     typeLogin("DEMO", "1", "1234");
+    messages.shown.clear();  // the question about today's due items
     QTreeWidget* tree = window->navigationTree();
     QTreeWidgetItem* root = tree->topLevelItem(0);
     QTreeWidgetItem* help = tree->findItems("Yardım", Qt::MatchExactly | Qt::MatchRecursive).first();
@@ -274,6 +280,41 @@ TEST_F(MainWindowTest, QuickEntryCommandOpensTheMovementsOfEveryAccount) {
     ASSERT_TRUE(command->isEnabled());
     command->trigger();
     EXPECT_EQ(title, "Cari Hareketler");
+}
+
+// "Vadesi Gelenler" after a login answered Yes, and from the navigation; either way with the
+// report module, and the shared dataset closed behind it.
+TEST_F(MainWindowTest, DueListOpensOnYesAfterLoginAndFromTheNavigation) {
+    start();
+    int opened = 0;
+    auto onDueList = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* list = qobject_cast<movements::TFrm_VadeListesi*>(QApplication::activeModalWidget());
+            if (!list) return;
+            ++opened;
+            EXPECT_EQ(list->windowTitle(), "Vadesi Gelenler");
+            EXPECT_TRUE(window->company()->Tbl_Vade_Listesi.isOpen());
+            EXPECT_TRUE(list->action("Çıktı Ön İzleme")->isEnabled()) << "it prints through the report module";
+            list->reject();
+        });
+    };
+    onDueList();
+    typeLogin("DEMO", "1", "1234", ui::Answer::Yes);
+    ASSERT_TRUE(window->isLoggedIn());
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.lastText(), "Bugüne ait ödeme ve tahsilatlarınızı görmek istiyor musunuz ?");
+    EXPECT_EQ(messages.shown.last().caption, "Uyarı");
+    EXPECT_EQ(messages.shown.last().buttons, ui::MessageButtons::YesNo);
+    EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Information);
+    EXPECT_EQ(opened, 1);
+
+    QTreeWidget* tree = window->navigationTree();
+    QTreeWidgetItem* item = tree->findItems("Vadesi Gelenler", Qt::MatchExactly | Qt::MatchRecursive).first();
+    EXPECT_TRUE(item->flags() & Qt::ItemIsEnabled);
+    onDueList();
+    emit tree->itemActivated(item, 0);
+    EXPECT_EQ(opened, 2);
+    EXPECT_FALSE(window->company()->Tbl_Vade_Listesi.isOpen()) << "closed with the list";
 }
 
 // After login (wider status texts, the large buttons) the window still fits a 1024 × 768
@@ -455,6 +496,7 @@ TEST_F(MainWindowTest, LoginKeysMoveBetweenTheBoxesAndEnterLogsIn) {
     panel->companyBox()->setEditText("DEMO");
     panel->userBox()->setText("1");
     panel->passwordBox()->setText("1234");
+    messages.answers = {ui::Answer::No};  // today's due items
     QTest::keyClick(panel->passwordBox(), Qt::Key_Return);
     EXPECT_TRUE(window->isLoggedIn());
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -43,6 +44,11 @@ int main(int argc, char** argv) {
                         window.loginPanel()->companyBox()->setEditText(QStringLiteral("DEMO"));
                         window.loginPanel()->userBox()->setText(QStringLiteral("1"));
                         window.loginPanel()->passwordBox()->setText(QStringLiteral("1234"));
+                        // The question about today's due items is answered No.
+                        QTimer::singleShot(0, &window, [] {
+                            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                                box->escapeButton()->click();
+                        });
                         window.loginPanel()->okButton()->click();
                     }
                 } else if (state == u"logged-in") {

@@ -49,8 +49,8 @@ const Binding kTemplates[] = {
      "from CARI_HAREKET A ,CARI_KART B where A.cari_kart_id=B.id AND (A.TARIH >= CURRENT_DATE - 40 and A.TARIH <= CURRENT_DATE) "
      "group by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO ORDER BY B.UNVANI",
      "GENEL BAKİYE LİSTESİ", true},
-    {"Vade_Listesi.fr3", nullptr, nullptr, "SELECT * FROM VW_CARI_HAREKET WHERE VADE_TARIHI IS NOT NULL ORDER BY VADE_TARIHI",
-     "VADE LİSTESİ"},
+    // the due-date list's own select; the screen filters it before printing
+    {"Vade_Listesi.fr3", nullptr, nullptr, "SELECT * FROM VW_CARI_HAREKET ORDER BY CARI_KART_ID", "VADE LİSTESİ"},
     {"Cari_Etiket.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr, "YILDIZ İNŞAAT TAAHHÜT LTD. ŞTİ."},
     {"Cari_Kart_Listesi.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr, "Toplam 13 cari kart"},
     {"Cari_Hareket.fr3", "select * from CARI_KART ORDER BY UNVANI", PERIOD_MOVEMENTS, nullptr, "GENEL TOPLAM", true},

@@ -1,0 +1,28 @@
+#include "OpenLedger.h"
+
+#include "TFrm_Cari_Hareket.h"
+#include "data/Frm_DataModule.h"
+
+#include <algorithm>
+
+namespace ortelan::movements {
+
+void openLedgerFromList(data::Frm_DataModule& dm, const ui::ScreenContext& context,
+                        const reports::ReportAccess& reports, db::Dataset& list, const QString& accountColumn,
+                        QWidget* parent) {
+    const int row = list.currentRow();
+    db::Dataset& account = dm.Tbl_Cari_Hareket_Cari;
+    account.close();
+    account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
+    account.setParam(QStringLiteral("ID"), list.value(accountColumn));
+    account.open();
+    {
+        TFrm_Cari_Hareket ledger(dm, context, reports, parent);
+        ledger.exec();
+    }
+    list.close();
+    list.open();
+    if (!list.isEmpty()) list.setCurrentRow(std::clamp(row, 0, list.rowCount() - 1));
+}
+
+}  // namespace ortelan::movements

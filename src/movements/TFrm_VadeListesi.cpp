@@ -1,0 +1,231 @@
+#include "TFrm_VadeListesi.h"
+
+#include "OpenLedger.h"
+#include "ui/DatePresets.h"
+#include "ui/FilterBar.h"
+#include "ui/GridExport.h"
+#include "ui/MessageService.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace ortelan::movements {
+
+using ui::Band;
+using ui::GridColumn;
+
+namespace {
+
+const QString kTemplate = QStringLiteral("Vade_Listesi.fr3");
+const QString kNoRows = QStringLiteral("Kayıt bulunamadı !");
+const QString kLedger = QStringLiteral("F9 Cari Harekete Git");
+const QString kPreview = QStringLiteral("Çıktı Ön İzleme");
+const QString kDesign = QStringLiteral("Çıktı Tasarla");
+const QString kPrint = QStringLiteral("Yazıcıya Gönder");
+const QString kBack = QStringLiteral("Geri Dön");
+
+GridColumn shown(const QString& caption, const QString& field, int width, Band band = Band::Middle) {
+    return GridColumn::text(caption, field, width, band).shownOnly();
+}
+
+GridColumn unfilterable(GridColumn column) {
+    column.filterable = false;
+    return column;
+}
+
+GridColumn amount(const QString& caption, const QString& field, const QColor& colour) {
+    return GridColumn::money(caption, field, 100, Band::Right).shownOnly().coloured(colour).summed();
+}
+
+}  // namespace
+
+std::vector<GridColumn> TFrm_VadeListesi::gridColumns() const {
+    return {
+        GridColumn::indicator(),
+        GridColumn::fixedIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView), 24),
+        shown(QStringLiteral("Tarih"), QStringLiteral("TARIH"), 80, Band::Left).custom(),
+        shown(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI"), 80, Band::Left).coloured(Qt::darkGreen),
+        shown(QStringLiteral("Telefon No"), QStringLiteral("TEL_NO_1"), 100, Band::Left),
+        shown(QStringLiteral("Cari Kodu"), QStringLiteral("CARI_KODU"), 90),
+        shown(QStringLiteral("Cari Ünvanı"), QStringLiteral("UNVANI"), 220),
+        unfilterable(shown(QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA"), 200)),
+        shown(QStringLiteral("İşlem Şekli"), QStringLiteral("EVRAK_TIPI"), 100),
+        unfilterable(shown(QStringLiteral("Evrak No"), QStringLiteral("EVRAK_NO"), 100)),
+        shown(QStringLiteral("Banka Adı"), QStringLiteral("BANKA"), 130),
+        shown(QStringLiteral("Şube Adı"), QStringLiteral("SUBE"), 130),
+        shown(QStringLiteral("Hesap No"), QStringLiteral("HESAP_NO"), 120),
+        shown(QStringLiteral("Gsm No"), QStringLiteral("GSM_NO"), 100),
+        amount(QStringLiteral("Borç Tutar"), QStringLiteral("BORC_TUTAR"), Qt::red),
+        amount(QStringLiteral("Alacak Tutar"), QStringLiteral("ALACAK_TUTAR"), Qt::blue),
+    };
+}
+
+TFrm_VadeListesi::TFrm_VadeListesi(data::Frm_DataModule& dm, const ui::ScreenContext& context,
+                                   const reports::ReportAccess& reports, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      dm_(dm),
+      context_(context),
+      reports_(reports),
+      binding_(&dm.Tbl_Vade_Listesi) {
+    setWindowTitle(QStringLiteral("Vadesi Gelenler"));
+    grid_ = new ui::BandedGrid(&binding_, gridColumns(), this);
+    grid_->setFooterHook([this](ui::BandedGrid& g) { showCount(g); });
+    filterBar_ = new ui::FilterBar(grid_, this);
+    buildActions();
+
+    QMenuBar* bar = nullptr;
+    auto* layout = ui::screenLayout(this, &bar);
+    buildMenus(bar);
+    buildPopup();
+    buildToolbar();
+    layout->addWidget(toolbar_);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(filterBar_);
+    layout->addWidget(new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 10, 250, 150}, 5, 6, 9},
+                                              context_.company, context_.user, this));
+
+    const auto showPopup = [this](const QPoint& at) { popup_->popup(at); };
+    connect(grid_, &ui::BandedGrid::contextMenuRequested, this, showPopup);
+    connect(filterBar_, &ui::FilterBar::contextMenuRequested, this, showPopup);
+    ui::fitToWorkArea(this);
+    setFixedSize(size());
+    ui::keepInPlace(this);
+}
+
+TFrm_VadeListesi::~TFrm_VadeListesi() = default;
+
+QAction* TFrm_VadeListesi::add(const QString& caption, const QKeySequence& key, std::function<void()> run) {
+    return ui::addCommand(this, actions_, caption, key, std::move(run));
+}
+
+void TFrm_VadeListesi::buildActions() {
+    add(kLedger, Qt::Key_F9, [this] { openLedger(); });
+    const bool prints = reports_.module != nullptr;
+    add(kPreview, {}, prints ? std::function<void()>([this] { preview(); }) : nullptr);
+    add(kDesign, {}, {});  // the template designer comes later
+    add(kPrint, {}, prints ? std::function<void()>([this] { print(); }) : nullptr);
+    add(kBack, Qt::Key_Escape, [this] { reject(); });
+}
+
+void TFrm_VadeListesi::buildMenus(QMenuBar* bar) {
+    filterMenu_ = new QMenu(QStringLiteral("Filtrele Uygula"), this);
+    ui::fillFilterMenu(filterMenu_, &dm_.Tbl_Vade_Listesi,
+                       {{QStringLiteral("Tarih"), QStringLiteral("TARIH")},
+                        {QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI")}});
+    auto* printMenu = new QMenu(QStringLiteral("Yazdır"), this);
+    for (const QString& item : {kPreview, kDesign, kPrint}) printMenu->addAction(action(item));
+    exportMenu_ = new QMenu(QStringLiteral("Gönder"), this);
+    ui::fillExportMenu(exportMenu_, grid_);
+
+    bar->addMenu(filterMenu_);
+    bar->addAction(action(kLedger));
+    bar->addMenu(printMenu);
+    bar->addMenu(exportMenu_);
+}
+
+void TFrm_VadeListesi::buildPopup() {
+    popup_ = new QMenu(this);
+    popup_->addMenu(filterMenu_);
+    popup_->addAction(action(kLedger));
+    popup_->addSeparator();
+    for (const char* period : {"Dün", "Bugün", "Yarın"})
+        popup_->addAction(preset(QStringLiteral("Vade Tarihi : ") + QString::fromUtf8(period)));
+    popup_->addSeparator();
+    popup_->addAction(preset(QStringLiteral("Vade Tarihi : Bu hafta içinde")));
+    popup_->addSeparator();
+    popup_->addAction(preset(QStringLiteral("Vade Tarihi : Bu ay içinde")));
+    popup_->addSeparator();
+    popup_->addAction(action(kPreview));
+    popup_->addAction(action(kPrint));
+    popup_->addSeparator();
+    popup_->addMenu(exportMenu_);
+    popup_->addSeparator();
+    popup_->addAction(action(kBack));
+}
+
+void TFrm_VadeListesi::buildToolbar() {
+    toolbar_ = ui::largeButtonBar(this);
+    const struct {
+        const char* caption;
+        const char* preset;
+        QStyle::StandardPixmap icon;
+    } presets[] = {
+        {"Vade Tarihi : Dün", "Vade Tarihi : Dün", QStyle::SP_ArrowLeft},
+        {"Vade Tarihi : Bu gün", "Vade Tarihi : Bugün", QStyle::SP_DialogApplyButton},
+        {"Vade Tarihi : Yarın", "Vade Tarihi : Yarın", QStyle::SP_ArrowRight},
+        {"Vade Tarihi : Bu hafta", "Vade Tarihi : Bu hafta içinde", QStyle::SP_FileDialogListView},
+        {"Vade Tarihi : Bu ay", "Vade Tarihi : Bu ay içinde", QStyle::SP_FileDialogDetailedView},
+    };
+    for (const auto& p : presets)
+        ui::addLargeButton(toolbar_, preset(QString::fromUtf8(p.preset)), QString::fromUtf8(p.caption), p.icon);
+    toolbar_->addSeparator();
+    ui::addLargeButton(toolbar_, action(kPreview), kPreview, QStyle::SP_FileIcon);
+    toolbar_->addSeparator();
+    ui::addLargeButton(toolbar_, action(kLedger), QStringLiteral("Cari Harekete Git"), QStyle::SP_FileDialogInfoView);
+    ui::addSpring(toolbar_);
+    ui::addLargeButton(toolbar_, action(kBack), QStringLiteral("Esc Geri Dön"), QStyle::SP_DialogCloseButton);
+}
+
+QAction* TFrm_VadeListesi::preset(const QString& caption) const {
+    const QList<QAction*> items = filterMenu_->actions();
+    const auto found = std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text() == caption; });
+    return found == items.end() ? nullptr : *found;
+}
+
+// ---- lifecycle -------------------------------------------------------------------------
+
+void TFrm_VadeListesi::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    ui::runGuarded(this, [this] { dm_.Tbl_Vade_Listesi.open(); });
+    preset(QStringLiteral("Vade Tarihi : Bugün"))->trigger();
+    grid_->setFocus();
+}
+
+// The dataset belongs to the data module: the next screen gets it unfiltered, in the
+// select's own order.
+void TFrm_VadeListesi::done(int result) {
+    db::Dataset& list = dm_.Tbl_Vade_Listesi;
+    list.clearFilter();
+    list.clearSort();
+    list.close();
+    QDialog::done(result);
+}
+
+// ---- commands --------------------------------------------------------------------------
+
+void TFrm_VadeListesi::openLedger() {
+    if (dm_.Tbl_Vade_Listesi.isEmpty()) {
+        ui::warn(this, kNoRows);
+        return;
+    }
+    openLedgerFromList(dm_, context_, reports_, dm_.Tbl_Vade_Listesi, QStringLiteral("CARI_KART_ID"), this);
+}
+
+bool TFrm_VadeListesi::nothingToPrint() {
+    if (!dm_.Tbl_Vade_Listesi.isEmpty()) return false;
+    ui::inform(this, kNoRows);
+    return true;
+}
+
+// Fr_Rapor walks the filtered dataset: the rows printed are the rows shown.
+void TFrm_VadeListesi::preview() {
+    if (nothingToPrint()) return;
+    reports::previewReport(reports_, this, kTemplate, &dm_.Tbl_Vade_Listesi, nullptr, nullptr);
+}
+
+void TFrm_VadeListesi::print() {
+    if (nothingToPrint()) return;
+    reports::sendToPrinter(reports_, this, kTemplate, &dm_.Tbl_Vade_Listesi, nullptr, nullptr);
+}
+
+void TFrm_VadeListesi::showCount(ui::BandedGrid& g) {
+    g.setFooterText(g.columnOfField(QStringLiteral("TARIH")),
+                    QStringLiteral("KS:") + ui::formatValue(dm_.Tbl_Vade_Listesi.rowCount(), ui::ValueFormat::Count));
+}
+
+}  // namespace ortelan::movements
