@@ -8,6 +8,7 @@
 #include "db/Query.h"
 #include "db/Win1254.h"
 #include "movements/TFrm_Cari_Hareket.h"
+#include "movements/TFrm_Hizli_Cari_Hareket.h"
 #include "reports_bench.h"
 #include "accounts/Accounts.h"
 #include "accounts/TFrm_Cari_Liste.h"
@@ -318,6 +319,32 @@ double cellPostMs() {
     return total / kEdits;
 }
 
+// "Tüm Kayıt" in quick entry: every one of the 100,000 movements read, with the account
+// titles looked up, and the grid painted once.
+double quickEntryAllMs() {
+    Company company;
+    QTemporaryDir program;
+    QDir(program.path()).mkpath(QStringLiteral("Ayarlar"));
+    data::Frm_DataModule dm;
+    dm.connectTo(company.database.path(), QStringLiteral("x"));
+    movements::TFrm_Hizli_Cari_Hareket screen(dm, {QStringLiteral("BENCH"), QStringLiteral("1"), program.path()},
+                                              [](QWidget*) {});
+    screen.show();
+    QCoreApplication::processEvents();
+    constexpr int kRounds = 3;
+    double total = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        total += millis([&] {
+            screen.action(QStringLiteral("Tüm Kayıt"))->trigger();
+            screen.grid()->grab();
+        });
+        if (dm.Tbl_Hizli_Cari_Hareket.rowCount() != kMovements) throw db::DbError(QStringLiteral("not every movement read"));
+        screen.action(QStringLiteral("Son 10 Kayıt"))->trigger();
+    }
+    screen.action(QStringLiteral("F3 Vazgeç"))->trigger();
+    return total / kRounds;
+}
+
 struct Figure {
     const char* name;
     std::function<double()> run;
@@ -338,6 +365,7 @@ int main(int argc, char** argv) {
         {"recalc_over_set_based", recalcOverSetBased},
         {"ledger_open_ms", ledgerOpenMs},
         {"cell_post_ms", cellPostMs},
+        {"quick_entry_all_ms", quickEntryAllMs},
         {"statement_pdf_pages_per_s", bench::statementPdfPagesPerSecond},
         {"statement_pdf_over_qt_textdocument", bench::statementPdfOverQtTextDocument},
     };
