@@ -53,7 +53,7 @@ GridColumn documentTypes() {
 }
 
 GridColumn debitCredit() {
-    GridColumn c = GridColumn::values(QStringLiteral("B / A / -"), QStringLiteral("BORC_ALACAK"), 80,
+    GridColumn c = GridColumn::values(QStringLiteral("B / A / -"), QStringLiteral("BORC_ALACAK"), 100,
                                       {{QStringLiteral("B"), QStringLiteral("BORÇLU")},
                                        {QStringLiteral("A"), QStringLiteral("ALACAKLI")},
                                        {QStringLiteral("-"), QStringLiteral("-")}});
@@ -304,8 +304,9 @@ void MovementEntry::arrange(QWidget* header) {
     layout_->addWidget(toolbar_);
     layout_->addWidget(header);
     layout_->addWidget(grid_, 1);
-    layout_->addWidget(new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 250, 150}, 5, 6, 8}, context_.company,
-                                               context_.user, this));
+    statusBar_ = new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 250, 150}, 5, 6, 8}, context_.company,
+                                         context_.user, this);
+    layout_->addWidget(statusBar_);
     ui::fitToWorkArea(this);
 }
 

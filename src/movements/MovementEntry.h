@@ -93,6 +93,7 @@ protected:
     QMenu* gridPopup_ = nullptr;
     QMenu* filterMenu_ = nullptr;
     QMenu* exportMenu_ = nullptr;
+    ui::ScreenStatusBar* statusBar_ = nullptr;
 
 private:
     void loadSuggestions();

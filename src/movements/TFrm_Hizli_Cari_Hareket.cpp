@@ -1,5 +1,7 @@
 #include "TFrm_Hizli_Cari_Hareket.h"
 
+#include "ui/Product.h"
+
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -44,6 +46,8 @@ TFrm_Hizli_Cari_Hareket::TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const
     QWidget* header = accountBlocks(this);
     header->setFixedHeight(kHeaderHeight);
     arrange(header);
+    // This screen still carries the title of the release it first came with.
+    statusBar_->setPanelText(1, product::kName + QStringLiteral(" Hesap Yönetim 1.0.1"));
     setWindowTitle(QStringLiteral("Cari Hareketler"));
 }
 

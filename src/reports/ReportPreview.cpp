@@ -2,6 +2,7 @@
 
 #include "Expressions.h"
 #include "PageRenderer.h"
+#include "ui/GridScreen.h"
 #include "ui/MessageService.h"
 
 #include <QAction>
@@ -79,10 +80,7 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(p
     setWindowTitle(report_.name.isEmpty() ? QStringLiteral("Önizleme") : QStringLiteral("Önizleme - %1").arg(report_.name));
     setModal(true);
     buildUi();
-    if (QScreen* screen = QApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        resize(area.width() * 4 / 5, area.height() * 9 / 10);
-    }
+    ui::fitToWorkArea(this);  // an A4 page at 100 % beside the thumbnails
     fillThumbnails();
     showPage(0);
 }

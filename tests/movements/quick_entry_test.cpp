@@ -81,6 +81,7 @@ protected:
 TEST_F(QuickEntryTest, OpensOnTheTenNewestOldestFirstAndListingsReadMoreKeepingUnsavedRows) {
     auto screen = open();
     EXPECT_EQ(screen->windowTitle(), "Cari Hareketler");
+    EXPECT_EQ(screen->findChild<ui::ScreenStatusBar*>()->panelText(1), "Dravik Ortelan Hesap Yönetim 1.0.1");
     EXPECT_EQ(ids(), (std::vector<qint64>{291, 292, 293, 294, 295, 296, 297, 298, 299, 300}));
     EXPECT_TRUE(dm.quickEntryOpen);
 
