@@ -8,7 +8,6 @@
 #include "ui/MessageService.h"
 #include "ui/PropertyGrid.h"
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -345,21 +344,9 @@ void MovementEntry::done(int result) {
 
 // ---- commands --------------------------------------------------------------------------
 
-// What is still in a cell editor belongs to the row being saved.
-void MovementEntry::commitOpenEditor() {
-    QWidget* focused = QApplication::focusWidget();
-    for (Band band : {Band::Left, Band::Middle, Band::Right}) {
-        ui::BandView* view = grid_->view(band);
-        if (!focused || !view->viewport()->isAncestorOf(focused)) continue;  // no editor open in this band
-        QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, focused));
-        QMetaObject::invokeMethod(view, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, focused),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-    }
-}
-
 void MovementEntry::save() {
     movements_.clearFilter();
-    commitOpenEditor();
+    grid_->commitOpenEditor();  // what is still in a cell belongs to the row being saved
     movements_.post();
     account_.post();
     dm_.IBTransaction.commitRetaining();
@@ -444,7 +431,7 @@ void MovementEntry::pickSuggestion(const QString& field) {
     const auto list = std::find_if(suggestions_.begin(), suggestions_.end(),
                                    [&](const Suggestions& s) { return s.field == field; });
     if (list == suggestions_.end()) return;
-    commitOpenEditor();
+    grid_->commitOpenEditor();
     const QString path = context_.settingsFile(mruFileName(list->list));
     saveMruFile(path, *list->entries);
     {

@@ -98,7 +98,6 @@ protected:
 private:
     void loadSuggestions();
     void saveSuggestions() const;
-    void commitOpenEditor();
 
     bool& openFlag_;
     QString layoutFile_;

@@ -151,6 +151,16 @@ int BandView::contentWidth() const {
     return width;
 }
 
+void BandView::commitOpenEditor() {
+    if (state() != EditingState) return;
+    // Editors are children of the viewport; the focus may be inside one of them.
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
+    if (!editor) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void BandView::keyPressEvent(QKeyEvent* event) {
     const QModelIndex current = currentIndex();
     const bool editable = current.isValid() && current.flags().testFlag(Qt::ItemIsEditable);
@@ -483,6 +493,10 @@ void BandedGrid::sortBy(int column, bool addToSort) {
     else
         keys.push_back({c.field, order});
     if (binding_->run([&] { dataset()->setSort(keys); })) showSortIndicators();
+}
+
+void BandedGrid::commitOpenEditor() {
+    for (BandView* v : views_) v->commitOpenEditor();
 }
 
 void BandedGrid::clearSort() {

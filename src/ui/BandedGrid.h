@@ -23,6 +23,8 @@ public:
     BandView(BandedGrid* grid, Band band);
     Band band() const { return band_; }
     int contentWidth() const;
+    // Writes and closes the cell editor open in this band, as leaving the cell would.
+    void commitOpenEditor();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -88,6 +90,9 @@ public:
 
     // A click on a header sorts by its column (again: the other way); with Ctrl the
     // column is added to the sort. "Sıralama İptal" clears every sort.
+    // What is still in a cell editor, written as leaving the cell would write it.
+    void commitOpenEditor();
+
     void sortBy(int column, bool addToSort);
     void clearSort();
     void setSort(const std::vector<db::SortKey>& keys);
