@@ -84,6 +84,8 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(data::Frm_DataModule& dm, QWidget* parent)
     parameters_ = new ui::PropertyGrid(parameterRows(), this);
     parameters_->setHeaderHidden(true);
     parameters_->setCaptionWidth(105);
+    parameters_->setMinimumWidth(105 + 145);  // a date, an amount and the description fit
+    parameters_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const QString& field : {kInterval, kCount})
         if (auto* spin = qobject_cast<QSpinBox*>(parameters_->editor(field))) spin->setRange(0, 9999);
     parameters_->setValue(kAmount, 0.0);
@@ -102,6 +104,8 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(data::Frm_DataModule& dm, QWidget* parent)
     shaded.setColor(QPalette::AlternateBase, QColor(239, 239, 239));
     planView_->setPalette(shaded);
     planView_->setSortingEnabled(false);
+    planView_->setColumnWidth(0, 80);
+    planView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     countFooter_ = new QLabel(this);
     sumFooter_ = new QLabel(this);
     sumFooter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
