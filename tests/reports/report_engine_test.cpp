@@ -4,6 +4,7 @@
 #include "ReportTesting.h"
 #include "db/MemoryTable.h"
 #include "reports/Frm_DataModule_Rapor.h"
+#include "reports/PageRenderer.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -279,10 +280,83 @@ TEST(ReportLayout, ATextTallerThanAPageGoesOnBetweenItsLines) {
                 EXPECT_GE(item.rect.top(), 10 - 1e-6);
                 EXPECT_LE(item.rect.bottom(), 80 + 1e-6);  // above the footer
                 // every line fits its piece: measured as the layout measures
-                EXPECT_LE(reports::measureTextHeight(item.font, item.rect.width(), item.text, item.align), item.rect.height() + 0.7);
+                EXPECT_LE(reports::measureTextHeight(item.font, item.rect.width(), item.text), item.rect.height() + 0.7);
                 printed << item.text.split(u' ', Qt::SkipEmptyParts);
             }
     EXPECT_EQ(printed, words);
+}
+
+// Where a page image is not white, in millimetres.
+QRectF inkBox(const QImage& image, double dpi) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(row[x]) < 200) ink |= QRect(x, y, 1, 1);
+    }
+    const double mm = 25.4 / dpi;
+    return QRectF(ink.x() * mm, ink.y() * mm, ink.width() * mm, ink.height() * mm);
+}
+
+TEST(ReportLayout, AWrappedTextPrintsWithinItsBoxOnEveryDevice) {
+    // A screen, an image export and a printer each lay a font out a little differently; none
+    // may print a line more than the row was stretched for, and a word wider than the column
+    // breaks inside it rather than running into the next one.
+    const char* const texts[] = {"Kazı işçiliği ve döküm nakliyesi; şantiye tesviyesi, hafriyat taşıma",  // 68
+                                 "IBAN: TR3300061005197864578413260000"};
+    for (const char* text : texts)
+        for (const char* font : {"DejaVu Sans,7.5", "DejaVu Sans,7.5,bold"})
+            for (int tenths = 200; tenths <= 400; tenths += 3) {
+                const double width = tenths / 10.0;
+                db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"ACIKLAMA", db::FieldType::Text, 100}});
+                rows.setValue(rows.append(), QStringLiteral("ACIKLAMA"), QString::fromUtf8(text));
+                const auto report = test::templateOf(QStringLiteral(R"(
+                    <band kind="data" dataset="Fr_Rapor" height="5" stretch="true">
+                      <text x="0" y="0" w="%1" h="5" font="%2" wrap="true" stretch="true">[Fr_Rapor."ACIKLAMA"]</text>
+                    </band>)").arg(width).arg(QString::fromLatin1(font)),
+                    QStringLiteral("<page width=\"60\" height=\"70\" margins=\"10\"/>"));
+                reports::ReportEngine engine(report);
+                engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
+                const reports::PreparedPage page = engine.prepare().pages.at(0);
+                ASSERT_EQ(page.items.size(), 1u);
+                for (double dpi : {48.0, 96.0, 150.0, 300.0}) {
+                    SCOPED_TRACE(QStringLiteral("%1 / %2 / %3 mm at %4 dpi").arg(QString::fromUtf8(text), QString::fromLatin1(font)).arg(width).arg(dpi).toStdString());
+                    const double pixel = 25.4 / dpi;  // ink comes in whole pixels
+                    const QRectF box = page.items[0].rect.adjusted(-pixel, -pixel, pixel, pixel);
+                    const QRectF ink = inkBox(reports::renderPage(page, dpi), dpi);
+                    EXPECT_TRUE(box.contains(ink)) << "ink " << ink.top() << ".." << ink.bottom() << " x " << ink.left() << ".."
+                                                   << ink.right() << " in " << box.top() << ".." << box.bottom() << " x " << box.left()
+                                                   << ".." << box.right();
+                }
+            }
+}
+
+TEST(ReportLayout, ShadingAndFramesGrowWithAStretchedRow) {
+    db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"ACIKLAMA", db::FieldType::Text, 100}});
+    rows.setValue(rows.append(), QStringLiteral("ACIKLAMA"), QStringLiteral("ŞANTİYE TESVİYESİ VE HAFRİYAT TAŞIMASI, ÜÇ GÜN"));
+    rows.setValue(rows.append(), QStringLiteral("ACIKLAMA"), QStringLiteral("KAZI"));
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="data" dataset="Fr_Rapor" height="5" stretch="true">
+          <rect x="0" y="0" w="80" h="5" fill="#eef1f6" border=""/>
+          <text x="0" y="0" w="10" h="5" border="all">[Line]</text>
+          <text x="10" y="0" w="25" h="5" wrap="true" stretch="true">[Fr_Rapor."ACIKLAMA"]</text>
+          <line x1="80" y1="0" x2="80" y2="5"/>
+          <text x="40" y="0" w="20" h="3">ÜST</text>
+        </band>)"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
+    const auto items = engine.prepare().pages.at(0).items;
+    ASSERT_EQ(items.size(), 10u);
+    const double rowBottom = items[2].rect.bottom();
+    ASSERT_GT(rowBottom, 10 + 5 + 1);  // the description took more than one line
+    EXPECT_NEAR(items[5].rect.top(), rowBottom, 1e-6);  // the second row starts below it
+    for (int shape : {0, 1, 3}) {
+        SCOPED_TRACE(shape);
+        EXPECT_NEAR(items[size_t(shape)].rect.top(), 10, 1e-6);
+        EXPECT_NEAR(items[size_t(shape)].rect.bottom(), rowBottom, 1e-6);
+    }
+    EXPECT_NEAR(items[4].rect.height(), 3, 1e-6);  // a plain text above the row's foot stays as drawn
+    EXPECT_NEAR(items[5].rect.height(), 5, 1e-6);  // a row that did not stretch keeps its shapes
 }
 
 TEST(ReportTemplate, BrokenFilesAreRefusedWithTheirLine) {
