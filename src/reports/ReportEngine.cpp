@@ -349,7 +349,7 @@ private:
     }
 
     // ------------------------------------------------------------------ values
-    QVariant fieldValue(int ref) {
+    Expressions::FieldValue fieldValue(int ref) {
         if (resolved_.size() < expressions_.fields().size()) resolved_.resize(expressions_.fields().size());
         Resolved& r = resolved_[size_t(ref)];
         const FieldReference& f = expressions_.fields()[size_t(ref)];
@@ -366,10 +366,8 @@ private:
             return {};
         }
         const int row = cursors_.value(r.key, currentRowOf(r.source));
-        const QVariant value = row >= 0 && row < r.source->rowCount() ? r.source->value(row, r.column) : QVariant();
-        // An empty text is "" to scripts, so joining texts never spells out "null".
-        if ((value.isNull() || !value.isValid()) && isText(r.source->columnType(r.column))) return QString();
-        return value;
+        if (row < 0 || row >= r.source->rowCount()) return {};
+        return {r.source->value(row, r.column), !isText(r.source->columnType(r.column))};
     }
 
     // A dataset no band walks reads the row it stands on (the active company); other sources

@@ -359,6 +359,47 @@ TEST(ReportLayout, ShadingAndFramesGrowWithAStretchedRow) {
     EXPECT_NEAR(items[5].rect.height(), 5, 1e-6);  // a row that did not stretch keeps its shapes
 }
 
+TEST(ReportExpressions, EmptyValuesPrintNothingAndStillCount) {
+    db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"ADRES_1", db::FieldType::Text, 40}, {"ADRES_2", db::FieldType::Text, 40},
+                                                       {"TUTAR", db::FieldType::Double}, {"VADE", db::FieldType::Date}});
+    int row = rows.append();  // the empty fields are left unset: NULL
+    rows.setValue(row, QStringLiteral("ADRES_1"), QStringLiteral("Sanayi Cad. 5"));
+    rows.setValue(row, QStringLiteral("TUTAR"), 10.0);
+    row = rows.append();
+    rows.setValue(row, QStringLiteral("ADRES_2"), QStringLiteral("Kat 2"));
+    rows.setValue(row, QStringLiteral("VADE"), QDate(2024, 3, 1));
+    const struct {
+        const char* expression;
+        const char* first;  // over the first row, then the second
+        const char* second;
+    } cases[] = {
+        {R"(Trim(Fr_Rapor."ADRES_1" + ' ' + Fr_Rapor."ADRES_2"))", "Sanayi Cad. 5", "Kat 2"},
+        {R"(Fr_Rapor."ADRES_2" + '|' + Fr_Rapor."ADRES_1")", "|Sanayi Cad. 5", "Kat 2|"},
+        {R"(Fr_Firma."UNVANI" + Fr_Firma."ADRES_1")", "", ""},  // no company row attached
+        {R"(Fr_Rapor."TUTAR" + 5)", "15", "5"},
+        {R"(IIF(Fr_Rapor."TUTAR" > 0, 'borçlu', 'yok'))", "borçlu", "yok"},
+        {R"(IIF(Fr_Rapor."VADE" == null, 'vadesiz', 'vadeli'))", "vadesiz", "vadeli"},
+        {R"(FormatFloat('#,##0.00', Fr_Rapor."TUTAR"))", "10,00", ""},
+        {R"(Fr_Rapor."TUTAR")", "10", ""},
+    };
+    QString objects;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        objects += QStringLiteral(R"(<text x="0" y="%1" w="90" h="5">[%2]</text>)").arg(5 * i).arg(QString::fromUtf8(cases[i].expression).toHtmlEscaped());
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="data" dataset="Fr_Rapor" height="40">%1</band>
+        <band kind="reportSummary" height="5"><text x="0" w="90" h="5">[SUM(Fr_Rapor."TUTAR")]|[COUNT(Fr_Rapor."TUTAR")]|[SUM(Fr_Rapor."TUTAR" * 2)]</text></band>)").arg(objects));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
+    const auto items = engine.prepare().pages.at(0).items;
+    ASSERT_EQ(items.size(), 2 * std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].expression);
+        EXPECT_EQ(items[i].text, QString::fromUtf8(cases[i].first));
+        EXPECT_EQ(items[std::size(cases) + i].text, QString::fromUtf8(cases[i].second));
+    }
+    EXPECT_EQ(items.back().text, QStringLiteral("10|1|20"));  // an empty amount adds nothing and is not counted
+}
+
 TEST(ReportTemplate, BrokenFilesAreRefusedWithTheirLine) {
     EXPECT_THROW(reports::parseTemplate("<report><band kind=\"yok\"/></report>"), reports::TemplateError);
     EXPECT_THROW(reports::parseTemplate("<report><band kind=\"data\"/></report>"), reports::TemplateError);
