@@ -186,6 +186,7 @@ public:
         for (CompiledBand* b : bandsOf(BandKind::ReportTitle)) place(*b);
         for (Node* n : topNodes_) runNode(*n);
         for (CompiledBand* b : bandsOf(BandKind::ReportSummary)) place(*b);
+        closingLastPage_ = true;  // no page follows: the last page footer knows it
         endPage();
         fillPageCount();
         return std::move(result_);
@@ -380,6 +381,7 @@ private:
     QVariant variable(const QString& folded, const QString& name) {
         if (folded == u"page") return pageNumber_;
         if (folded == u"pages") return QString(Expressions::pagesPlaceholder());
+        if (folded == u"islastpage") return closingLastPage_;
         if (folded == u"line") return currentNode_ ? currentNode_->line : 0;
         if (folded == u"date") return QDate::currentDate();
         if (folded == u"time") return QTime::currentTime().toString(QStringLiteral("HH:mm"));
@@ -852,6 +854,7 @@ private:
 
     PreparedReport result_;
     int pageNumber_ = 0;
+    bool closingLastPage_ = false;
     int instanceCounter_ = 0;
     double y_ = 0, bottom_ = 0, bodyTop_ = 0, rowHeight_ = 0;
     int column_ = 0;

@@ -227,6 +227,27 @@ TEST_F(LongStatement, FootersNeverStartAPageAlone) {
     EXPECT_EQ(first.last(), QLocale(QLocale::Turkish).toString(firstPage / 100.0, 'f', 2));
 }
 
+TEST_F(LongStatement, TheCarriedTotalPrintsOnlyWhereAnotherPageFollows) {
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="data" dataset="Fr_Rapor_Alt" height="4"><text x="0" w="40" h="4">[Line]</text></band>
+        <band kind="pageFooter" height="5">
+          <text x="0" w="20" h="5">[Page]</text>
+          <text x="20" w="60" h="5" printIf="not IsLastPage">Nakli yekün: [FormatFloat('#,##0.00', RUNNING_SUM(Fr_Rapor_Alt."TUTAR"))]</text>
+        </band>)"),
+        QStringLiteral("<page width=\"100\" height=\"130\" margins=\"10\"/>"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
+    const auto prepared = engine.prepare();
+    ASSERT_GE(prepared.pages.size(), 3u);
+    for (size_t p = 0; p < prepared.pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        const QStringList texts = test::pageTexts(prepared.pages[p]);
+        const bool carried = std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("Nakli yekün: ")); });
+        EXPECT_EQ(carried, p + 1 < prepared.pages.size());
+        EXPECT_TRUE(texts.contains(QString::number(p + 1)));  // the rest of the footer prints on every page
+    }
+}
+
 TEST_F(LongStatement, LabelsFillThreeColumnsOfEightRows) {
     const auto report = test::templateOf(
         QStringLiteral(R"(<band kind="masterData" dataset="Fr_Rapor_Ust" height="37.125">

@@ -127,6 +127,8 @@ TEST_F(ShippedTemplates, LayOutOverTheDemoCompanyWithoutFaults) {
             EXPECT_FALSE(t.contains(QStringLiteral("Hata:"))) << t.toStdString();
             EXPECT_FALSE(t.contains(scriptWords)) << t.toStdString();  // an empty value prints nothing
         }
+        const QStringList lastPage = test::pageTexts(prepared.pages.back());
+        EXPECT_FALSE(std::any_of(lastPage.begin(), lastPage.end(), [](const QString& t) { return t.contains(QStringLiteral("Nakli yekün")); }));
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(QString::fromUtf8(b.mustShow)); }));
         for (const auto& page : prepared.pages) {
             const QStringList onPage = test::pageTexts(page);
