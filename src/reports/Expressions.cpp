@@ -22,7 +22,11 @@ class ScriptBridge : public QObject {
 public:
     explicit ScriptBridge(Expressions* owner, QJSEngine* engine) : owner_(owner), engine_(engine) {}
 
-    Q_INVOKABLE QJSValue f(int ref) { return toScript(owner_->field(ref)); }
+    Q_INVOKABLE QJSValue f(int ref) {
+        const Expressions::FieldValue field = owner_->field(ref);
+        if (isEmpty(field.value) && !field.number) return QJSValue(QString());
+        return toScript(field.value);
+    }
     Q_INVOKABLE QJSValue v(const QString& name) {
         const QVariant value = owner_->variable(foldName(name), name);
         return value.isValid() && !value.isNull() ? toScript(value) : QJSValue(QString());
@@ -36,8 +40,10 @@ public:
     Q_INVOKABLE QString lower(const QString& text) { return QLocale(QLocale::Turkish).toLower(text); }
 
 private:
+    static bool isEmpty(const QVariant& value) { return !value.isValid() || value.isNull(); }
+
     QJSValue toScript(const QVariant& value) {
-        if (!value.isValid() || value.isNull()) return QJSValue(QJSValue::NullValue);
+        if (isEmpty(value)) return QJSValue(QJSValue::NullValue);
         if (value.typeId() == QMetaType::QDate)  // midnight UTC, read back the same way
             return engine_->toScriptValue(QDateTime(value.toDate(), QTime(0, 0), Qt::UTC));
         return engine_->toScriptValue(value);
@@ -406,7 +412,7 @@ QVariant Expressions::fromScript(const QJSValue& value) const {
 Expressions::Result Expressions::evaluate(int id) {
     const Compiled& c = compiled_[size_t(id)];
     switch (c.kind) {
-        case Kind::Field: return {field(c.index), {}};
+        case Kind::Field: return {field(c.index).value, {}};
         case Kind::Aggregate: return {aggregate(c.index), {}};
         case Kind::Variable: return {variable(c.foldedName, c.name), {}};
         case Kind::Error: return {{}, c.error};

@@ -47,8 +47,17 @@ public:
         QString error;  // empty when it worked
     };
 
+    // A field on the current row. `number` tells a column of numbers, dates or truth values:
+    // there an empty value stays null to scripts, so sums and comparisons (`x > 0`,
+    // `x != null`) work on it. Any other empty value (an empty text, a dataset without rows
+    // or without a source) reads as '', so texts joined with it never spell out "null".
+    struct FieldValue {
+        QVariant value;
+        bool number = false;
+    };
+
     // Where values come from while a report is prepared.
-    std::function<QVariant(int fieldRef)> field;
+    std::function<FieldValue(int fieldRef)> field;
     std::function<QVariant(const QString& foldedName, const QString& name)> variable;
     std::function<QVariant(int aggregate)> aggregate;
 

@@ -1,6 +1,7 @@
 #include "PageRenderer.h"
 
 #include "Expressions.h"
+#include "TextLayout.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,8 +11,6 @@
 namespace ortelan::reports {
 
 namespace {
-
-constexpr double kTextInset = 0.6;  // mm between a frame and its text
 
 QPen pen(const QColor& color, double widthMm, double k) { return QPen(color, std::max(1.0, widthMm * k), Qt::SolidLine, Qt::FlatCap); }
 
@@ -27,6 +26,19 @@ void drawBorders(QPainter& p, const Primitive& item, const QRectF& r, double k) 
     if (item.borders & BorderTop) p.drawLine(r.topLeft(), r.topRight());
     if (item.borders & BorderRight) p.drawLine(r.topRight(), r.bottomRight());
     if (item.borders & BorderBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+// The lines the engine measured, each drawn on its own: the device never wraps them again.
+void drawWrapped(QPainter& p, const Primitive& item, const QRectF& inner, double k) {
+    const WrappedText wrapped(item.font, item.rect.width(), item.text);
+    const double lineHeight = wrapped.lineHeight() * k;
+    const double free = inner.height() - wrapped.lineCount() * lineHeight;
+    double y = inner.top();
+    if (item.align & Qt::AlignBottom) y += free;
+    else if (!(item.align & Qt::AlignTop)) y += free / 2;
+    const int flags = int(item.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine;
+    for (int i = 0; i < wrapped.lineCount(); ++i, y += lineHeight)
+        p.drawText(QRectF(inner.left(), y, inner.width(), lineHeight), flags, wrapped.line(i));
 }
 
 }  // namespace
@@ -47,7 +59,8 @@ void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& h
                     p.setFont(item.font);
                     p.setPen(item.color);
                     const QRectF inner = r.adjusted(kTextInset * k, 0, -kTextInset * k, 0);
-                    p.drawText(inner, int(item.align) | (item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine), item.text);
+                    if (item.wrap) drawWrapped(p, item, inner, k);
+                    else p.drawText(inner, int(item.align) | Qt::TextSingleLine, item.text);
                 }
                 drawBorders(p, item, r, k);
                 break;

@@ -1,13 +1,12 @@
 #include "ReportEngine.h"
 
 #include "Expressions.h"
+#include "TextLayout.h"
 #include "db/Dataset.h"
 
 #include <QDate>
 #include <QDir>
-#include <QFontMetricsF>
 #include <QImage>
-#include <QTextLayout>
 #include <QTime>
 
 #include <zint.h>
@@ -18,9 +17,6 @@
 namespace ortelan::reports {
 
 namespace {
-
-constexpr double kMmPerInch = 25.4;
-constexpr double kMeasureDpi = 1200;
 
 // Sums are kept in ten-thousandths: exact for money and for four-decimal quantities.
 constexpr double kSumScale = 10000.0;
@@ -98,17 +94,6 @@ struct Accumulator {
     } committed, pending;
     bool hasPending = false;
 };
-
-QImage& measuringDevice() {
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        const int dpm = int(std::lround(kMeasureDpi / kMmPerInch * 1000));
-        image.setDotsPerMeterX(dpm);
-        image.setDotsPerMeterY(dpm);
-        return image;
-    }();
-    return device;
-}
 
 bool isText(db::FieldType type) { return type == db::FieldType::Text || type == db::FieldType::Memo; }
 
@@ -201,6 +186,7 @@ public:
         for (CompiledBand* b : bandsOf(BandKind::ReportTitle)) place(*b);
         for (Node* n : topNodes_) runNode(*n);
         for (CompiledBand* b : bandsOf(BandKind::ReportSummary)) place(*b);
+        closingLastPage_ = true;  // no page follows: the last page footer knows it
         endPage();
         fillPageCount();
         return std::move(result_);
@@ -364,7 +350,7 @@ private:
     }
 
     // ------------------------------------------------------------------ values
-    QVariant fieldValue(int ref) {
+    Expressions::FieldValue fieldValue(int ref) {
         if (resolved_.size() < expressions_.fields().size()) resolved_.resize(expressions_.fields().size());
         Resolved& r = resolved_[size_t(ref)];
         const FieldReference& f = expressions_.fields()[size_t(ref)];
@@ -381,10 +367,8 @@ private:
             return {};
         }
         const int row = cursors_.value(r.key, currentRowOf(r.source));
-        const QVariant value = row >= 0 && row < r.source->rowCount() ? r.source->value(row, r.column) : QVariant();
-        // An empty text is "" to scripts, so joining texts never spells out "null".
-        if ((value.isNull() || !value.isValid()) && isText(r.source->columnType(r.column))) return QString();
-        return value;
+        if (row < 0 || row >= r.source->rowCount()) return {};
+        return {r.source->value(row, r.column), !isText(r.source->columnType(r.column))};
     }
 
     // A dataset no band walks reads the row it stands on (the active company); other sources
@@ -397,6 +381,7 @@ private:
     QVariant variable(const QString& folded, const QString& name) {
         if (folded == u"page") return pageNumber_;
         if (folded == u"pages") return QString(Expressions::pagesPlaceholder());
+        if (folded == u"islastpage") return closingLastPage_;
         if (folded == u"line") return currentNode_ ? currentNode_->line : 0;
         if (folded == u"date") return QDate::currentDate();
         if (folded == u"time") return QTime::currentTime().toString(QStringLiteral("HH:mm"));
@@ -503,7 +488,7 @@ private:
                     p.text = render(c.segments, o, c.single ? &value : nullptr);
                     p.value = value;
                     if (o.stretch && o.wrap && !p.text.isEmpty()) {
-                        const double h = measureTextHeight(o.font, o.w, p.text, o.align);
+                        const double h = measureTextHeight(o.font, o.w, p.text);
                         if (h > o.h) {
                             p.rect.setHeight(h);
                             if (cb.band->stretch) inst.height = std::max(inst.height, o.y + h);
@@ -551,7 +536,29 @@ private:
             }
             inst.items.push_back(std::move(p));
         }
+        if (cb.band->stretch && inst.height > cb.band->height) stretchFrames(inst, cb.band->height);
         return inst;
+    }
+
+    // The shading and frames of a stretched row reach its new foot: rectangles, ellipses,
+    // filled or framed texts and vertical lines that end at the band's foot grow with it; a
+    // rule along the foot moves down with it. Plain texts keep their place.
+    static void stretchFrames(Instance& inst, double designHeight) {
+        for (Primitive& p : inst.items) {
+            if (p.rect.bottom() < designHeight - 1e-6) continue;
+            if (p.kind == ObjectKind::Line && p.rect.height() == 0) p.rect.translate(0, inst.height - designHeight);
+            else if (isFrame(p)) p.rect.setBottom(std::max(p.rect.bottom(), inst.height));
+        }
+    }
+
+    static bool isFrame(const Primitive& p) {
+        switch (p.kind) {
+            case ObjectKind::Rect:
+            case ObjectKind::Ellipse: return true;
+            case ObjectKind::Text: return p.fill.isValid() || p.borders;
+            case ObjectKind::Line: return p.rect.width() == 0 && p.rect.height() > 0;
+            default: return false;
+        }
     }
 
     void append(Instance& inst, double x, double y, bool repeated = false) {
@@ -622,7 +629,7 @@ private:
                 p.text = above, below.text = after;
                 p.value = below.value = QVariant();
                 // whole lines only: what the page could not hold needs its own height below
-                below.rect.setHeight(std::max(below.rect.height(), measureTextHeight(below.font, below.rect.width(), after, below.align)));
+                below.rect.setHeight(std::max(below.rect.height(), measureTextHeight(below.font, below.rect.width(), after)));
                 rest.height = std::max(rest.height, below.rect.bottom());
                 if (p.borders & BorderBottom) p.borders &= ~BorderBottom;
                 if (below.borders & BorderTop) below.borders &= ~BorderTop;
@@ -639,27 +646,9 @@ private:
 
     // The lines of a wrapped text that fit `height` mm, and the rest.
     static std::pair<QString, QString> splitTextLines(const QString& text, const QFont& font, double width, double height) {
-        const double pxPerMm = kMeasureDpi / kMmPerInch;
-        QString flow = text;
-        flow.replace(u'\n', QChar::LineSeparator);
-        QTextLayout layout(flow, font, &measuringDevice());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        double y = 0;
-        int splitAt = int(flow.size());
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth((width - 1.2) * pxPerMm);  // the renderer's inset on both sides
-            y += line.height();
-            if (y / pxPerMm > height) {
-                splitAt = line.textStart();
-                break;
-            }
-        }
-        layout.endLayout();
-        auto restore = [](QString s) { return s.replace(QChar::LineSeparator, u'\n'); };
-        return {restore(flow.left(splitAt)).trimmed(), restore(flow.mid(splitAt)).trimmed()};
+        const WrappedText wrapped(font, width, text);
+        const int fit = std::clamp(int((height + 1e-6) / wrapped.lineHeight()), 0, wrapped.lineCount());
+        return {wrapped.text(0, fit).trimmed(), wrapped.text(fit, wrapped.lineCount()).trimmed()};
     }
 
     void placeInColumn(CompiledBand& cb, Instance& inst) {
@@ -865,6 +854,7 @@ private:
 
     PreparedReport result_;
     int pageNumber_ = 0;
+    bool closingLastPage_ = false;
     int instanceCounter_ = 0;
     double y_ = 0, bottom_ = 0, bodyTop_ = 0, rowHeight_ = 0;
     int column_ = 0;
@@ -872,11 +862,8 @@ private:
 
 }  // namespace
 
-double measureTextHeight(const QFont& font, double width, const QString& text, Qt::Alignment align) {
-    const double pxPerMm = kMeasureDpi / kMmPerInch;
-    const QFontMetricsF metrics(font, &measuringDevice());
-    const QRectF r = metrics.boundingRect(QRectF(0, 0, (width - 1.2) * pxPerMm, 1e7), int(align & Qt::AlignHorizontal_Mask) | Qt::TextWordWrap, text);
-    return r.height() / pxPerMm + 0.6;  // a little air under the last line; 1.2: the renderer's inset
+double measureTextHeight(const QFont& font, double width, const QString& text) {
+    return WrappedText(font, width, text).height() + 0.6;  // a little air under the last line
 }
 
 ReportEngine::ReportEngine(const ReportTemplate& report, QString templateFolder)

@@ -39,6 +39,6 @@ private:
 };
 
 // How tall a wrapped text of this font is in a box `width` millimetres wide.
-double measureTextHeight(const QFont& font, double width, const QString& text, Qt::Alignment align);
+double measureTextHeight(const QFont& font, double width, const QString& text);
 
 }  // namespace ortelan::reports

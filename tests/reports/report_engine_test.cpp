@@ -4,6 +4,7 @@
 #include "ReportTesting.h"
 #include "db/MemoryTable.h"
 #include "reports/Frm_DataModule_Rapor.h"
+#include "reports/PageRenderer.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -226,6 +227,27 @@ TEST_F(LongStatement, FootersNeverStartAPageAlone) {
     EXPECT_EQ(first.last(), QLocale(QLocale::Turkish).toString(firstPage / 100.0, 'f', 2));
 }
 
+TEST_F(LongStatement, TheCarriedTotalPrintsOnlyWhereAnotherPageFollows) {
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="data" dataset="Fr_Rapor_Alt" height="4"><text x="0" w="40" h="4">[Line]</text></band>
+        <band kind="pageFooter" height="5">
+          <text x="0" w="20" h="5">[Page]</text>
+          <text x="20" w="60" h="5" printIf="not IsLastPage">Nakli yekün: [FormatFloat('#,##0.00', RUNNING_SUM(Fr_Rapor_Alt."TUTAR"))]</text>
+        </band>)"),
+        QStringLiteral("<page width=\"100\" height=\"130\" margins=\"10\"/>"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
+    const auto prepared = engine.prepare();
+    ASSERT_GE(prepared.pages.size(), 3u);
+    for (size_t p = 0; p < prepared.pages.size(); ++p) {
+        SCOPED_TRACE(p);
+        const QStringList texts = test::pageTexts(prepared.pages[p]);
+        const bool carried = std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("Nakli yekün: ")); });
+        EXPECT_EQ(carried, p + 1 < prepared.pages.size());
+        EXPECT_TRUE(texts.contains(QString::number(p + 1)));  // the rest of the footer prints on every page
+    }
+}
+
 TEST_F(LongStatement, LabelsFillThreeColumnsOfEightRows) {
     const auto report = test::templateOf(
         QStringLiteral(R"(<band kind="masterData" dataset="Fr_Rapor_Ust" height="37.125">
@@ -279,10 +301,124 @@ TEST(ReportLayout, ATextTallerThanAPageGoesOnBetweenItsLines) {
                 EXPECT_GE(item.rect.top(), 10 - 1e-6);
                 EXPECT_LE(item.rect.bottom(), 80 + 1e-6);  // above the footer
                 // every line fits its piece: measured as the layout measures
-                EXPECT_LE(reports::measureTextHeight(item.font, item.rect.width(), item.text, item.align), item.rect.height() + 0.7);
+                EXPECT_LE(reports::measureTextHeight(item.font, item.rect.width(), item.text), item.rect.height() + 0.7);
                 printed << item.text.split(u' ', Qt::SkipEmptyParts);
             }
     EXPECT_EQ(printed, words);
+}
+
+// Where a page image is not white, in millimetres.
+QRectF inkBox(const QImage& image, double dpi) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(row[x]) < 200) ink |= QRect(x, y, 1, 1);
+    }
+    const double mm = 25.4 / dpi;
+    return QRectF(ink.x() * mm, ink.y() * mm, ink.width() * mm, ink.height() * mm);
+}
+
+TEST(ReportLayout, AWrappedTextPrintsWithinItsBoxOnEveryDevice) {
+    // A screen, an image export and a printer each lay a font out a little differently; none
+    // may print a line more than the row was stretched for, and a word wider than the column
+    // breaks inside it rather than running into the next one.
+    const char* const texts[] = {"Kazı işçiliği ve döküm nakliyesi; şantiye tesviyesi, hafriyat taşıma",  // 68
+                                 "IBAN: TR3300061005197864578413260000"};
+    for (const char* text : texts)
+        for (const char* font : {"DejaVu Sans,7.5", "DejaVu Sans,7.5,bold"})
+            for (int tenths = 200; tenths <= 400; tenths += 3) {
+                const double width = tenths / 10.0;
+                db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"ACIKLAMA", db::FieldType::Text, 100}});
+                rows.setValue(rows.append(), QStringLiteral("ACIKLAMA"), QString::fromUtf8(text));
+                const auto report = test::templateOf(QStringLiteral(R"(
+                    <band kind="data" dataset="Fr_Rapor" height="5" stretch="true">
+                      <text x="0" y="0" w="%1" h="5" font="%2" wrap="true" stretch="true">[Fr_Rapor."ACIKLAMA"]</text>
+                    </band>)").arg(width).arg(QString::fromLatin1(font)),
+                    QStringLiteral("<page width=\"60\" height=\"70\" margins=\"10\"/>"));
+                reports::ReportEngine engine(report);
+                engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
+                const reports::PreparedPage page = engine.prepare().pages.at(0);
+                ASSERT_EQ(page.items.size(), 1u);
+                for (double dpi : {48.0, 96.0, 150.0, 300.0}) {
+                    SCOPED_TRACE(QStringLiteral("%1 / %2 / %3 mm at %4 dpi").arg(QString::fromUtf8(text), QString::fromLatin1(font)).arg(width).arg(dpi).toStdString());
+                    const double pixel = 25.4 / dpi;  // ink comes in whole pixels
+                    const QRectF box = page.items[0].rect.adjusted(-pixel, -pixel, pixel, pixel);
+                    const QRectF ink = inkBox(reports::renderPage(page, dpi), dpi);
+                    EXPECT_TRUE(box.contains(ink)) << "ink " << ink.top() << ".." << ink.bottom() << " x " << ink.left() << ".."
+                                                   << ink.right() << " in " << box.top() << ".." << box.bottom() << " x " << box.left()
+                                                   << ".." << box.right();
+                }
+            }
+}
+
+TEST(ReportLayout, ShadingAndFramesGrowWithAStretchedRow) {
+    db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"ACIKLAMA", db::FieldType::Text, 100}});
+    rows.setValue(rows.append(), QStringLiteral("ACIKLAMA"), QStringLiteral("ŞANTİYE TESVİYESİ VE HAFRİYAT TAŞIMASI, ÜÇ GÜN"));
+    rows.setValue(rows.append(), QStringLiteral("ACIKLAMA"), QStringLiteral("KAZI"));
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="data" dataset="Fr_Rapor" height="5" stretch="true">
+          <rect x="0" y="0" w="80" h="5" fill="#eef1f6" border=""/>
+          <text x="0" y="0" w="10" h="5" border="all">[Line]</text>
+          <text x="10" y="0" w="25" h="5" wrap="true" stretch="true">[Fr_Rapor."ACIKLAMA"]</text>
+          <line x1="80" y1="0" x2="80" y2="5"/>
+          <text x="40" y="0" w="20" h="3">ÜST</text>
+        </band>)"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
+    const auto items = engine.prepare().pages.at(0).items;
+    ASSERT_EQ(items.size(), 10u);
+    const double rowBottom = items[2].rect.bottom();
+    ASSERT_GT(rowBottom, 10 + 5 + 1);  // the description took more than one line
+    EXPECT_NEAR(items[5].rect.top(), rowBottom, 1e-6);  // the second row starts below it
+    for (int shape : {0, 1, 3}) {
+        SCOPED_TRACE(shape);
+        EXPECT_NEAR(items[size_t(shape)].rect.top(), 10, 1e-6);
+        EXPECT_NEAR(items[size_t(shape)].rect.bottom(), rowBottom, 1e-6);
+    }
+    EXPECT_NEAR(items[4].rect.height(), 3, 1e-6);  // a plain text above the row's foot stays as drawn
+    EXPECT_NEAR(items[5].rect.height(), 5, 1e-6);  // a row that did not stretch keeps its shapes
+}
+
+TEST(ReportExpressions, EmptyValuesPrintNothingAndStillCount) {
+    db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"ADRES_1", db::FieldType::Text, 40}, {"ADRES_2", db::FieldType::Text, 40},
+                                                       {"TUTAR", db::FieldType::Double}, {"VADE", db::FieldType::Date}});
+    int row = rows.append();  // the empty fields are left unset: NULL
+    rows.setValue(row, QStringLiteral("ADRES_1"), QStringLiteral("Sanayi Cad. 5"));
+    rows.setValue(row, QStringLiteral("TUTAR"), 10.0);
+    row = rows.append();
+    rows.setValue(row, QStringLiteral("ADRES_2"), QStringLiteral("Kat 2"));
+    rows.setValue(row, QStringLiteral("VADE"), QDate(2024, 3, 1));
+    const struct {
+        const char* expression;
+        const char* first;  // over the first row, then the second
+        const char* second;
+    } cases[] = {
+        {R"(Trim(Fr_Rapor."ADRES_1" + ' ' + Fr_Rapor."ADRES_2"))", "Sanayi Cad. 5", "Kat 2"},
+        {R"(Fr_Rapor."ADRES_2" + '|' + Fr_Rapor."ADRES_1")", "|Sanayi Cad. 5", "Kat 2|"},
+        {R"(Fr_Firma."UNVANI" + Fr_Firma."ADRES_1")", "", ""},  // no company row attached
+        {R"(Fr_Rapor."TUTAR" + 5)", "15", "5"},
+        {R"(IIF(Fr_Rapor."TUTAR" > 0, 'borçlu', 'yok'))", "borçlu", "yok"},
+        {R"(IIF(Fr_Rapor."VADE" == null, 'vadesiz', 'vadeli'))", "vadesiz", "vadeli"},
+        {R"(FormatFloat('#,##0.00', Fr_Rapor."TUTAR"))", "10,00", ""},
+        {R"(Fr_Rapor."TUTAR")", "10", ""},
+    };
+    QString objects;
+    for (size_t i = 0; i < std::size(cases); ++i)
+        objects += QStringLiteral(R"(<text x="0" y="%1" w="90" h="5">[%2]</text>)").arg(5 * i).arg(QString::fromUtf8(cases[i].expression).toHtmlEscaped());
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="data" dataset="Fr_Rapor" height="40">%1</band>
+        <band kind="reportSummary" height="5"><text x="0" w="90" h="5">[SUM(Fr_Rapor."TUTAR")]|[COUNT(Fr_Rapor."TUTAR")]|[SUM(Fr_Rapor."TUTAR" * 2)]</text></band>)").arg(objects));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
+    const auto items = engine.prepare().pages.at(0).items;
+    ASSERT_EQ(items.size(), 2 * std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].expression);
+        EXPECT_EQ(items[i].text, QString::fromUtf8(cases[i].first));
+        EXPECT_EQ(items[std::size(cases) + i].text, QString::fromUtf8(cases[i].second));
+    }
+    EXPECT_EQ(items.back().text, QStringLiteral("10|1|20"));  // an empty amount adds nothing and is not counted
 }
 
 TEST(ReportTemplate, BrokenFilesAreRefusedWithTheirLine) {

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,13 @@ TEST_F(ShippedTemplates, LayOutOverTheDemoCompanyWithoutFaults) {
         ASSERT_TRUE(module.loadTemplate(QDir(folder).filePath(QString::fromLatin1(b.file))));
         const reports::PreparedReport& prepared = module.prepareReport();
         const QStringList texts = test::reportTexts(prepared);
-        for (const QString& t : texts) EXPECT_FALSE(t.contains(QStringLiteral("Hata:"))) << t.toStdString();
+        static const QRegularExpression scriptWords(QStringLiteral("\\b(null|undefined|NaN)\\b"));
+        for (const QString& t : texts) {
+            EXPECT_FALSE(t.contains(QStringLiteral("Hata:"))) << t.toStdString();
+            EXPECT_FALSE(t.contains(scriptWords)) << t.toStdString();  // an empty value prints nothing
+        }
+        const QStringList lastPage = test::pageTexts(prepared.pages.back());
+        EXPECT_FALSE(std::any_of(lastPage.begin(), lastPage.end(), [](const QString& t) { return t.contains(QStringLiteral("Nakli yekün")); }));
         EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(QString::fromUtf8(b.mustShow)); }));
         for (const auto& page : prepared.pages) {
             const QStringList onPage = test::pageTexts(page);

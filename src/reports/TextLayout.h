@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <vector>
+
+namespace ortelan::reports {
+
+// Millimetres between a text box's left and right edges and its text.
+constexpr double kTextInset = 0.6;
+
+// The lines a wrapped text prints as in a box `width` millimetres wide. The engine measures
+// and splits with it and the renderer draws these very lines, one by one, on any device:
+// a printer or PDF writer whose fonts measure a little wider than the layout's must not
+// wrap a line again and print more lines than the band was made tall for.
+class WrappedText {
+public:
+    WrappedText(const QFont& font, double width, const QString& text);
+
+    int lineCount() const { return int(starts_.size()); }
+    QString line(int i) const;              // without the break at its end
+    double lineHeight() const { return lineHeight_; }  // mm
+    double height() const { return lineCount() * lineHeight_; }
+    // Lines [from, to) as the text they were made of, newlines kept.
+    QString text(int from, int to) const;
+
+private:
+    QString flow_;  // the text with its newlines as line separators
+    std::vector<int> starts_;
+    double lineHeight_ = 0;
+};
+
+}  // namespace ortelan::reports
