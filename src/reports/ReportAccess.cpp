@@ -25,7 +25,7 @@ void attachAndLoad(const ReportAccess& access, const QString& templateFile, db::
     if (rapor) engine.Fr_Rapor.attach(rapor);
     if (ust) engine.Fr_Rapor_Ust.attach(ust);
     if (alt) engine.Fr_Rapor_Alt.attach(alt);
-    engine.Fr_Firma.attach(access.company);
+    if (access.company) engine.Fr_Firma.attach(access.company);
     engine.loadTemplate(access.templatePath(templateFile));
 }
 
