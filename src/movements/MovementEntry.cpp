@@ -206,8 +206,6 @@ std::vector<GridColumn> MovementEntry::movementColumns() {
                 QTimer::singleShot(0, this, [this, field] { ui::runGuarded(this, [&] { pickSuggestion(field); }); });
             };
         }
-        if (column.kind == GridColumn::Kind::Field && column.field != u"EDIT_RECORD" && column.field != u"ID")
-            column.rowColour = flagColour;
         // The always-shown columns are not the user's to hide.
         for (const char* fixed : {"TARIH", "ACIKLAMA", "EVRAK_TIPI", "BORC_ALACAK", "TUTAR"})
             if (column.field == QLatin1String(fixed)) column.remembered = false;
@@ -217,6 +215,9 @@ std::vector<GridColumn> MovementEntry::movementColumns() {
 }
 
 void MovementEntry::buildGrid(std::vector<GridColumn> columns) {
+    for (GridColumn& column : columns)
+        if (column.kind == GridColumn::Kind::Field && column.field != u"EDIT_RECORD" && column.field != u"ID")
+            column.rowColour = flagColour;
     grid_ = new ui::BandedGrid(&binding_, std::move(columns), this);
     ui::fillExportMenu(exportMenu_, grid_);
     connect(grid_, &ui::BandedGrid::contextMenuRequested, this, [this](const QPoint& at) { gridPopup_->popup(at); });

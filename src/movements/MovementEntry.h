@@ -61,6 +61,7 @@ protected:
     // Construction, in this order: the columns (the shared ones, with the screen's own
     // added), the commands, the menus and toolbar, then arrange() with the header.
     std::vector<ui::GridColumn> movementColumns();
+    // Every field column but the marker takes the colour of its row's debit/credit flag.
     void buildGrid(std::vector<ui::GridColumn> columns);
     void addSharedCommands();
     QAction* add(const QString& caption, const QKeySequence& key, std::function<void()> run);

@@ -35,7 +35,6 @@ TFrm_Hizli_Cari_Hareket::TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const
                                  &dm.Tbl_Hizli_Cari_Hareket_CariListe, QStringLiteral("ID"), QStringLiteral("UNVANI"));
     account.lookupDetail = QStringLiteral("CARI_KODU");
     account.lookupListWidth = 300;
-    account.rowColour = columns.back().rowColour;
     account.remembered = false;
     const auto description = std::find_if(columns.begin(), columns.end(),
                                           [](const ui::GridColumn& c) { return c.field == u"ACIKLAMA"; });

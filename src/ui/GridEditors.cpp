@@ -1,5 +1,6 @@
 #include "GridEditors.h"
 
+#include <QCollator>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QStandardItemModel>
@@ -10,6 +11,8 @@
 #include <QStyle>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+
+#include <numeric>
 
 namespace ortelan::ui {
 
@@ -32,17 +35,24 @@ QStringList listedKeys(const GridColumn& column) {
 }
 
 // The rows of a lookup column: an empty choice, then each row's text (and detail, in a
-// second column without header or lines).
+// second column without header or lines), in Turkish alphabetical order of the text.
 QComboBox* lookupBox(const GridColumn& column, QWidget* parent) {
     auto* box = new QComboBox(parent);
     const db::Dataset* rows = column.lookup;
     const int key = rows && rows->isOpen() ? rows->columnIndex(column.lookupKey) : -1;
     const int text = key >= 0 ? rows->columnIndex(column.lookupText) : -1;
     const int detail = key >= 0 && !column.lookupDetail.isEmpty() ? rows->columnIndex(column.lookupDetail) : -1;
+    QStringList titles;
+    for (int r = 0; text >= 0 && r < rows->rowCount(); ++r) titles << rows->value(r, text).toString();
+    std::vector<int> order(size_t(titles.size()));
+    std::iota(order.begin(), order.end(), 0);
+    QCollator turkish{QLocale(QLocale::Turkish, QLocale::Turkey)};
+    turkish.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return turkish.compare(titles[a], titles[b]) < 0; });
     auto* model = new QStandardItemModel(0, detail >= 0 ? 2 : 1, box);
     model->appendRow(new QStandardItem());
-    for (int r = 0; text >= 0 && r < rows->rowCount(); ++r) {
-        auto* item = new QStandardItem(rows->value(r, text).toString());
+    for (int r : order) {
+        auto* item = new QStandardItem(titles[r]);
         item->setData(rows->value(r, key), Qt::UserRole);
         QList<QStandardItem*> line{item};
         if (detail >= 0) line << new QStandardItem(rows->value(r, detail).toString());

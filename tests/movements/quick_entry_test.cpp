@@ -12,6 +12,7 @@
 #include "movements/TFrm_Cari_Hareket.h"
 #include "movements/TFrm_Hizli_Cari_Hareket.h"
 #include "movements/TFrm_Mru.h"
+#include "ui/GridEditors.h"
 #include "ui/PropertyGrid.h"
 
 #include <QAction>
@@ -39,6 +40,8 @@ protected:
         test::exec(tr, "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (20, -1, 'İNŞAAT')");
         test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (1, '120.001', 'AKSU HAFRİYAT')");
         test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (2, '120.002', 'ALTIN YAPI')");
+        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (3, '320.001', 'ÇAM NAKLİYE')");
+        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (4, '320.002', 'ceylan inşaat')");
         // Odd movements belong to ALTIN YAPI, even ones to AKSU HAFRİYAT; all debit 10.
         test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR) "
                        "WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 300) "
@@ -122,6 +125,16 @@ TEST_F(QuickEntryTest, NewRowWaitsForItsAccountAndTheHeaderFollowsTheRows) {
     ASSERT_TRUE(headerShows("ALTIN YAPI"));
     const ui::GridColumn& account = grid.column(grid.columnOfField("CARI_KART_ID"));
     EXPECT_EQ(ui::cellText(account, movements.value("CARI_KART_ID")), "ALTIN YAPI") << "the cell shows the title";
+    {
+        std::unique_ptr<QWidget> editor(ui::createCellEditor(account, nullptr));
+        auto* list = qobject_cast<QComboBox*>(editor.get());
+        ASSERT_NE(list, nullptr);
+        QStringList titles;
+        for (int i = 0; i < list->count(); ++i) titles << list->itemText(i);
+        EXPECT_EQ(titles, QStringList({"", "AKSU HAFRİYAT", "ALTIN YAPI", "ceylan inşaat", "ÇAM NAKLİYE"}))
+            << "an empty choice, then the titles in Turkish order";
+        EXPECT_EQ(list->model()->index(2, 1).data().toString(), "120.002") << "the code beside the title";
+    }
     EXPECT_EQ(screen->totals()->shownText("TOPLAM_BORC"), "1.500,00 ");
     test::typeIntoCell(grid, "BORC_ALACAK", "B");
     test::typeIntoCell(grid, "TUTAR", "250");
@@ -214,7 +227,7 @@ TEST_F(QuickEntryTest, DefinedAccountReachesTheAccountCellAndTheDateSortIsRememb
     });
     screen->action("Cari Tanımla")->trigger();
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_KART WHERE UNVANI = 'YENİ MÜŞTERİ'").toInt(), 1);
-    EXPECT_TRUE(test::waitUntil([&] { return dm.Tbl_Hizli_Cari_Hareket_CariListe.rowCount() == 3; }))
+    EXPECT_TRUE(test::waitUntil([&] { return dm.Tbl_Hizli_Cari_Hareket_CariListe.rowCount() == 5; }))
         << "the change event brings the new account to the list";
 
     ui::BandedGrid& grid = *screen->grid();
