@@ -220,7 +220,7 @@ std::vector<SortColumn> Dataset::sortColumns() const {
     std::vector<SortColumn> out;
     for (const SortKey& k : sort_) {
         const int c = fields_.indexOf(k.column);
-        if (c >= 0) out.push_back({c, fields_[c].type, k.order});
+        if (c >= 0) out.push_back({c, fields_[c].type, k.order, k.shown});
     }
     return out;
 }

@@ -37,8 +37,9 @@ KeyValues keyValues(const std::vector<int>& rows, const SortColumn& key,
                     const std::function<QVariant(int, int)>& valueAt, const QCollator& collator) {
     KeyValues out;
     const size_t n = rows.size();
+    const bool text = isText(key.type) || key.shown;
     out.null.resize(n);
-    if (isText(key.type))
+    if (text)
         out.text.resize(n);
     else
         out.number.resize(n);
@@ -46,8 +47,8 @@ KeyValues keyValues(const std::vector<int>& rows, const SortColumn& key,
         const QVariant v = valueAt(rows[i], key.column);
         out.null[i] = v.isNull();
         if (v.isNull()) continue;
-        if (isText(key.type))
-            out.text[i].emplace(collator.sortKey(v.toString()));
+        if (text)
+            out.text[i].emplace(collator.sortKey(key.shown ? (*key.shown)(v) : v.toString()));
         else
             out.number[i] = numberOf(v, key.type);
     }

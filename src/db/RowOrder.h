@@ -6,13 +6,19 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ortelan::db {
 
+// The text a column shows for a stored value, for columns that sort by what they show
+// (a list's texts, a looked-up title) rather than by what they store.
+using ShownText = std::function<QString(const QVariant&)>;
+
 struct SortKey {
     QString column;
     Qt::SortOrder order = Qt::AscendingOrder;
+    std::shared_ptr<const ShownText> shown;  // none: the stored value
     bool operator==(const SortKey&) const = default;
 };
 
@@ -21,6 +27,7 @@ struct SortColumn {
     int column = -1;
     FieldType type = FieldType::Text;
     Qt::SortOrder order = Qt::AscendingOrder;
+    std::shared_ptr<const ShownText> shown;
 };
 
 // Orders `rows` (any row numbers) by the keys, stable, empty values first when ascending.

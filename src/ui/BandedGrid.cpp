@@ -476,6 +476,15 @@ bool BandedGrid::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- sorting ---------------------------------------------------------------------------
 
+// A list or lookup column sorts by the texts it shows; other columns by their values.
+std::shared_ptr<const db::ShownText> BandedGrid::shownText(const GridColumn& column) {
+    if (!column.lookupTexts && column.valueMap.isEmpty()) return {};
+    return std::make_shared<const db::ShownText>(
+        [lookup = column.lookupTexts, map = column.valueMap](const QVariant& v) {
+            return lookup ? lookup->text(v) : map.value(v.toString(), v.toString());
+        });
+}
+
 void BandedGrid::sortBy(int column, bool addToSort) {
     const GridColumn& c = columns_[size_t(column)];
     if (c.kind != GridColumn::Kind::Field) return;
@@ -491,7 +500,7 @@ void BandedGrid::sortBy(int column, bool addToSort) {
     if (same != keys.end())
         same->order = order;
     else
-        keys.push_back({c.field, order});
+        keys.push_back({c.field, order, shownText(c)});
     if (binding_->run([&] { dataset()->setSort(keys); })) showSortIndicators();
 }
 

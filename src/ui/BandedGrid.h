@@ -121,6 +121,7 @@ private:
     std::vector<int> visualOrder() const;
     void scheduleFooters();
     void showSortIndicators();
+    static std::shared_ptr<const db::ShownText> shownText(const GridColumn& column);
 
     GridBinding* binding_;
     std::vector<GridColumn> columns_;

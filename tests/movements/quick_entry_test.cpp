@@ -242,3 +242,20 @@ TEST_F(QuickEntryTest, DefinedAccountReachesTheAccountCellAndTheDateSortIsRememb
     EXPECT_EQ(ids().front(), 291);
     reopened->action("F3 Vazgeç")->trigger();
 }
+
+TEST_F(QuickEntryTest, TheAccountColumnSortsByTheTitleItShows) {
+    auto screen = open();
+    ui::BandedGrid& grid = *screen->grid();
+    for (const char* account : {"3", "4"}) {  // ÇAM NAKLİYE, then ceylan inşaat
+        screen->action("Cari Hareket Ekle")->trigger();
+        test::typeIntoCell(grid, "CARI_KART_ID", account);
+    }
+    grid.sortBy(grid.columnOfField("CARI_KART_ID"), false);
+    QStringList titles;
+    const ui::GridColumn& column = grid.column(grid.columnOfField("CARI_KART_ID"));
+    for (int r = 0; r < movements.rowCount(); ++r)
+        titles << ui::cellText(column, movements.value(r, movements.columnIndex("CARI_KART_ID")));
+    titles.removeDuplicates();
+    EXPECT_EQ(titles, QStringList({"AKSU HAFRİYAT", "ALTIN YAPI", "ceylan inşaat", "ÇAM NAKLİYE"}));
+    screen->action("F3 Vazgeç")->trigger();
+}
