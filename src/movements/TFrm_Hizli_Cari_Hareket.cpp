@@ -52,7 +52,9 @@ TFrm_Hizli_Cari_Hareket::TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const
 
 void TFrm_Hizli_Cari_Hareket::buildActions() {
     addSharedCommands();
-    add(QStringLiteral("Cari Tanımla"), {}, [this] { defineAccount_(this); });
+    std::function<void()> define;  // without a way to define accounts the command is disabled
+    if (defineAccount_) define = [this] { defineAccount_(this); };
+    add(QStringLiteral("Cari Tanımla"), {}, define);
     for (const auto& [caption, count] : kListings) add(QString::fromUtf8(caption), {}, [this, n = count] { list(n); });
 }
 
