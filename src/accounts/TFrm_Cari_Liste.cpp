@@ -23,7 +23,6 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
-#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -228,49 +227,28 @@ void TFrm_Cari_Liste::buildMenus(QMenuBar* bar) {
                            "Arama Şekli: Tam Ekran", nullptr, "Geri Dön"}, this);
     treePopup_ = menu({}, {"Cari Gruplar"}, this);
 
-    toolbar_ = new QToolBar(this);
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar_->setIconSize(QSize(24, 24));
-    QStyle* s = style();
-    auto button = [&](const QString& caption, const char* actionName, QStyle::StandardPixmap icon) {
-        QAction* source = action(QString::fromUtf8(actionName));
-        auto* b = new QAction(s->standardIcon(icon), caption, toolbar_);
-        b->setEnabled(source->isEnabled());
-        connect(b, &QAction::triggered, source, &QAction::trigger);
-        toolbar_->addAction(b);
-        return b;
-    };
-    auto dropDown = [&](const QString& caption, QMenu* menu, QStyle::StandardPixmap icon) {
-        auto* b = new QToolButton(toolbar_);
-        b->setText(caption);
-        b->setIcon(s->standardIcon(icon));
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setPopupMode(QToolButton::MenuButtonPopup);
-        b->setMenu(menu);
-        // The button itself opens its menu too, at the mouse.
-        connect(b, &QToolButton::clicked, menu, [menu] { menu->popup(QCursor::pos()); });
-        toolbar_->addWidget(b);
+    toolbar_ = ui::largeButtonBar(this);
+    auto button = [&](const QString& caption, const char* command, QStyle::StandardPixmap icon) {
+        ui::addLargeButton(toolbar_, action(QString::fromUtf8(command)), caption, icon);
     };
     button(QStringLiteral("F2 Cari Ekle"), "Cari Kart Ekle", QStyle::SP_FileDialogNewFolder);
     button(QStringLiteral("F5 Cari Değiştir"), "Cari Kart Değiştir", QStyle::SP_FileDialogDetailedView);
     button(QStringLiteral("Cari Sil"), "Cari Kart Sil", QStyle::SP_TrashIcon);
     toolbar_->addSeparator();
-    dropDown(QStringLiteral("Cari Arama"), search, QStyle::SP_FileDialogContentsView);
+    ui::addMenuButton(toolbar_, QStringLiteral("Cari Arama"), search, QStyle::SP_FileDialogContentsView);
     toolbar_->addSeparator();
     button(QStringLiteral("Cari Gruplar"), "Cari Gruplar", QStyle::SP_DirIcon);
     toolbar_->addSeparator();
     button(QStringLiteral("F4 Telefonlar"), "F4 Telefonlar", QStyle::SP_DialogHelpButton);
     button(QStringLiteral("F8 Bakiyeler"), "F8 Bakiyeler", QStyle::SP_FileDialogListView);
     toolbar_->addSeparator();
-    dropDown(QStringLiteral("Raporlar"), reportsMenu_, QStyle::SP_FileIcon);
+    ui::addMenuButton(toolbar_, QStringLiteral("Raporlar"), reportsMenu_, QStyle::SP_FileIcon);
     toolbar_->addSeparator();
     button(QStringLiteral("F9 Cari Hareketler"), "F9 Cari Hareket", QStyle::SP_FileDialogInfoView);
     toolbar_->addSeparator();
     button(QStringLiteral(" F11 İş Kartı"), "İş Kartı", QStyle::SP_FileIcon);
     button(QStringLiteral("F12 İş Kartı Rapor"), "İş Kartı (Raporlar)", QStyle::SP_FileDialogContentsView);
-    auto* spacer = new QWidget(toolbar_);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar_->addWidget(spacer);
+    ui::addSpring(toolbar_);
     button(QStringLiteral("Esc Geri Dön"), "Geri Dön", QStyle::SP_DialogCloseButton);
 }
 

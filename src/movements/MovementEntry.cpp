@@ -140,9 +140,7 @@ MovementEntry::MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& 
     movements_.setRowEditable(
         [](const db::RecordView& row) { return row.value(QStringLiteral("EDIT_RECORD")).toString() != u"P"; });
     layout_ = ui::screenLayout(this, &menuBar_);
-    toolbar_ = new QToolBar(this);
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    toolbar_->setIconSize(QSize(24, 24));
+    toolbar_ = ui::largeButtonBar(this);
     gridPopup_ = new QMenu(this);
     filterMenu_ = new QMenu(QStringLiteral("Filtre Uygula"), this);
     ui::fillFilterMenu(filterMenu_, &movements_,
@@ -246,13 +244,10 @@ void MovementEntry::fill(QMenu* menu, std::initializer_list<const char*> items) 
     }
 }
 
-// A large button that runs a command; it is enabled as the command is.
+// A large button that runs a command under the command's caption.
 void MovementEntry::addButton(const char* caption, QStyle::StandardPixmap icon) {
-    QAction* source = action(QString::fromUtf8(caption));
-    auto* b = new QAction(style()->standardIcon(icon), source->text(), toolbar_);
-    b->setEnabled(source->isEnabled());
-    connect(b, &QAction::triggered, source, &QAction::trigger);
-    toolbar_->addAction(b);
+    QAction* command = action(QString::fromUtf8(caption));
+    ui::addLargeButton(toolbar_, command, command->text(), icon);
 }
 
 // The large buttons both screens start their toolbar with.

@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ortelan::movements {
@@ -95,14 +94,7 @@ void TFrm_Cari_Hareket::buildToolbar(QMenu* print) {
     addSharedButtons();
     addButton("Taksit Girişi", QStyle::SP_FileDialogListView);
     toolbar_->addSeparator();
-    auto* printButton = new QToolButton(toolbar_);
-    printButton->setText(QStringLiteral("Yazdır"));
-    printButton->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    printButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    printButton->setPopupMode(QToolButton::InstantPopup);  // a click opens the menu
-    printButton->setMenu(print);
-    printButton->setEnabled(print->isEnabled());
-    toolbar_->addWidget(printButton);
+    ui::addMenuButton(toolbar_, QStringLiteral("Yazdır"), print, QStyle::SP_FileIcon);
     toolbar_->addSeparator();
     addButton("İş Kartı", QStyle::SP_FileIcon);
     addButton("İş Kartı Rapor", QStyle::SP_FileDialogContentsView);

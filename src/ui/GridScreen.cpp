@@ -5,6 +5,7 @@
 #include "ui/Product.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QTime>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 
 namespace ortelan::ui {
@@ -106,6 +108,19 @@ QAction* addLargeButton(QToolBar* bar, QAction* command, const QString& caption,
     QObject::connect(button, &QAction::triggered, command, &QAction::trigger);
     QObject::connect(command, &QAction::enabledChanged, button, &QAction::setEnabled);
     bar->addAction(button);
+    return button;
+}
+
+QToolButton* addMenuButton(QToolBar* bar, const QString& caption, QMenu* menu, QStyle::StandardPixmap icon) {
+    auto* button = new QToolButton(bar);
+    button->setText(caption);
+    button->setIcon(bar->style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setMenu(menu);
+    button->setEnabled(menu->isEnabled());
+    QObject::connect(button, &QToolButton::clicked, menu, [menu] { menu->popup(QCursor::pos()); });
+    bar->addWidget(button);
     return button;
 }
 

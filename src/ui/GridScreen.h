@@ -15,6 +15,7 @@ class QAction;
 
 class QMenuBar;
 class QToolBar;
+class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
@@ -65,6 +66,9 @@ void keepInPlace(QWidget* window);
 QToolBar* largeButtonBar(QWidget* screen);
 // A large button that runs `command` under its own caption and follows its enabled state.
 QAction* addLargeButton(QToolBar* bar, QAction* command, const QString& caption, QStyle::StandardPixmap icon);
+// A large button with a drop-down menu; clicking the button itself opens the menu at the
+// mouse. It is enabled as the menu is.
+QToolButton* addMenuButton(QToolBar* bar, const QString& caption, QMenu* menu, QStyle::StandardPixmap icon);
 // What is added to the bar after this goes to its right end.
 void addSpring(QToolBar* bar);
 
