@@ -122,7 +122,10 @@ std::vector<PropertyRow> totalRows() {
 }  // namespace
 
 MovementEntry::MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data, QWidget* parent)
-    : EntryScreen(context, {data.movements, data.account, dm.IBTransaction, data.openFlag, std::move(data.layoutFile)},
+    : EntryScreen(context,
+                  {data.movements, data.account, dm.IBTransaction, dm,
+                   {{data::kAccountsChanged, data.accountRereads}, {data::kMovementsChanged, {&data.movements}}},
+                   std::move(data.layoutFile)},
                   parent),
       dm_(dm),
       movements_(data.movements),

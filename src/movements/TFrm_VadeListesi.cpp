@@ -1,6 +1,5 @@
 #include "TFrm_VadeListesi.h"
 
-#include "OpenLedger.h"
 #include "ui/DatePresets.h"
 #include "ui/FilterBar.h"
 #include "ui/GridExport.h"
@@ -102,7 +101,7 @@ QAction* TFrm_VadeListesi::add(const QString& caption, const QKeySequence& key, 
 }
 
 void TFrm_VadeListesi::buildActions() {
-    add(kLedger, Qt::Key_F9, [this] { openLedger(); });
+    add(kLedger, Qt::Key_F9, ui::offered(context_, ui::Navigator::Request::Ledger, [this] { openLedger(); }));
     const bool prints = reports_.module != nullptr;
     add(kPreview, {}, prints ? std::function<void()>([this] { preview(); }) : nullptr);
     add(kDesign, {}, {});  // the template designer comes later
@@ -203,7 +202,8 @@ void TFrm_VadeListesi::openLedger() {
         ui::warn(this, kNoRows);
         return;
     }
-    openLedgerFromList(dm_, context_, reports_, dm_.Tbl_Vade_Listesi, QStringLiteral("CARI_KART_ID"), this);
+    db::Dataset& list = dm_.Tbl_Vade_Listesi;
+    ui::rereadKeepingRow(list, [&] { context_.navigator->openLedger(this, list.value(QStringLiteral("CARI_KART_ID"))); });
 }
 
 bool TFrm_VadeListesi::nothingToPrint() {
