@@ -347,3 +347,38 @@ TEST_F(GridServicesTest, MoneyCountsAndPhonesAreNeverCutOff) {
     EXPECT_EQ(right->columnWidth(money), wide);
     EXPECT_EQ(right->width(), wide) << "the fixed band grows with its column";
 }
+
+// In the selected row the focused cell alone takes the selection colours; the row's other
+// cells keep the colour of their row rule, on a lighter mark of the selection.
+TEST_F(GridServicesTest, OnlyTheFocusedCellOfTheSelectedRowTakesTheSelectionColours) {
+    grid.reset();
+    GridColumn text = GridColumn::text("Açıklama", "ACIKLAMA", 150);
+    GridColumn amount = GridColumn::money("Tutar", "TUTAR", 120);
+    for (GridColumn* c : {&text, &amount}) c->rowColour = [](const db::Dataset&, int) { return QColor(Qt::red); };
+    ui::BandedGrid coloured(&binding, {text, amount});
+    coloured.resize(400, 200);
+    coloured.show();
+    ui::BandView* view = coloured.view(Band::Middle);
+    view->setFocus();
+    view->setCurrentIndex(binding.model()->index(1, movements.columnIndex("ACIKLAMA")));
+    const QImage shot = view->viewport()->grab().toImage();
+    const auto cell = [&](int row, const char* field) {
+        return view->visualRect(binding.model()->index(row, movements.columnIndex(field))).adjusted(1, 1, -2, -2);
+    };
+    const auto hasRed = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (const QColor p = shot.pixelColor(x, y); p.red() > 180 && p.green() < 90 && p.blue() < 90) return true;
+        return false;
+    };
+    const QColor highlight = shot.pixelColor(cell(1, "ACIKLAMA").topLeft());
+    EXPECT_TRUE(highlight == view->palette().color(QPalette::Active, QPalette::Highlight) ||
+                highlight == view->palette().color(QPalette::Inactive, QPalette::Highlight))
+        << qPrintable(highlight.name());
+    EXPECT_FALSE(hasRed(cell(1, "ACIKLAMA"))) << "the focused cell is written in the selection's text colour";
+    EXPECT_TRUE(hasRed(cell(1, "TUTAR"))) << "the row's other cells keep their colour";
+    EXPECT_NE(shot.pixelColor(cell(1, "TUTAR").topLeft()), highlight);
+    EXPECT_NE(shot.pixelColor(cell(1, "TUTAR").topLeft()), shot.pixelColor(cell(0, "TUTAR").topLeft()))
+        << "yet they are marked as the selected row";
+    EXPECT_TRUE(hasRed(cell(0, "ACIKLAMA")));
+}
