@@ -115,6 +115,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(data::Frm_DataModule& dm, Mode mode, QWidget* par
     layout->addWidget(properties_, 1);
     status_ = new ui::PanelStatusBar({120, 200}, this);
     status_->setPanelText(1, QStringLiteral("Son Kullanılan Cari Kod :"));
+    status_->fitPanelToText(1);
     layout->addWidget(status_);
     resize(420, 620);
     if (parent) move(parent->window()->geometry().center() - rect().center());

@@ -90,12 +90,12 @@ std::vector<GridColumn> TFrm_Cari_Liste::gridColumns() const {
         GridColumn::text(QStringLiteral("İl"), QStringLiteral("IL"), 130),
         GridColumn::text(QStringLiteral("E-Posta"), QStringLiteral("EMAIL"), 200),
         GridColumn::text(QStringLiteral("Web Adresi"), QStringLiteral("WEB"), 250),
-        GridColumn::text(QStringLiteral("Telefon 1"), QStringLiteral("TEL_NO_1"), 80, Band::Right).hidden(),
-        GridColumn::text(QStringLiteral("Telefon 2"), QStringLiteral("TEL_NO_2"), 80, Band::Right).hidden(),
+        GridColumn::text(QStringLiteral("Telefon 1"), QStringLiteral("TEL_NO_1"), 80, Band::Right).hidden().fitting(ui::kPhoneSample),
+        GridColumn::text(QStringLiteral("Telefon 2"), QStringLiteral("TEL_NO_2"), 80, Band::Right).hidden().fitting(ui::kPhoneSample),
         GridColumn::money(QStringLiteral("Borç"), QStringLiteral("TOPLAM_BORC"), 80, Band::Right).hidden().coloured(kDebit).summed(),
-        GridColumn::text(QStringLiteral("Faks No"), QStringLiteral("FAKS_NO"), 100, Band::Right).hidden(),
+        GridColumn::text(QStringLiteral("Faks No"), QStringLiteral("FAKS_NO"), 100, Band::Right).hidden().fitting(ui::kPhoneSample),
         GridColumn::money(QStringLiteral("Alacak"), QStringLiteral("TOPLAM_ALACAK"), 80, Band::Right).hidden().coloured(kCredit).summed(),
-        GridColumn::text(QStringLiteral("Cep Telefonu"), QStringLiteral("GSM_NO"), 95, Band::Right).hidden(),
+        GridColumn::text(QStringLiteral("Cep Telefonu"), QStringLiteral("GSM_NO"), 95, Band::Right).hidden().fitting(ui::kPhoneSample),
         GridColumn::money(QStringLiteral("Bakiye"), QStringLiteral("TOPLAM_BAKIYE"), 85, Band::Right).hidden().custom(),
         GridColumn::icons(QStringLiteral(" "), QStringLiteral("BAKIYE_DURUM"), 35,
                           {{QStringLiteral("K"), ui::letterIcon(QStringLiteral("K"), QColor(0x70, 0x70, 0x70))},
@@ -257,7 +257,6 @@ void TFrm_Cari_Liste::buildMenus(QMenuBar* bar) {
 
 QWidget* TFrm_Cari_Liste::buildLeftPanel() {
     auto* panel = new QWidget(this);
-    panel->setMinimumWidth(185);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     tree_ = new QTreeWidget(panel);
@@ -268,6 +267,7 @@ QWidget* TFrm_Cari_Liste::buildLeftPanel() {
     summary_ = new ui::PropertyGrid(summaryRows(), panel);
     summary_->setCaptionWidth(80);
     summary_->bind(&dm_.Tbl_Cari_Liste);
+    panel->setMinimumWidth(std::max(185, summary_->neededWidth()));  // phone numbers whole
     column->addWidget(tree_, 1);
     column->addWidget(summary_, 1);
 
@@ -486,9 +486,8 @@ void TFrm_Cari_Liste::showFooterBalance(ui::BandedGrid& g) {
     if (dm_.Tbl_Cari_Liste.isEmpty()) return;
     const int debit = g.columnOfField(QStringLiteral("TOPLAM_BORC"));
     const int credit = g.columnOfField(QStringLiteral("TOPLAM_ALACAK"));
-    const FooterBalance balance = footerBalance(g.footerCents(debit), g.footerCents(credit));
-    g.setFooterText(g.columnOfField(QStringLiteral("TOPLAM_BAKIYE")),
-                    ui::formatValue(db::fromCents(balance.cents), ui::ValueFormat::Amount));
+    const FooterBalance balance = footerBalance(g.footerSum(debit), g.footerSum(credit));
+    g.setFooterText(g.columnOfField(QStringLiteral("TOPLAM_BAKIYE")), balance.amount.toString());
     g.setFooterText(g.columnOfField(QStringLiteral("BAKIYE_DURUM")), balance.state);
 }
 

@@ -47,7 +47,7 @@ std::vector<GridColumn> TFrm_VadeListesi::gridColumns() const {
         GridColumn::fixedIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView), 24),
         shown(QStringLiteral("Tarih"), QStringLiteral("TARIH"), 80, Band::Left).custom(),
         shown(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI"), 80, Band::Left).coloured(Qt::darkGreen),
-        shown(QStringLiteral("Telefon No"), QStringLiteral("TEL_NO_1"), 100, Band::Left),
+        shown(QStringLiteral("Telefon No"), QStringLiteral("TEL_NO_1"), 100, Band::Left).fitting(ui::kPhoneSample),
         shown(QStringLiteral("Cari Kodu"), QStringLiteral("CARI_KODU"), 90),
         shown(QStringLiteral("Cari Ünvanı"), QStringLiteral("UNVANI"), 220),
         unfilterable(shown(QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA"), 200)),
@@ -56,7 +56,7 @@ std::vector<GridColumn> TFrm_VadeListesi::gridColumns() const {
         shown(QStringLiteral("Banka Adı"), QStringLiteral("BANKA"), 130),
         shown(QStringLiteral("Şube Adı"), QStringLiteral("SUBE"), 130),
         shown(QStringLiteral("Hesap No"), QStringLiteral("HESAP_NO"), 120),
-        shown(QStringLiteral("Gsm No"), QStringLiteral("GSM_NO"), 100),
+        shown(QStringLiteral("Gsm No"), QStringLiteral("GSM_NO"), 100).fitting(ui::kPhoneSample),
         amount(QStringLiteral("Borç Tutar"), QStringLiteral("BORC_TUTAR"), Qt::red),
         amount(QStringLiteral("Alacak Tutar"), QStringLiteral("ALACAK_TUTAR"), Qt::blue),
     };

@@ -3,6 +3,7 @@
 #include "Expressions.h"
 #include "TextLayout.h"
 #include "db/Dataset.h"
+#include "db/Money.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,8 +19,19 @@ namespace ortelan::reports {
 
 namespace {
 
-// Sums are kept in ten-thousandths: exact for money and for four-decimal quantities.
-constexpr double kSumScale = 10000.0;
+// Sums are exact: money in cents, each amount rounded as the database rounds money, so a
+// total is the sum of the amounts printed above it. A total printed with more than two
+// decimals (a quantity) is kept in ten-thousandths instead.
+constexpr double kCents = 100.0;
+constexpr double kTenThousandths = 10000.0;
+
+// The decimals a display format prints: "#,##0.00" two, "0.####" four.
+int decimalsOf(const QString& format) {
+    const qsizetype dot = format.indexOf(u'.');
+    int n = 0;
+    for (qsizetype i = dot + 1; dot >= 0 && i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i) ++n;
+    return n;
+}
 
 struct Segment {
     QString literal;
@@ -70,15 +82,16 @@ struct Accumulator {
     Node* scopeNode = nullptr;
     int scopeLevel = -1;
     CompiledBand* host = nullptr;
+    double scale = kCents;
     struct Value {
         qint64 sum = 0, count = 0;
         double min = 0, max = 0;
         bool any = false;
-        void add(const QVariant& v, bool countOnly) {
+        void add(const QVariant& v, bool countOnly, double scale) {
             ++count;
             if (countOnly) return;
             const double d = v.toDouble();
-            sum += std::llround(d * kSumScale);
+            sum += scale == kCents ? db::Money::fromDouble(d).cents() : std::llround(d * scale);
             min = any ? std::min(min, d) : d;
             max = any ? std::max(max, d) : d;
             any = true;
@@ -201,7 +214,13 @@ private:
             cb->band = &band;
             const size_t firstAggregate = expressions_.aggregates().size();
             if (!band.printIf.isEmpty()) cb->printIf = expressions_.compile(band.printIf);
-            for (const ReportObject& o : band.objects) cb->objects.push_back(compileObject(o));
+            for (const ReportObject& o : band.objects) {
+                const size_t first = expressions_.aggregates().size();
+                cb->objects.push_back(compileObject(o));
+                aggregateScales_.resize(expressions_.aggregates().size(), kCents);
+                if (decimalsOf(o.format) > 2)
+                    std::fill(aggregateScales_.begin() + qsizetype(first), aggregateScales_.end(), kTenThousandths);
+            }
             for (size_t k = firstAggregate; k < expressions_.aggregates().size(); ++k) aggregateHosts_.push_back(cb.get());
             bands_.push_back(std::move(cb));
         }
@@ -324,6 +343,7 @@ private:
         Accumulator a;
         a.ref = expressions_.aggregates()[k];
         a.host = aggregateHosts_[k];
+        a.scale = k < aggregateScales_.size() ? aggregateScales_[k] : kCents;
         Node* hostNode = a.host ? a.host->node : nullptr;
         a.source = nodeNamed(a.ref.band);
         if (!a.source && !a.ref.dataset.isEmpty()) {
@@ -394,9 +414,9 @@ private:
         if (a.hasPending && rowNode_ == a.source) v.merge(a.pending);
         switch (a.ref.function) {
             case AggregateFunction::Sum:
-            case AggregateFunction::RunningSum: return double(v.sum) / kSumScale;
+            case AggregateFunction::RunningSum: return double(v.sum) / a.scale;
             case AggregateFunction::Count: return v.count;
-            case AggregateFunction::Avg: return v.count ? QVariant(double(v.sum) / kSumScale / double(v.count)) : QVariant();
+            case AggregateFunction::Avg: return v.count ? QVariant(double(v.sum) / a.scale / double(v.count)) : QVariant();
             case AggregateFunction::Min: return v.any ? QVariant(v.min) : QVariant();
             case AggregateFunction::Max: return v.any ? QVariant(v.max) : QVariant();
         }
@@ -443,12 +463,12 @@ private:
             a.pending = {};
             a.hasPending = true;
             if (a.ref.argument < 0) {
-                a.pending.add({}, true);
+                a.pending.add({}, true, a.scale);
                 continue;
             }
             const Expressions::Result r = evaluate(a.ref.argument);
             if (r.error.isEmpty() && r.value.isValid() && !r.value.isNull())
-                a.pending.add(r.value, a.ref.function == AggregateFunction::Count);
+                a.pending.add(r.value, a.ref.function == AggregateFunction::Count, a.scale);
         }
     }
 
@@ -844,6 +864,7 @@ private:
     std::vector<std::unique_ptr<Node>> nodes_;
     std::vector<Node*> topNodes_;
     std::vector<CompiledBand*> aggregateHosts_;
+    std::vector<double> aggregateScales_;
     std::vector<Accumulator> accumulators_;
     std::vector<Resolved> resolved_;
     QHash<QString, int> cursors_;

@@ -421,6 +421,27 @@ TEST(ReportExpressions, EmptyValuesPrintNothingAndStillCount) {
     EXPECT_EQ(items.back().text, QStringLiteral("10|1|20"));  // an empty amount adds nothing and is not counted
 }
 
+// Amounts stored before they were kept in cents (1,005 is held as 1,00499…): each prints
+// rounded as the database rounds money, and the total is the sum of what was printed. A
+// total printed with four decimals is a quantity's and keeps them.
+TEST(ReportExpressions, TotalsAreTheSumOfThePrintedAmounts) {
+    db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"TUTAR", db::FieldType::Double}, {"MIKTAR", db::FieldType::Double}});
+    for (const auto& [amount, quantity] : {std::pair{1.005, 1.2345}, {0.285, 2.0001}, {12.345, 0.0004}}) {
+        const int row = rows.append();
+        rows.setValue(row, QStringLiteral("TUTAR"), amount);
+        rows.setValue(row, QStringLiteral("MIKTAR"), quantity);
+    }
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="data" dataset="Fr_Rapor" height="5"><text x="0" w="40" h="5" format="#,##0.00">[Fr_Rapor."TUTAR"]</text></band>
+        <band kind="reportSummary" height="15">
+          <text x="0" y="0" w="40" h="5" format="#,##0.00">[SUM(Fr_Rapor."TUTAR")]</text>
+          <text x="0" y="5" w="40" h="5">[FormatFloat('#,##0.00', SUM(Fr_Rapor."TUTAR") / COUNT())]</text>
+          <text x="0" y="10" w="40" h="5" format="#,##0.0000">[SUM(Fr_Rapor."MIKTAR")]</text></band>)"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
+    EXPECT_EQ(test::reportTexts(engine.prepare()), (QStringList{"1,01", "0,29", "12,35", "13,65", "4,55", "3,2350"}));
+}
+
 TEST(ReportTemplate, BrokenFilesAreRefusedWithTheirLine) {
     EXPECT_THROW(reports::parseTemplate("<report><band kind=\"yok\"/></report>"), reports::TemplateError);
     EXPECT_THROW(reports::parseTemplate("<report><band kind=\"data\"/></report>"), reports::TemplateError);
