@@ -2,6 +2,7 @@
 
 #include "TFrm_Cari_Hareket.h"
 #include "data/Frm_DataModule.h"
+#include "ui/MessageService.h"
 
 #include <algorithm>
 
@@ -16,6 +17,14 @@ void openLedgerFromList(data::Frm_DataModule& dm, const ui::ScreenContext& conte
     account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
     account.setParam(QStringLiteral("ID"), list.value(accountColumn));
     account.open();
+    // A movement without an account (quick entry waits for one) or with an account deleted
+    // meanwhile has no ledger: whatever was typed there would belong to no one.
+    if (account.isEmpty()) {
+        account.close();
+        ui::warn(parent, QStringLiteral("Bu kaydın cari hesabı yok ya da başka bir iş istasyonunda silinmiş; "
+                                        "cari hareketleri açılamaz."));
+        return;
+    }
     {
         TFrm_Cari_Hareket ledger(dm, context, reports, parent);
         ledger.exec();

@@ -46,6 +46,7 @@ protected:
         movements.open();
         binding = std::make_unique<ui::GridBinding>(&movements);
         binding->attach(&view);
+        binding->setEditableColumns([](int) { return true; });
         aciklama = movements.fields().indexOf("ACIKLAMA");
         view.resize(900, 300);
         view.show();
@@ -75,7 +76,8 @@ TEST_F(GridBindingTest, ConflictKeepsTheTypedTextAndTheNextEnterSaves) {
     ASSERT_TRUE(editor);
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
-    EXPECT_TRUE(messages.lastText().startsWith("Bu kayıt şu anda başka bir kullanıcı")) << qPrintable(messages.lastText());
+    EXPECT_TRUE(messages.lastText().startsWith("Bu kayıt başka bir iş istasyonunda değiştiriliyor"))
+        << qPrintable(messages.lastText());
     EXPECT_EQ(movements.state(), db::DatasetState::Edit);
     EXPECT_EQ(movements.value("ACIKLAMA").toString(), "Kepçe çalışması");
 
@@ -164,4 +166,24 @@ TEST_F(GridBindingTest, FilterAndSortKeepTheCurrentRowWithoutReset) {
     EXPECT_EQ(movements.value("ID").toInt(), 102);
     EXPECT_EQ(held.row(), 2);
     EXPECT_EQ(resets.count(), 0);
+}
+
+// A hook that throws something other than a database error, and a row rule whose column
+// the select lacks: both end as one message, nothing passes through Qt's own code.
+TEST_F(GridBindingTest, ErrorsOfAnyKindEndAsAMessageAndRowRulesFailWhenOpeningNotWhilePainting) {
+    movements.setAfterRowRefresh([](db::Dataset&) { throw std::runtime_error("kanca bozuk"); });
+    EXPECT_FALSE(binding->model()->setData(binding->model()->index(1, aciklama), "yeni", Qt::EditRole));
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+    EXPECT_EQ(messages.lastText(), "kanca bozuk");
+    movements.setAfterRowRefresh({});
+
+    movements.setRowEditable("YOK_BOYLE_SUTUN", [](const QVariant&) { return false; });
+    movements.close();
+    try {
+        movements.open();
+        ADD_FAILURE() << "a row rule over a missing column opened";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains("YOK_BOYLE_SUTUN"));
+    }
+    view.viewport()->repaint();  // painting asks no rule
 }
