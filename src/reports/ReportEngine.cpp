@@ -12,6 +12,7 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -65,6 +66,7 @@ struct Group {
 
 struct Node {
     CompiledBand* data = nullptr;
+    int sort = -1;  // the expression ordering the rows
     CompiledBand* header = nullptr;
     CompiledBand* footer = nullptr;
     std::vector<Group> groups;
@@ -269,6 +271,7 @@ private:
             node->data = b.get();
             b->node = node.get();
             node->key = foldName(b->band->dataset);
+            if (!b->band->sort.isEmpty()) node->sort = expressions_.compile(b->band->sort);
             node->source = sources_.value(node->key);
             nodes_.push_back(std::move(node));
         }
@@ -507,8 +510,9 @@ private:
                     QVariant value;
                     p.text = render(c.segments, o, c.single ? &value : nullptr);
                     p.value = value;
+                    if (o.shrink && !p.text.isEmpty()) p.font = fittingFont(o, p.text);
                     if (o.stretch && o.wrap && !p.text.isEmpty()) {
-                        const double h = measureTextHeight(o.font, o.w, p.text);
+                        const double h = measureTextHeight(p.font, o.w, p.text);
                         if (h > o.h) {
                             p.rect.setHeight(h);
                             if (cb.band->stretch) inst.height = std::max(inst.height, o.y + h);
@@ -558,6 +562,19 @@ private:
         }
         if (cb.band->stretch && inst.height > cb.band->height) stretchFrames(inst, cb.band->height);
         return inst;
+    }
+
+    // The text's own font, or a smaller one in quarter points down to 4 pt when the text
+    // does not fit its box: a label's name or contact prints whole.
+    static QFont fittingFont(const ReportObject& o, const QString& text) {
+        constexpr double kSmallest = 4;
+        QFont font = o.font;
+        const auto fits = [&] {
+            return o.wrap ? WrappedText(font, o.w, text).height() <= o.h + 1e-6
+                          : textWidth(font, text) <= o.w - 2 * kTextInset + 1e-6;
+        };
+        while (font.pointSizeF() > kSmallest && !fits()) font.setPointSizeF(std::max(kSmallest, font.pointSizeF() - 0.25));
+        return font;
     }
 
     // The shading and frames of a stretched row reach its new foot: rectangles, ellipses,
@@ -761,54 +778,137 @@ private:
     };
 
     void runNode(Node& n) {
-        const int rows = n.source ? n.source->rowCount() : 0;
         const KeepCurrentRow keep(n.source);
+        const std::vector<int> rows = printedRows(n);
+        const int count = int(rows.size());
         reset([&](const Accumulator& a) { return a.scope == Accumulator::Scope::Run && a.scopeNode == &n; });
         n.line = 0;
-        const bool headerAnyway = (n.header && n.header->band->printIfEmpty) || (n.footer && n.footer->band->printIfEmpty);
-        if (rows == 0 && !headerAnyway) return;
-        const double firstRow = n.data->band->height;
-        if (n.header) place(*n.header, firstRow + (n.groups.empty() ? 0 : n.groups[0].header->band->height));
+        if (count == 0) {
+            placeWithoutRows(n);
+            return;
+        }
+        const int levels = int(n.groups.size());
+        setCursor(n, rows[0]);
+        if (n.header) place(*n.header, groupHeadersFrom(n, 0) + build(*n.data).height);
         const bool repeatHeader = n.header && n.header->band->repeatOnEveryPage;
         if (repeatHeader) repeating_.push_back(n.header);
 
         // The group each row belongs to, level by level, worked out before any band prints.
-        std::vector<std::vector<QString>> keys(n.groups.size(), std::vector<QString>(size_t(rows)));
-        for (int i = 0; i < rows && !n.groups.empty(); ++i) {
-            setCursor(n, i);
-            for (size_t g = 0; g < n.groups.size(); ++g) {
-                const Expressions::Result r = evaluate(n.groups[g].condition);
-                keys[g][size_t(i)] = r.error.isEmpty() ? formatValue(r.value) : r.error;
-            }
+        std::vector<std::vector<QString>> keys(n.groups.size(), std::vector<QString>(rows.size()));
+        for (int k = 0; k < count && levels > 0; ++k) {
+            setCursor(n, rows[size_t(k)]);
+            for (int g = 0; g < levels; ++g) keys[size_t(g)][size_t(k)] = groupKey(n, size_t(g));
         }
-        const int levels = int(n.groups.size());
-        for (int i = 0; i < rows; ++i) {
+        for (int k = 0; k < count; ++k) {
+            const int i = rows[size_t(k)];
             int changed = levels;
             for (int g = 0; g < levels && changed == levels; ++g)
-                if (i == 0 || keys[size_t(g)][size_t(i)] != keys[size_t(g)][size_t(i - 1)]) changed = g;
-            if (i > 0) {
-                setCursor(n, i - 1);
+                if (k == 0 || keys[size_t(g)][size_t(k)] != keys[size_t(g)][size_t(k - 1)]) changed = g;
+            if (k > 0) {
+                setCursor(n, rows[size_t(k - 1)]);
                 for (int g = levels - 1; g >= changed; --g) closeGroup(n, g);
             }
             setCursor(n, i);
             n.source->selectRow(i);
-            for (int g = changed; g < levels; ++g) openGroup(n, g, i, keys);
-            if (n.data->band->startNewPage && i > 0) newPage();
-            n.line = i + 1;
+            for (int g = changed; g < levels; ++g) openGroup(n, g, k, keys);
+            if (n.data->band->startNewPage && k > 0) newPage();
+            n.line = k + 1;
             currentNode_ = &n;
             addPending(&n);
             rowNode_ = &n;
-            place(*n.data, closingHeight(n, i, rows, keys), n.parent == nullptr);
+            place(*n.data, closingHeight(n, k, count, keys) + detailLead(n), n.parent == nullptr);
             rowNode_ = nullptr;
             commit(&n);
             for (Node* child : n.children) runNode(*child);
             currentNode_ = &n;
         }
-        if (rows > 0) setCursor(n, rows - 1);
+        setCursor(n, rows.back());
         for (int g = levels - 1; g >= 0; --g) closeGroup(n, g);
         if (repeatHeader) repeating_.pop_back();
         if (n.footer) place(*n.footer);
         currentNode_ = n.parent;
+    }
+
+    // The rows of a data band that print: every row, unless the band leaves out the master
+    // rows whose detail bands have none (printIfDetailEmpty="false").
+    std::vector<int> printedRows(Node& n) {
+        const int count = n.source ? n.source->rowCount() : 0;
+        std::vector<int> rows;
+        const bool everyRow = n.data->band->printIfDetailEmpty || n.children.empty();
+        for (int i = 0; i < count; ++i) {
+            if (!everyRow) n.source->selectRow(i);
+            if (everyRow || std::any_of(n.children.begin(), n.children.end(), [](const Node* c) { return rowCount(*c) > 0; }))
+                rows.push_back(i);
+        }
+        if (n.sort >= 0) sortRows(n, rows);
+        return rows;
+    }
+
+    // Rows without a value first; a faulty expression leaves the order alone.
+    void sortRows(Node& n, std::vector<int>& rows) {
+        std::vector<QVariant> keys(size_t(n.source->rowCount()));
+        for (int i : rows) {
+            setCursor(n, i);
+            keys[size_t(i)] = evaluate(n.sort).value;
+        }
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const QVariant &x = keys[size_t(a)], &y = keys[size_t(b)];
+            if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
+            return QVariant::compare(x, y) == QPartialOrdering::Less;
+        });
+    }
+
+    static int rowCount(const Node& n) { return n.source ? n.source->rowCount() : 0; }
+
+    // A band without rows prints only the header and footer that ask for it.
+    void placeWithoutRows(Node& n) {
+        const bool header = n.header && n.header->band->printIfEmpty;
+        const bool footer = n.footer && n.footer->band->printIfEmpty;
+        if (header) place(*n.header, footer ? n.footer->band->height : 0);
+        if (footer) place(*n.footer);
+    }
+
+    // What must fit below a master row: the start of its first detail band that prints, so
+    // that the row never stands alone at a page's foot.
+    double detailLead(Node& n) {
+        for (Node* child : n.children)
+            if (const double height = openingHeight(*child); height > 0) return height;
+        return 0;
+    }
+
+    // How a band's run starts: its header, the group headers and the first row, with the
+    // footers that follow that row directly (they take it along to their page).
+    double openingHeight(Node& n) {
+        const std::vector<int> rows = printedRows(n);
+        if (rows.empty()) {
+            double height = 0;
+            if (n.header && n.header->band->printIfEmpty) height += n.header->band->height;
+            if (n.footer && n.footer->band->printIfEmpty) height += n.footer->band->height;
+            return height;
+        }
+        const int saved = cursors_.value(n.key, 0);
+        const size_t firstTwo = std::min<size_t>(rows.size(), 2);
+        std::vector<std::vector<QString>> keys(n.groups.size(), std::vector<QString>(firstTwo));
+        for (size_t k = 0; k < firstTwo; ++k) {
+            setCursor(n, rows[k]);
+            for (size_t g = 0; g < n.groups.size(); ++g) keys[g][k] = groupKey(n, g);
+        }
+        setCursor(n, rows.front());
+        const double height = (n.header ? n.header->band->height : 0) + groupHeadersFrom(n, 0) + build(*n.data).height +
+                              closingHeight(n, 0, int(rows.size()), keys);
+        setCursor(n, saved);
+        return height;
+    }
+
+    QString groupKey(Node& n, size_t level) {
+        const Expressions::Result r = evaluate(n.groups[level].condition);
+        return r.error.isEmpty() ? formatValue(r.value) : r.error;
+    }
+
+    double groupHeadersFrom(const Node& n, int level) const {
+        double height = 0;
+        for (size_t g = size_t(level); g < n.groups.size(); ++g) height += n.groups[g].header->band->height;
+        return height;
     }
 
     // The footers that follow row `row` directly: they must fit below it, so that a footer
@@ -839,7 +939,7 @@ private:
         reset([&](const Accumulator& a) {
             return a.scope == Accumulator::Scope::Group && a.scopeNode == &n && a.scopeLevel == level;
         });
-        place(*g.header, n.data->band->height);
+        place(*g.header, groupHeadersFrom(n, level + 1) + build(*n.data).height);
         if (band.repeatOnEveryPage) repeating_.push_back(g.header);
     }
 
