@@ -178,7 +178,16 @@ void BandView::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    if (isEnter(event->key()) && grid_->isEditable() && state() != EditingState && editable) {
+    // Enter in an open cell reaches the view before the delegate writes the cell (it does
+    // so on the next turn): write it now, and stay in the cell when it is refused, so the
+    // move to the next cell (the next row, from the last column) cannot drop it.
+    const bool wasEditing = state() == EditingState;
+    if (wasEditing && (isEnter(event->key()) || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        const int before = reportedErrors();
+        commitItemEditor(this);
+        if (reportedErrors() != before) return;
+    }
+    if (isEnter(event->key()) && grid_->isEditable() && !wasEditing && editable) {
         edit(current);
         return;
     }

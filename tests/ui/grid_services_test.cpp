@@ -192,6 +192,27 @@ TEST_F(GridServicesTest, TabWalksTheBandsInOrderAndABadDateIsOfferedAgain) {
     auto* reopened = left->findChild<QLineEdit*>();
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->text(), "31.02.2026");
+
+    // Refused in the last column, where Enter would move on to the next row: the view
+    // stays on the row and the cell opens again with what was typed.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the date is left as it was
+    QApplication::processEvents();
+    messages.shown.clear();
+    auto* right = grid->view(Band::Right);
+    const QModelIndex amount = binding.model()->index(1, movements.columnIndex("TUTAR"));
+    movements.setCurrentRow(1);
+    auto* amountEditor = qobject_cast<QLineEdit*>(test::openCellEditor(*grid, "TUTAR"));
+    ASSERT_NE(amountEditor, nullptr);
+    amountEditor->setText("on iki");
+    QTest::keyClick(amountEditor, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+    EXPECT_EQ(movements.currentRow(), 1) << "still on the row the value was typed in";
+    EXPECT_EQ(binding.selectionModel()->currentIndex(), amount);
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (auto* again : right->viewport()->findChildren<QLineEdit*>())
+            if (again->isVisible() && again->text() == "on iki") return true;
+        return false;
+    }));
 }
 
 TEST_F(GridServicesTest, HeaderClicksSortAndSortCancelRestoresTheSelectOrder) {
