@@ -79,7 +79,6 @@ private:
     ui::ScreenContext screenContext() const;
     reports::ReportAccess reportAccess() const;
     void openProgramFolder();
-    void storeHashIfLegacy(const QString& password);
 
     QString programFolder_;
     QString configFile_;

@@ -629,26 +629,41 @@ void Dataset::bindRowParams(Query& q, const PackedRow& row, const QVariant& oldK
     }
 }
 
+// The engine does not say which column a text was too long for; the row does.
+QString Dataset::overlongText(const PackedRow& row) const {
+    for (int c = 0; c < fields_.size(); ++c) {
+        const Field& f = fields_[c];
+        if (f.type == FieldType::Text && f.length > 0 && !row.isNull(c) && row.value(fields_, c).toString().size() > f.length)
+            return f.name;
+    }
+    return {};
+}
+
 void Dataset::post() {
     if (!isEditing()) return;
     const int storage = storageIndex(current_);
     const PackedRow& row = rows_[size_t(storage)].row;
     const QVariant key = keyValue(row);
-    if (state_ == DatasetState::Insert) {
-        if (!insert_) {
-            insert_ = std::make_unique<Query>(transaction_);
-            insert_->setSql(insertSql(modify_.table, modify_.columns));
+    try {
+        if (state_ == DatasetState::Insert) {
+            if (!insert_) {
+                insert_ = std::make_unique<Query>(transaction_);
+                insert_->setSql(insertSql(modify_.table, modify_.columns));
+            }
+            bindRowParams(*insert_, row, key);
+            insert_->execute();
+        } else {
+            if (!update_) {
+                update_ = std::make_unique<Query>(transaction_);
+                const QStringList& cols = modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
+                update_->setSql(updateSql(modify_.table, cols, modify_.key));
+            }
+            bindRowParams(*update_, row, keyValue(backup_));
+            update_->execute();
         }
-        bindRowParams(*insert_, row, key);
-        insert_->execute();
-    } else {
-        if (!update_) {
-            update_ = std::make_unique<Query>(transaction_);
-            const QStringList& cols = modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
-            update_->setSql(updateSql(modify_.table, cols, modify_.key));
-        }
-        bindRowParams(*update_, row, keyValue(backup_));
-        update_->execute();
+    } catch (DbError& e) {
+        if (e.kind() == DbError::Kind::Truncation && e.field().isEmpty()) e.setField(overlongText(row));
+        throw;
     }
     // Written: from here on the row is the database's, derived values included.
     backup_ = PackedRow();

@@ -187,6 +187,7 @@ private:
     QVariant masterValue() const;
     QVariant keyValue(const PackedRow& row) const;
     void bindRowParams(Query& q, const PackedRow& row, const QVariant& oldKey);
+    QString overlongText(const PackedRow& row) const;  // a text column holding more than it may
     Query& refreshQuery();
     bool rereadRow(int storage, const QVariant& key);  // false: the row is gone
     void dropStorageRow(int storage);

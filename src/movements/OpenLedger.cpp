@@ -7,15 +7,19 @@
 
 namespace ortelan::movements {
 
+void openLedgerAccount(data::Frm_DataModule& dm, const QVariant& id) {
+    db::Dataset& account = dm.Tbl_Cari_Hareket_Cari;
+    account.close();
+    account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
+    account.setParam(QStringLiteral("ID"), id);
+    account.open();
+}
+
 void openLedgerFromList(data::Frm_DataModule& dm, const ui::ScreenContext& context,
                         const reports::ReportAccess& reports, db::Dataset& list, const QString& accountColumn,
                         QWidget* parent) {
     const int row = list.currentRow();
-    db::Dataset& account = dm.Tbl_Cari_Hareket_Cari;
-    account.close();
-    account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
-    account.setParam(QStringLiteral("ID"), list.value(accountColumn));
-    account.open();
+    openLedgerAccount(dm, list.value(accountColumn));
     {
         TFrm_Cari_Hareket ledger(dm, context, reports, parent);
         ledger.exec();

@@ -35,8 +35,8 @@ TEST(ErrorBox, ConflictEscapingAHandlerIsExplainedAndTheRowIsKept) {
     QTest::mouseClick(&save, Qt::LeftButton);
 
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.lastText().startsWith("Bu kayıt şu anda başka bir kullanıcı")) << qPrintable(messages.lastText());
-    EXPECT_TRUE(messages.lastText().contains("update conflicts with concurrent update"));
+    EXPECT_EQ(messages.lastText(), "Bu kayıt başka bir kullanıcı tarafından değiştiriliyor; kaydettiğinde tekrar deneyin.");
+    EXPECT_TRUE(messages.shown.last().details.contains("update conflicts with concurrent update"));
     EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Error);
     EXPECT_EQ(groups.state(), db::DatasetState::Edit);
     EXPECT_EQ(groups.value("PR_NAME").toString(), "B İSTASYONU");
