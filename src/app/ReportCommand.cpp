@@ -125,7 +125,12 @@ public:
 
     ui::Answer show(QWidget*, const ui::Message& m) override {
         say(m.text, m.details);
-        return m.buttons == ui::MessageButtons::YesNo ? ui::Answer::No : ui::Answer::Cancel;
+        switch (m.buttons) {  // nobody to agree: a question is declined
+            case ui::MessageButtons::Ok: return ui::Answer::Ok;
+            case ui::MessageButtons::YesNo: return ui::Answer::No;
+            case ui::MessageButtons::OkCancel: break;
+        }
+        return ui::Answer::Cancel;
     }
     std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&) override { return std::nullopt; }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
@@ -134,6 +139,10 @@ public:
         errors_ << text << '\n';
         if (!details.isEmpty()) errors_ << details << '\n';
         errors_.flush();
+    }
+    void say(const db::DbError& error) {
+        const ui::Message m = ui::databaseErrorMessage(error);
+        say(m.text, m.details);
     }
 
 private:
@@ -204,7 +213,7 @@ private:
         try {
             registry_.storeHashIfLegacy(password);
         } catch (const db::DbError& e) {
-            messages_.say(ui::databaseErrorMessage(e).text, e.message());  // the login stands, as in the program
+            messages_.say(e);  // the login stands, as in the program
         }
         const QString companyFile = registry_.activeCompanyPath(folder);
         try {
@@ -382,8 +391,7 @@ int runReportCommand(const QStringList& arguments, const QString& programFolder,
     } catch (const Refusal& r) {
         messages.say(r.text);
     } catch (const db::DbError& e) {
-        const ui::Message m = ui::databaseErrorMessage(e);
-        messages.say(m.text, m.details);
+        messages.say(e);
     } catch (const reports::ExportError& e) {
         messages.say(e.message());
     } catch (const reports::TemplateError& e) {
