@@ -1,11 +1,11 @@
 #include "TFrm_Cari_Grup.h"
 
 #include "ui/GridBinding.h"
+#include "ui/GridScreen.h"
 #include "ui/MessageService.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopedValueRollback>
@@ -32,8 +32,11 @@ TFrm_Cari_Grup::TFrm_Cari_Grup(data::Frm_DataModule& dm, QWidget* parent)
     auto guarded = [this](void (TFrm_Cari_Grup::*command)()) {
         return [this, command] { ui::runGuarded(this, [&] { (this->*command)(); }); };
     };
-    QAction* save = bar->addAction(QStringLiteral("F2 Kaydet"), this, guarded(&TFrm_Cari_Grup::save));
-    QAction* cancel = bar->addAction(QStringLiteral("F3 Vazgeç"), this, guarded(&TFrm_Cari_Grup::cancel));
+    QAction* save = ui::addCommand(this, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { this->save(); },
+                                   ui::Before::CommitEdits);
+    QAction* cancel = ui::addCommand(this, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { this->cancel(); });
+    ui::swallowKey(this, Qt::Key_Escape);  // only its two commands close the window
+    bar->addActions({save, cancel});
     QMenu* groups = bar->addMenu(QStringLiteral("Cari Grup"));
     QAction* add = groups->addAction(QStringLiteral("Grup Ekle"), this, guarded(&TFrm_Cari_Grup::addGroup));
     QAction* addSub = groups->addAction(QStringLiteral("Alt Grup Ekle"), this, guarded(&TFrm_Cari_Grup::addSubgroup));
@@ -168,7 +171,6 @@ void TFrm_Cari_Grup::deleteGroup() {
 }
 
 void TFrm_Cari_Grup::save() {
-    if (QTreeWidgetItem* item = tree_->currentItem(); item && tree_->isPersistentEditorOpen(item)) tree_->closePersistentEditor(item);
     dm_.Tbl_Cari_Grup.post();
     dm_.IBTransaction1.commitRetaining();
     dm_.Tbl_Cari_Grup_Liste.close();
@@ -187,16 +189,6 @@ void TFrm_Cari_Grup::finish(int result) {
     finishing_ = true;
     dm_.Tbl_Cari_Grup.close();
     done(result);
-}
-
-void TFrm_Cari_Grup::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_F2: ui::runGuarded(this, [this] { save(); }); break;
-        case Qt::Key_F3: ui::runGuarded(this, [this] { cancel(); }); break;
-        case Qt::Key_Menu: popup_->popup(QCursor::pos()); break;
-        case Qt::Key_Escape: break;  // only its two commands close the window
-        default: QDialog::keyPressEvent(event);
-    }
 }
 
 void TFrm_Cari_Grup::closeEvent(QCloseEvent* event) {

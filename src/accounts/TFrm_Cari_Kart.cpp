@@ -1,6 +1,7 @@
 #include "TFrm_Cari_Kart.h"
 
 #include "ui/GridBinding.h"
+#include "ui/GridScreen.h"
 #include "ui/MessageService.h"
 #include "ui/PanelStatusBar.h"
 #include "ui/PropertyGrid.h"
@@ -99,12 +100,16 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(data::Frm_DataModule& dm, Mode mode, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     auto* toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* saveAction = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("F2 Kaydet"));
-    QAction* cancelAction = toolbar->addAction(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("F3 Vazgeç"));
-    connect(saveAction, &QAction::triggered, this, [this] { ui::runGuarded(this, [this] { save(); }); });
-    connect(cancelAction, &QAction::triggered, this, [this] { ui::runGuarded(this, [this] { cancel(); }); });
+    QAction* saveAction = ui::addCommand(this, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); },
+                                         ui::Before::CommitEdits);
+    saveAction->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    QAction* cancelAction = ui::addCommand(this, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { cancel(); });
+    cancelAction->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    toolbar->addActions({saveAction, cancelAction});
+    ui::swallowKey(this, Qt::Key_Escape);  // only its two commands close the card
     layout->addWidget(toolbar);
     properties_ = new ui::PropertyGrid(cardRows(dm_), this);
+    properties_->setEditable(true);
     properties_->bind(&dm_.Tbl_Cari_Kart);
     properties_->setWrittenHook([this](const QString&) { writeBack(); });
     layout->addWidget(properties_, 1);
@@ -139,7 +144,6 @@ void TFrm_Cari_Kart::writeBack() {
 }
 
 bool TFrm_Cari_Kart::save() {
-    properties_->commitFocused();
     db::Dataset& card = dm_.Tbl_Cari_Kart;
     card.post();
     if (card.value(QStringLiteral("CARI_GRUP_ID")).isNull()) {
@@ -174,19 +178,6 @@ void TFrm_Cari_Kart::finish(int result) {
     open_.reset();
     dm_.Tbl_Cari_Kart.close();
     done(result);
-}
-
-void TFrm_Cari_Kart::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F2) {
-        ui::runGuarded(this, [this] { save(); });
-        return;
-    }
-    if (event->key() == Qt::Key_F3) {
-        ui::runGuarded(this, [this] { cancel(); });
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) return;  // only its two commands close the card
-    QDialog::keyPressEvent(event);
 }
 
 void TFrm_Cari_Kart::closeEvent(QCloseEvent* event) {

@@ -263,7 +263,6 @@ QWidget* TFrm_Cari_Liste::buildLeftPanel() {
     connect(tree_, &QWidget::customContextMenuRequested, this, [this] { treePopup_->popup(QCursor::pos()); });
     connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { followTree(item); });
     summary_ = new ui::PropertyGrid(summaryRows(), panel);
-    summary_->setAllReadOnly(true);
     summary_->setCaptionWidth(80);
     summary_->bind(&dm_.Tbl_Cari_Liste);
     column->addWidget(tree_, 1);

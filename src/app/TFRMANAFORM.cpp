@@ -111,7 +111,9 @@ void TFRMANAFORM::buildWindow() {
 }
 
 void TFRMANAFORM::wireCommands() {
-    auto on = [this](int code, auto slot) { connect(commands_->action(code), &QAction::triggered, this, slot); };
+    auto on = [this](int code, auto slot) {
+        connect(commands_->action(code), &QAction::triggered, this, [this, slot] { ui::runGuarded(this, slot); });
+    };
     on(ProgramdanCikis, [this] { askToExit(); });
     on(CariHesaplar, [this] { openAccounts(); });
     on(TopluCariHareket, [this] { openQuickEntry(); });

@@ -1,5 +1,6 @@
 #include "DatabaseSetup.h"
 
+#include "CompanySchema.h"
 #include "PasswordHash.h"
 #include "Settings.h"
 #include "db/Database.h"
@@ -147,8 +148,10 @@ void setAdministrator(const QString& user) { administrator = user; }
 
 void setInterruptionCheck(std::function<void()> check) { interruptionCheck = std::move(check); }
 
+QStringList scriptStatements(const QString& resourcePath) { return db::splitScript(readResource(resourcePath)); }
+
 void runScript(Database& database, const QString& resourcePath) {
-    for (const QString& statement : db::splitScript(readResource(resourcePath))) {
+    for (const QString& statement : scriptStatements(resourcePath)) {
         checkInterruption();
         if (statement.compare(QStringLiteral("COMMIT"), Qt::CaseInsensitive) == 0) continue;
         database.executeImmediate(statement);
@@ -209,6 +212,7 @@ void createCompanyTemplate(const QString& path, const QString& adminPassword) {
         Database database;
         createFile(database, partial, adminPassword);
         runScript(database, QStringLiteral(":/sql/company.sql"));
+        schema::finishNewCompany(database);
     });
 }
 

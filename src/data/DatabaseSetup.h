@@ -27,6 +27,8 @@ void makeDatabaseFolder(const QString& databaseFolder);
 // Runs one of the bundled schema scripts (":/sql/company.sql", ...) statement by
 // statement, each committed on its own.
 void runScript(db::Database& database, const QString& resourcePath);
+// The statements of a bundled script, in order.
+QStringList scriptStatements(const QString& resourcePath);
 
 // Each builder refuses to overwrite an existing file (DbError). A file is built under a
 // partial name beside its own and renamed when complete.

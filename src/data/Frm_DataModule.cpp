@@ -1,5 +1,6 @@
 #include "Frm_DataModule.h"
 
+#include "CompanySchema.h"
 #include "Settings.h"
 
 #include <QDate>
@@ -94,6 +95,7 @@ Frm_DataModule::Frm_DataModule(QObject* parent)
                               QStringLiteral("CARIKARTDEGISTI")}) {
     configureCatalogue();
     connect(&listener_, &db::EventListener::eventReceived, this, &Frm_DataModule::handleDatabaseEvent);
+    connect(&listener_, &db::EventListener::stopped, this, &Frm_DataModule::backgroundError);
     for (db::Dataset* d : datasets())
         connect(d, &db::Dataset::backgroundError, this, &Frm_DataModule::backgroundError);
 }
@@ -234,6 +236,12 @@ void Frm_DataModule::connectTo(const QString& path, const QString& adminPassword
     IBDatabase.setPath(path);
     IBDatabase.setCredentials(adminUser, adminPassword);
     IBDatabase.connect();
+    try {
+        schema::upgradeCompany(IBDatabase);
+    } catch (...) {
+        IBDatabase.disconnect();
+        throw;
+    }
     listener_.start();
 }
 
@@ -246,8 +254,9 @@ void Frm_DataModule::disconnectCompany() {
 void Frm_DataModule::handleDatabaseEvent(const QString& name) {
     try {
         applyDatabaseEvent(name);
-    } catch (const db::DbError& e) {
-        emit backgroundError(e);
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const db::DbError*>(&e);
+        emit backgroundError(error ? *error : db::DbError(QString::fromUtf8(e.what())));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "FbClient.h"
+#include "Transaction.h"
 #include "Win1254.h"
 
 #include <QFile>
@@ -97,6 +98,15 @@ void Database::executeImmediate(const QString& sql) {
         att->execute(st, tr.get(), text.size(), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
         tr->commit(st);
         tr.take();  // a committed transaction has released itself
+    });
+}
+
+void Database::executeImmediate(const QString& sql, Transaction& transaction) {
+    IAttachment* att = handle();
+    const QByteArray text = toWin1254(sql);
+    ITransaction* tr = transaction.handle();
+    fb::call([&](ThrowStatusWrapper* st) {
+        att->execute(st, tr, text.size(), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
     });
 }
 

@@ -43,6 +43,9 @@ public:
 
     // Runs one statement that returns no rows in a transaction of its own, committed.
     void executeImmediate(const QString& sql);
+    // The same inside `transaction`, which stays open (parameters are not parsed: the
+    // text may hold procedure bodies with :variables).
+    void executeImmediate(const QString& sql, Transaction& transaction);
 
     Firebird::IAttachment* handle();
 

@@ -51,8 +51,9 @@ Dataset::~Dataset() {
 
 void Dataset::setTransaction(Transaction* transaction) {
     transaction_ = transaction;
-    for (auto* q : {select_.get(), refresh_.get(), insert_.get(), update_.get(), delete_.get()})
+    for (auto* q : {select_.get(), refresh_.get(), insert_.get(), delete_.get()})
         if (q) q->setTransaction(transaction);
+    for (auto& [columns, q] : updates_) q->setTransaction(transaction);
 }
 
 void Dataset::setSelectSql(const QString& sql) {
@@ -70,7 +71,7 @@ void Dataset::setRefreshSql(const QString& sql) {
 void Dataset::setModify(const Modify& modify) {
     modify_ = modify;
     insert_.reset();
-    update_.reset();
+    updates_.clear();
     delete_.reset();
     refresh_.reset();
 }
@@ -103,9 +104,18 @@ void Dataset::setParam(const QString& name, const QVariant& value) { params_[nam
 
 QVariant Dataset::param(const QString& name) const { return params_.value(name.toUpper()); }
 
+void Dataset::setRowEditable(const QString& column, RowRule rule) {
+    rowRuleColumn_ = rule ? column : QString();
+    rowEditable_ = std::move(rule);
+    resolveRowRule();
+}
+
+void Dataset::resolveRowRule() { rowRuleIndex_ = rowEditable_ ? fields_.indexOf(rowRuleColumn_) : -1; }
+
 bool Dataset::isRowEditable(int row) const {
     if (row < 0 || row >= rowCount()) return false;
-    return !rowEditable_ || rowEditable_(RecordView(fields_, rows_[size_t(storageIndex(row))].row));
+    if (!rowEditable_ || rowRuleIndex_ < 0) return true;
+    return rowEditable_(rows_[size_t(storageIndex(row))].row.value(fields_, rowRuleIndex_));
 }
 
 // ---- reading ---------------------------------------------------------------------------
@@ -135,6 +145,8 @@ std::vector<Dataset::Held> Dataset::fetch(Fields& fields) {
 void Dataset::readAll() {
     Fields fields;
     std::vector<Held> rows = fetch(fields);  // nothing held changes if this throws
+    if (rowEditable_ && fields.indexOf(rowRuleColumn_) < 0)
+        throw DbError(QStringLiteral("%1: satır kuralının sütunu yok: %2").arg(name_, rowRuleColumn_));
     if (isOpen() && fields_.sameShape(fields))
         merge(std::move(rows));
     else
@@ -146,6 +158,7 @@ void Dataset::replaceAll(std::vector<Held> rows, const Fields& fields) {
     emit aboutToReset();
     changing_ = true;
     fields_ = fields;
+    resolveRowRule();
     rows_ = std::move(rows);
     for (Held& h : rows_) h.id = nextId_++;
     bool filterDropped = false;
@@ -616,6 +629,8 @@ void Dataset::edit() {
     setState(DatasetState::Edit);
 }
 
+// Row values by column name; OLD_<key> is the key the row had, OLD_<column> the value
+// the column had when the edit began.
 void Dataset::bindRowParams(Query& q, const PackedRow& row, const QVariant& oldKey) {
     q.prepare();
     const QString oldName = QStringLiteral("OLD_") + modify_.key.toUpper();
@@ -624,9 +639,81 @@ void Dataset::bindRowParams(Query& q, const PackedRow& row, const QVariant& oldK
             q.setParam(p, oldKey);
             continue;
         }
+        if (p.startsWith(u"OLD_")) {
+            if (const int c = fields_.indexOf(p.mid(4)); c >= 0) {
+                q.setParam(p, backup_.value(fields_, c));
+                continue;
+            }
+        }
         const int c = fields_.indexOf(p);
         q.setParam(p, c >= 0 ? row.value(fields_, c) : params_.value(p));
     }
+}
+
+// The written columns whose value differs from the row as the edit found it.
+std::vector<int> Dataset::changedColumns(const PackedRow& row) const {
+    std::vector<int> changed;
+    for (int c = 0; c < fields_.size(); ++c)
+        if (!isReadOnlyField(c) && row.raw(c) != backup_.raw(c)) changed.push_back(c);
+    return changed;
+}
+
+Query& Dataset::updateQuery(const std::vector<int>& columns) {
+    QStringList names, checked;
+    for (int c : columns) {
+        names << fields_[c].name;
+        if (fields_[c].type != FieldType::Memo) checked << fields_[c].name;  // a note is not compared
+    }
+    std::unique_ptr<Query>& q = updates_[names.join(u',')];
+    if (!q) {
+        q = std::make_unique<Query>(transaction_);
+        q->setSql(guardedUpdateSql(modify_.table, names, checked, modify_.key));
+    }
+    return *q;
+}
+
+bool Dataset::startedFrom(const PackedRow& stored, const std::vector<int>& columns) const {
+    return std::all_of(columns.begin(), columns.end(), [&](int c) { return stored.raw(c) == backup_.raw(c); });
+}
+
+// Writes only the columns the user changed, and only over the values the user started
+// from: a whole stale row is never written over another workstation's work. When the
+// row is held or was changed elsewhere it is read again; the user's changes stay on it
+// (still being edited) only if the stored row still has what they started from.
+void Dataset::postUpdate(int storage, const QVariant& key) {
+    PackedRow& row = rows_[size_t(storage)].row;
+    const std::vector<int> changed = changedColumns(row);
+    if (changed.empty()) return;
+    Query& q = updateQuery(changed);
+    bindRowParams(q, row, keyValue(backup_));
+    bool held = false;
+    try {
+        q.execute();
+        if (q.rowsAffected() > 0) return;
+    } catch (const DbError& e) {
+        if (!e.isUpdateConflict()) throw;
+        held = true;
+    }
+    const PackedRow mine = row;
+    if (!rereadRow(storage, key)) {
+        backup_ = PackedRow();
+        setState(DatasetState::Browse);
+        editEnded();
+        throw DbError(QStringLiteral("Bu kayıt başka bir iş istasyonunda silinmiş."));
+    }
+    PackedRow& stored = rows_[size_t(storage)].row;
+    if (held && startedFrom(stored, changed)) {
+        backup_ = stored;
+        for (int c : changed) stored = stored.with(fields_, c, mine.value(fields_, c));
+        emitChanged({current_});
+        throw DbError(QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştiriliyor; değişikliğiniz ekranda "
+                                     "duruyor, o kayıt kaydedildiğinde tekrar deneyin."));
+    }
+    backup_ = PackedRow();
+    setState(DatasetState::Browse);
+    editEnded();
+    throw DbError(QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştirildi; kayıtlı hali gösteriliyor. "
+                                 "Değişikliğinizi yeniden yapın."));
 }
 
 // The engine does not say which column a text was too long for; the row does.
@@ -653,13 +740,7 @@ void Dataset::post() {
             bindRowParams(*insert_, row, key);
             insert_->execute();
         } else {
-            if (!update_) {
-                update_ = std::make_unique<Query>(transaction_);
-                const QStringList& cols = modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
-                update_->setSql(updateSql(modify_.table, cols, modify_.key));
-            }
-            bindRowParams(*update_, row, keyValue(backup_));
-            update_->execute();
+            postUpdate(storage, key);
         }
     } catch (DbError& e) {
         if (e.kind() == DbError::Kind::Truncation && e.field().isEmpty()) e.setField(overlongText(row));

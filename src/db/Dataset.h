@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace ortelan::db {
@@ -28,18 +29,6 @@ struct Modify {
     QString generator;          // empty: the dataset never inserts rows
 };
 
-// Read access to one held row, for row rules.
-class RecordView {
-public:
-    RecordView(const Fields& fields, const PackedRow& row) : fields_(fields), row_(row) {}
-    QVariant value(const QString& column) const { return row_.value(fields_, fields_.require(column)); }
-    QVariant value(int column) const { return row_.value(fields_, column); }
-
-private:
-    const Fields& fields_;
-    const PackedRow& row_;
-};
-
 // The rows of one select, held in memory, with a current row, edit states, generated
 // modification statements and an optional master. Rows are addressed by their visible
 // position: the filter and the sort decide what every walker and every view sees.
@@ -52,7 +41,7 @@ private:
 class Dataset : public QObject, public RowSource {
     Q_OBJECT
 public:
-    using RowRule = std::function<bool(const RecordView&)>;
+    using RowRule = std::function<bool(const QVariant& value)>;
     using Hook = std::function<void(Dataset&)>;
 
     Dataset(const QString& name, Transaction* transaction, QObject* parent = nullptr);
@@ -83,9 +72,11 @@ public:
 
     void setInsertDefaults(Hook hook) { insertDefaults_ = std::move(hook); }
     void setAfterRowRefresh(Hook hook) { afterRowRefresh_ = std::move(hook); }
-    // Rows the user may edit in a grid (a saved "P" movement is locked). Code may still
-    // change any row.
-    void setRowEditable(RowRule rule) { rowEditable_ = std::move(rule); }
+    // Rows the user may edit in a grid, decided by the value of one column (a saved "P"
+    // movement is locked); an empty rule lifts it. The column is found once, when the rows
+    // are read: a select without it fails to open, never a view asking while it paints.
+    // Code may still change any row.
+    void setRowEditable(const QString& column, RowRule rule);
     bool isRowEditable(int row) const;
 
     void open();
@@ -175,6 +166,7 @@ private:
     void readAll();
     std::vector<Held> fetch(Fields& fields);
     void replaceAll(std::vector<Held> rows, const Fields& fields);
+    void resolveRowRule();
     void merge(std::vector<Held> fresh);
     std::vector<int> computeVisible(int storageRows) const;
     void showRows(const std::vector<int>& target, const std::vector<int>& changedStorage);
@@ -187,6 +179,10 @@ private:
     QVariant masterValue() const;
     QVariant keyValue(const PackedRow& row) const;
     void bindRowParams(Query& q, const PackedRow& row, const QVariant& oldKey);
+    std::vector<int> changedColumns(const PackedRow& row) const;
+    Query& updateQuery(const std::vector<int>& columns);
+    void postUpdate(int storage, const QVariant& key);
+    bool startedFrom(const PackedRow& stored, const std::vector<int>& columns) const;
     QString overlongText(const PackedRow& row) const;  // a text column holding more than it may
     Query& refreshQuery();
     bool rereadRow(int storage, const QVariant& key);  // false: the row is gone
@@ -204,7 +200,8 @@ private:
     QString selectSql_;
     QString refreshSqlOverride_;
     Modify modify_;
-    std::unique_ptr<Query> select_, refresh_, insert_, update_, delete_;
+    std::unique_ptr<Query> select_, refresh_, insert_, delete_;
+    std::map<QString, std::unique_ptr<Query>> updates_;  // by the columns they write
 
     QPointer<Dataset> master_;
     QList<QPointer<Dataset>> details_;
@@ -219,6 +216,8 @@ private:
 
     Hook insertDefaults_, afterRowRefresh_;
     RowRule rowEditable_;
+    QString rowRuleColumn_;
+    int rowRuleIndex_ = -1;
 
     Fields fields_;
     std::vector<Held> rows_;  // in the select's order; new rows at the end

@@ -82,8 +82,8 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
     try {
         writeAndPost(*dataset_, index, value);
         return true;
-    } catch (const DbError& e) {
-        qWarning().noquote() << dataset_->name() << e.message();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << dataset_->name() << e.what();
         return false;
     }
 }
@@ -101,7 +101,9 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() >= fieldCount()) return f;
-    if (!dataset_->isReadOnlyField(index.column()) && dataset_->isRowEditable(index.row())) f |= Qt::ItemIsEditable;
+    if (editable_ && editable_(index.column()) && !dataset_->isReadOnlyField(index.column()) &&
+        dataset_->isRowEditable(index.row()))
+        f |= Qt::ItemIsEditable;
     return f;
 }
 

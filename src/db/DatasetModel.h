@@ -21,6 +21,8 @@ public:
 
     Dataset* dataset() const { return dataset_; }
     void setWriter(Writer writer) { writer_ = std::move(writer); }
+    // Which columns the user may type in; without it every cell only shows.
+    void setEditableColumns(std::function<bool(int column)> editable) { editable_ = std::move(editable); }
     void setCaption(const QString& column, const QString& caption);
     // Columns after the dataset's own that hold no field (a row number, a fixed icon);
     // the view draws them. They keep their places behind the fields across re-selects.
@@ -45,6 +47,7 @@ private:
 
     Dataset* dataset_;
     Writer writer_;
+    std::function<bool(int)> editable_;
     QHash<QString, QString> captions_;
     QStringList extras_;
     int columns_ = 0;

@@ -142,9 +142,9 @@ void EventListener::deliver(const QByteArray& counts, quint64 generation) {
     }
     try {
         queue();
-    } catch (...) {
+    } catch (const DbError& e) {
         stop();  // not listening any more, and saying so: start() can try again
-        throw;
+        emit stopped(e);
     }
     for (const QString& name : fired) emit eventReceived(name);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database.h"
+#include "DbError.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -32,6 +33,9 @@ public:
 
 signals:
     void eventReceived(const QString& name);
+    // Listening ended by itself (the connection broke while queueing again); start()
+    // may try again. Nothing is thrown from a delivery: it runs from the event loop.
+    void stopped(const ortelan::db::DbError& error);
 
 private:
     class Callback;

@@ -128,6 +128,13 @@ QString updateSql(const QString& table, const QStringList& columns, const QStrin
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%3").arg(table, sets.join(u", "), key);
 }
 
+QString guardedUpdateSql(const QString& table, const QStringList& columns, const QStringList& checked,
+                         const QString& key) {
+    QString sql = updateSql(table, columns, key);
+    for (const QString& c : checked) sql += QStringLiteral(" AND %1 IS NOT DISTINCT FROM :OLD_%1").arg(c);
+    return sql;
+}
+
 QString deleteSql(const QString& table, const QString& key) {
     return QStringLiteral("DELETE FROM %1 WHERE %2 = :OLD_%2").arg(table, key);
 }

@@ -1,5 +1,9 @@
 #include "Transaction.h"
 
+#include "Query.h"
+
+#include <QDebug>
+
 #include "FbClient.h"
 
 #include <ibase.h>
@@ -49,6 +53,33 @@ void Transaction::releaseAttachment() {
         if (handle_) handle_->release();
         handle_ = nullptr;
     }
+}
+
+Savepoint::Savepoint(Transaction& transaction) : transaction_(transaction) {
+    static int counter = 0;
+    name_ = QStringLiteral("ORTELAN_SP_%1").arg(++counter);
+    run(QStringLiteral("SAVEPOINT ") + name_);
+}
+
+Savepoint::~Savepoint() {
+    if (!open_) return;
+    try {
+        run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
+    } catch (const DbError& e) {
+        // The transaction itself is gone then; what it held is undone with it.
+        qWarning().noquote() << "savepoint" << name_ << e.message();
+    }
+}
+
+void Savepoint::release() {
+    run(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+    open_ = false;
+}
+
+void Savepoint::run(const QString& sql) {
+    Query q(&transaction_);
+    q.setSql(sql);
+    q.execute();
 }
 
 }  // namespace ortelan::db

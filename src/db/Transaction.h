@@ -35,4 +35,23 @@ private:
     Firebird::ITransaction* handle_ = nullptr;
 };
 
+// A savepoint in a transaction, undone as a whole unless released: a write of many rows
+// (a plan, the locking of saved rows) leaves nothing of itself behind when it fails half
+// way, and the rest of the transaction's pending work stays as it was.
+class Savepoint {
+public:
+    explicit Savepoint(Transaction& transaction);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    void release();
+
+private:
+    void run(const QString& sql);
+
+    Transaction& transaction_;
+    QString name_;
+    bool open_ = true;
+};
+
 }  // namespace ortelan::db

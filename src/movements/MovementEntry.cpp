@@ -9,9 +9,7 @@
 #include "ui/PropertyGrid.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -82,8 +80,7 @@ GridColumn rowMarker() {
                                           {{QStringLiteral("E"), ui::letterIcon(QStringLiteral("E"), QColor(0xE0, 0x80, 0))},
                                            {QStringLiteral("P"), ui::letterIcon(QStringLiteral("P"), QColor(0x70, 0x70, 0x70))},
                                            {QStringLiteral("I"), ui::letterIcon(QStringLiteral("I"), QColor(0, 0x90, 0))}},
-                                          Band::Left)
-                            .shownOnly();
+                                          Band::Left);
     marker.remembered = false;
     return marker;
 }
@@ -125,20 +122,17 @@ std::vector<PropertyRow> totalRows() {
 }  // namespace
 
 MovementEntry::MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : EntryScreen(context, {data.movements, data.account, dm.IBTransaction, data.openFlag, std::move(data.layoutFile)},
+                  parent),
       dm_(dm),
-      context_(context),
       movements_(data.movements),
-      account_(data.account),
-      openFlag_(data.openFlag),
-      layoutFile_(std::move(data.layoutFile)),
-      binding_(&data.movements) {
+      account_(data.account) {
     for (const auto& [field, list] : {std::pair{"ACIKLAMA", 1}, std::pair{"BIRIM", 2}, std::pair{"BANKA", 3},
                                       std::pair{"SUBE", 4}, std::pair{"HESAP_SAHIBI", 5}})
         suggestions_.push_back({QString::fromLatin1(field), list, std::make_shared<QStringList>()});
+    loadSuggestions();
     // A saved movement is locked in the grid until it is reopened with F5.
-    movements_.setRowEditable(
-        [](const db::RecordView& row) { return row.value(QStringLiteral("EDIT_RECORD")).toString() != u"P"; });
+    movements_.setRowEditable(QStringLiteral("EDIT_RECORD"), [](const QVariant& marker) { return marker.toString() != u"P"; });
     layout_ = ui::screenLayout(this, &menuBar_);
     toolbar_ = ui::largeButtonBar(this);
     gridPopup_ = new QMenu(this);
@@ -149,11 +143,11 @@ MovementEntry::MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& 
     exportMenu_ = new QMenu(QStringLiteral("Gönder"), this);
 }
 
-MovementEntry::~MovementEntry() { movements_.setRowEditable({}); }
+MovementEntry::~MovementEntry() { movements_.setRowEditable({}, {}); }
 
 std::vector<GridColumn> MovementEntry::movementColumns() {
     QStyle* s = QApplication::style();
-    GridColumn id = GridColumn::text(QStringLiteral("ID"), QStringLiteral("ID"), 40, Band::Left).hidden().shownOnly();
+    GridColumn id = GridColumn::text(QStringLiteral("ID"), QStringLiteral("ID"), 40, Band::Left).hidden();
     id.remembered = false;
     GridColumn amount = GridColumn::money(QStringLiteral("İşlem Tutarı"), QStringLiteral("TUTAR"), 75, Band::Right);
     amount.format = ui::ValueFormat::Amount;
@@ -177,8 +171,8 @@ std::vector<GridColumn> MovementEntry::movementColumns() {
         documentTypes(),
         debitCredit(),
         dateColumn(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI"), 80, Band::Middle),
-        GridColumn::text(QStringLiteral("Vade"), QStringLiteral("VADE"), 66).shownOnly(),
-        GridColumn::text(QStringLiteral("Geçen Vade"), QStringLiteral("VADE_GECEN"), 80).shownOnly(),
+        GridColumn::text(QStringLiteral("Vade"), QStringLiteral("VADE"), 66),
+        GridColumn::text(QStringLiteral("Geçen Vade"), QStringLiteral("VADE_GECEN"), 80),
         documentNo,
         GridColumn::text(QStringLiteral("Banka Adı"), QStringLiteral("BANKA"), 130),
         GridColumn::text(QStringLiteral("Banka Şubesi"), QStringLiteral("SUBE"), 164),
@@ -213,26 +207,25 @@ std::vector<GridColumn> MovementEntry::movementColumns() {
 }
 
 void MovementEntry::buildGrid(std::vector<GridColumn> columns) {
-    for (GridColumn& column : columns)
-        if (column.kind == GridColumn::Kind::Field && column.field != u"EDIT_RECORD" && column.field != u"ID")
-            column.rowColour = flagColour;
-    grid_ = new ui::BandedGrid(&binding_, std::move(columns), this);
-    ui::fillExportMenu(exportMenu_, grid_);
-    connect(grid_, &ui::BandedGrid::contextMenuRequested, this, [this](const QPoint& at) { gridPopup_->popup(at); });
-}
-
-QAction* MovementEntry::add(const QString& caption, const QKeySequence& key, std::function<void()> run) {
-    return ui::addCommand(this, actions_, caption, key, std::move(run));
+    static const QStringList kShownOnly{QStringLiteral("EDIT_RECORD"), QStringLiteral("ID"), QStringLiteral("VADE"),
+                                        QStringLiteral("VADE_GECEN")};
+    for (GridColumn& column : columns) {
+        if (column.kind != GridColumn::Kind::Field) continue;
+        if (column.field != u"EDIT_RECORD" && column.field != u"ID") column.rowColour = flagColour;
+        column.editable = !kShownOnly.contains(column.field);
+    }
+    EntryScreen::buildGrid(std::move(columns));
+    ui::fillExportMenu(exportMenu_, grid());
+    connect(grid(), &ui::BandedGrid::contextMenuRequested, this, [this](const QPoint& at) { gridPopup_->popup(at); });
 }
 
 void MovementEntry::addSharedCommands() {
-    add(QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); });
-    add(QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { cancel(); });
+    addSaveAndCancel();
     add(QStringLiteral("F5 Değiştir"), Qt::Key_F5, [this] { reopenRow(); });
     add(QStringLiteral("Cari Hareket Ekle"), Qt::Key_Insert, [this] { addMovement(); });
     add(QStringLiteral("Cari Hareketi Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteMovement(); });
     add(QStringLiteral("Sıralama İptal"), {}, [this] { cancelSort(); });
-    add(QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid_); });
+    add(QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid()); });
 }
 
 void MovementEntry::fill(QMenu* menu, std::initializer_list<const char*> items) const {
@@ -269,7 +262,6 @@ QWidget* MovementEntry::accountBlocks(QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     auto block = [&](std::vector<PropertyRow> rows, int width, int captionWidth) {
         auto* g = new ui::PropertyGrid(std::move(rows), blocks);
-        g->setAllReadOnly(true);
         g->setCaptionWidth(captionWidth);
         g->setFixedWidth(width);
         g->setFrameShape(QFrame::NoFrame);
@@ -298,75 +290,16 @@ void MovementEntry::arrange(QWidget* header) {
     header->setPalette(white);
     layout_->addWidget(toolbar_);
     layout_->addWidget(header);
-    layout_->addWidget(grid_, 1);
+    layout_->addWidget(grid(), 1);
     statusBar_ = new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 250, 150}, 5, 6, 8}, context_.company,
                                          context_.user, this);
     layout_->addWidget(statusBar_);
     ui::fitToWorkArea(this);
 }
 
-// ---- lifecycle -------------------------------------------------------------------------
-
-void MovementEntry::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (shownOnce_) return;
-    shownOnce_ = true;
-    open_.emplace(openFlag_);
-    grid_->restoreLayout(context_.settingsFile(layoutFile_));
-    loadSuggestions();
-    ui::runGuarded(this, [this] { openData(); });
-    grid_->setFocus();
-}
-
-// Only F2 and F3 end the pending work; Esc and the window manager do not.
-void MovementEntry::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(event);
-}
-
-void MovementEntry::closeEvent(QCloseEvent* event) {
-    if (!leaving_) event->ignore();
-}
-
-void MovementEntry::done(int result) {
-    if (!leaving_) return;
-    open_.reset();
-    grid_->saveLayout(context_.settingsFile(layoutFile_));
-    movements_.close();
-    account_.close();
-    closeData();
-    QDialog::done(result);
-}
-
 // ---- commands --------------------------------------------------------------------------
 
-void MovementEntry::save() {
-    movements_.clearFilter();
-    grid_->commitOpenEditor();  // what is still in a cell belongs to the row being saved
-    movements_.post();
-    account_.post();
-    dm_.IBTransaction.commitRetaining();
-    account_.refresh();
-    movements_.refresh();
-    // Saved movements are locked, the ones the filter hid included.
-    db::Query& lock = dm_.Tbl_Tmp;
-    lock.close();
-    lockSaved(lock);
-    dm_.IBTransaction.commitRetaining();
-    movements_.refresh();
-    saveSuggestions();
-    leaving_ = true;
-    accept();
-}
-
-void MovementEntry::cancel() {
-    movements_.clearFilter();
-    movements_.cancel();
-    account_.cancel();
-    dm_.IBTransaction.rollbackRetaining();
-    leaving_ = true;
-    reject();
-}
+void MovementEntry::afterSave() { saveSuggestions(); }
 
 void MovementEntry::reopenRow() {
     if (movements_.isEmpty()) return;
@@ -380,8 +313,8 @@ void MovementEntry::addMovement() {
     movements_.append();
     movements_.setValue(QStringLiteral("EDIT_RECORD"), QStringLiteral("I"));
     movements_.post();
-    grid_->focusColumn(grid_->columnOfField(QStringLiteral("TARIH")));
-    grid_->setFocus();
+    grid()->focusColumn(grid()->columnOfField(QStringLiteral("TARIH")));
+    grid()->setFocus();
 }
 
 void MovementEntry::deleteMovement() {
@@ -397,13 +330,13 @@ void MovementEntry::deleteMovement() {
 }
 
 // Back to the order the movements were entered in.
-void MovementEntry::cancelSort() { grid_->setSort({{QStringLiteral("ID"), Qt::AscendingOrder}}); }
+void MovementEntry::cancelSort() { grid()->setSort({{QStringLiteral("ID"), Qt::AscendingOrder}}); }
 
 // The sort the layout file kept, in the order of entry where it leaves rows equal.
 void MovementEntry::applyStoredSort() {
-    std::vector<db::SortKey> keys = grid_->storedSort();
+    std::vector<db::SortKey> keys = grid()->storedSort();
     keys.push_back({QStringLiteral("ID"), Qt::AscendingOrder});
-    grid_->setSort(keys);
+    grid()->setSort(keys);
 }
 
 void MovementEntry::loadSuggestions() {
@@ -427,7 +360,7 @@ void MovementEntry::pickSuggestion(const QString& field) {
     const auto list = std::find_if(suggestions_.begin(), suggestions_.end(),
                                    [&](const Suggestions& s) { return s.field == field; });
     if (list == suggestions_.end()) return;
-    grid_->commitOpenEditor();
+    grid()->commitOpenEditor();
     const QString path = context_.settingsFile(mruFileName(list->list));
     saveMruFile(path, *list->entries);
     {
@@ -439,9 +372,9 @@ void MovementEntry::pickSuggestion(const QString& field) {
     *list->entries = loadMruFile(path);
     if (movements_.isEmpty()) return;
     reopenRow();
-    const int column = grid_->columnOfField(field);
-    ui::BandView* view = grid_->view(grid_->column(column).band);
-    const QModelIndex cell = binding_.model()->index(movements_.currentRow(), grid_->modelColumn(column));
+    const int column = grid()->columnOfField(field);
+    ui::BandView* view = grid()->view(grid()->column(column).band);
+    const QModelIndex cell = grid()->binding()->model()->index(movements_.currentRow(), grid()->modelColumn(column));
     view->setFocus();
     view->setCurrentIndex(cell);
     view->edit(cell);

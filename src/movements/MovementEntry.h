@@ -1,14 +1,9 @@
 #pragma once
 
 #include "data/Frm_DataModule.h"
-#include "ui/BandedGrid.h"
-#include "ui/GridScreen.h"
+#include "ui/EntryScreen.h"
 
-#include <QDialog>
-#include <QHash>
 #include <QStyle>
-
-#include <optional>
 
 class QAction;
 class QMenu;
@@ -23,21 +18,16 @@ class PropertyGrid;
 namespace ortelan::movements {
 
 // What the movement entry screens share: a grid of account movements typed straight into
-// the database inside IBTransaction, a read-only header of one account with its totals,
-// the suggestion lists of five columns, and the commands around them. Everything typed
-// stays pending until "F2 Kaydet" commits it (and locks the saved movements) or
-// "F3 Vazgeç" rolls it back; those are the only ways out.
-class MovementEntry : public QDialog {
+// the database inside IBTransaction (an entry screen: F2 commits and locks, F3 drops), a
+// read-only header of one account with its totals, the suggestion lists of five columns,
+// and the commands around them.
+class MovementEntry : public ui::EntryScreen {
     Q_OBJECT
 public:
     ~MovementEntry() override;
 
-    ui::BandedGrid* grid() const { return grid_; }
     ui::PropertyGrid* totals() const { return totals_; }
-    QAction* action(const QString& caption) const { return actions_.value(caption); }
 
-    void save();
-    void cancel();
     void reopenRow();
     void addMovement();
     void deleteMovement();
@@ -61,10 +51,10 @@ protected:
     // Construction, in this order: the columns (the shared ones, with the screen's own
     // added), the commands, the menus and toolbar, then arrange() with the header.
     std::vector<ui::GridColumn> movementColumns();
-    // Every field column but the marker takes the colour of its row's debit/credit flag.
+    // Every field column but the marker takes the colour of its row's debit/credit flag;
+    // the user types in all but the computed ones.
     void buildGrid(std::vector<ui::GridColumn> columns);
     void addSharedCommands();
-    QAction* add(const QString& caption, const QKeySequence& key, std::function<void()> run);
     // Items by caption, a null for a separator.
     void fill(QMenu* menu, std::initializer_list<const char*> items) const;
     void addButton(const char* caption, QStyle::StandardPixmap icon);
@@ -73,20 +63,9 @@ protected:
     static constexpr int kHeaderHeight = 90;  // the account's blocks
     void arrange(QWidget* header);
 
-    // On the first show: open what the grid and the header read.
-    virtual void openData() = 0;
-    // At F2, after the pending work is committed: mark the saved movements "P".
-    virtual void lockSaved(db::Query& lock) = 0;
-    // On leaving, after the common datasets are closed.
-    virtual void closeData() {}
-
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void done(int result) override;
+    void afterSave() override;
 
     data::Frm_DataModule& dm_;
-    ui::ScreenContext context_;
     db::Dataset& movements_;
     db::Dataset& account_;
     QMenuBar* menuBar_ = nullptr;
@@ -100,14 +79,8 @@ private:
     void loadSuggestions();
     void saveSuggestions() const;
 
-    bool& openFlag_;
-    QString layoutFile_;
-    std::optional<data::Frm_DataModule::ScreenOpen> open_;
-    ui::GridBinding binding_;
-    ui::BandedGrid* grid_ = nullptr;
     ui::PropertyGrid* totals_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
-    QHash<QString, QAction*> actions_;
     // The suggestion columns: field, list number and the entries their editors offer.
     struct Suggestions {
         QString field;
@@ -115,8 +88,6 @@ private:
         std::shared_ptr<QStringList> entries;
     };
     std::vector<Suggestions> suggestions_;
-    bool shownOnce_ = false;
-    bool leaving_ = false;  // set by F2/F3: nothing else closes the window
 };
 
 }  // namespace ortelan::movements

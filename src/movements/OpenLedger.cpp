@@ -2,6 +2,7 @@
 
 #include "TFrm_Cari_Hareket.h"
 #include "data/Frm_DataModule.h"
+#include "ui/MessageService.h"
 
 #include <algorithm>
 
@@ -20,6 +21,15 @@ void openLedgerFromList(data::Frm_DataModule& dm, const ui::ScreenContext& conte
                         QWidget* parent) {
     const int row = list.currentRow();
     openLedgerAccount(dm, list.value(accountColumn));
+    // A movement without an account (quick entry waits for one) or with an account deleted
+    // meanwhile has no ledger: whatever was typed there would belong to no one.
+    db::Dataset& account = dm.Tbl_Cari_Hareket_Cari;
+    if (account.isEmpty()) {
+        account.close();
+        ui::warn(parent, QStringLiteral("Bu kaydın cari hesabı yok ya da başka bir iş istasyonunda silinmiş; "
+                                        "cari hareketleri açılamaz."));
+        return;
+    }
     {
         TFrm_Cari_Hareket ledger(dm, context, reports, parent);
         ledger.exec();

@@ -137,7 +137,8 @@ void TFrm_Cari_Hareket::openData() {
 }
 
 void TFrm_Cari_Hareket::lockSaved(db::Query& lock) {
-    lock.setSql(QStringLiteral("UPDATE CARI_HAREKET set EDIT_RECORD = 'P' WHERE cari_kart_id =:pr_id"));
+    lock.setSql(QStringLiteral("UPDATE CARI_HAREKET set EDIT_RECORD = 'P' WHERE cari_kart_id =:pr_id "
+                               "and EDIT_RECORD is distinct from 'P'"));
     lock.setParam(QStringLiteral("pr_id"), dm_.Tbl_Cari_Hareket_Cari.value(QStringLiteral("ID")));
     lock.execute();
 }

@@ -55,7 +55,8 @@ void TFrm_Hizli_Cari_Hareket::buildActions() {
     std::function<void()> define;  // without a way to define accounts the command is disabled
     if (defineAccount_) define = [this] { defineAccount_(this); };
     add(QStringLiteral("Cari Tanımla"), {}, define);
-    for (const auto& [caption, count] : kListings) add(QString::fromUtf8(caption), {}, [this, n = count] { list(n); });
+    for (const auto& [caption, count] : kListings)
+        add(QString::fromUtf8(caption), {}, [this, n = count] { list(n); }, ui::Before::CommitEdits);
 }
 
 void TFrm_Hizli_Cari_Hareket::buildMenus() {
@@ -97,7 +98,9 @@ void TFrm_Hizli_Cari_Hareket::openData() {
     applyStoredSort();
 }
 
+// A row still being typed is written first: reading anew would drop it.
 void TFrm_Hizli_Cari_Hareket::list(int count) {
+    movements_.post();
     movements_.setSelectSql(listingSql(count));  // closes it
     movements_.open();
     account_.close();
@@ -106,7 +109,7 @@ void TFrm_Hizli_Cari_Hareket::list(int count) {
 
 // Saving here saves every movement of every account, shown or not.
 void TFrm_Hizli_Cari_Hareket::lockSaved(db::Query& lock) {
-    lock.setSql(QStringLiteral("UPDATE CARI_HAREKET set EDIT_RECORD = 'P'"));
+    lock.setSql(QStringLiteral("UPDATE CARI_HAREKET set EDIT_RECORD = 'P' where EDIT_RECORD is distinct from 'P'"));
     lock.execute();
 }
 

@@ -76,12 +76,14 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(data::Frm_DataModule& dm, QWidget* parent)
     auto add = [&](const QString& caption, const QKeySequence& key, std::function<void()> run) {
         toolbar->addAction(ui::addCommand(this, actions_, caption, key, std::move(run)));
     };
-    add(QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); });
+    toolbar->addAction(ui::addCommand(this, actions_, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); },
+                                      ui::Before::CommitEdits));
     add(QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { reject(); });
     toolbar->addSeparator();
     add(QStringLiteral("Taksitlendir"), {}, [this] { makePlan(); });
 
     parameters_ = new ui::PropertyGrid(parameterRows(), this);
+    parameters_->setEditable(true);
     parameters_->setHeaderHidden(true);
     parameters_->setCaptionWidth(105);
     parameters_->setMinimumWidth(105 + 145);  // a date, an amount and the description fit
@@ -132,7 +134,7 @@ void TFrm_Taksit_Giris::showEvent(QShowEvent* event) {
 }
 
 bool TFrm_Taksit_Giris::makePlan() {
-    parameters_->commitFocused();
+    if (!parameters_->commitFocused()) return false;
     const int count = parameters_->value(kCount).toInt();
     if (count <= 0) {
         ui::warn(this, QStringLiteral("Taksit adedi giriniz."));
@@ -191,6 +193,32 @@ void TFrm_Taksit_Giris::save() {
         parameters_->focusRow(kKind);
         return;
     }
+    writeAll(flag, kind);
+    accept();
+}
+
+// The main row, the down payment and the instalments are written as one: a failure half
+// way (another workstation holding the account) undoes every row of the plan, so saving
+// again never writes a row twice.
+void TFrm_Taksit_Giris::writeAll(const QString& flag, const QString& kind) {
+    db::Dataset& movements = dm_.Tbl_Cari_Hareket;
+    try {
+        db::Savepoint plan(*movements.transaction());
+        writePlan(flag, kind);
+        plan.release();
+    } catch (const std::exception& e) {
+        movements.cancel();
+        ui::runGuarded(this, [&] {
+            movements.refresh();
+            dm_.Tbl_Cari_Hareket_Cari.refreshRow();
+        });
+        throw db::DbError(QStringLiteral("Taksitler kaydedilemedi; hiçbir satırı yazılmadı. Biraz sonra yeniden "
+                                         "kaydedin.\n\n") +
+                          ui::asDbError(e).message());
+    }
+}
+
+void TFrm_Taksit_Giris::writePlan(const QString& flag, const QString& kind) {
     const QVariant date = parameters_->value(kDate);
     const QVariant opposite = oppositeFlag(flag);
     const QString place = QStringLiteral("ISLEM_YERI");
@@ -218,7 +246,6 @@ void TFrm_Taksit_Giris::save() {
                        {QStringLiteral("VADE_TARIHI"), plan_[i].dueDate},
                        {place, ch}},
                       plan_[i].amount);
-    accept();
 }
 
 }  // namespace ortelan::movements

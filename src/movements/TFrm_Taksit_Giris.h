@@ -37,6 +37,8 @@ protected:
 
 private:
     void showPlan();
+    void writeAll(const QString& flag, const QString& kind);
+    void writePlan(const QString& flag, const QString& kind);
     void writeMovement(const QHash<QString, QVariant>& values, double amount);
 
     data::Frm_DataModule& dm_;

@@ -28,7 +28,7 @@ const QString kPrint = QStringLiteral("Yazıcıya Gönder");
 const QString kBack = QStringLiteral("Geri Dön");
 
 GridColumn shown(const QString& caption, const QString& field, int width, Band band = Band::Middle) {
-    return GridColumn::text(caption, field, width, band).shownOnly();
+    return GridColumn::text(caption, field, width, band);
 }
 
 GridColumn unfilterable(GridColumn column) {
@@ -37,7 +37,7 @@ GridColumn unfilterable(GridColumn column) {
 }
 
 GridColumn amount(const QString& caption, const QString& field, const QColor& colour) {
-    return GridColumn::money(caption, field, 100, Band::Right).shownOnly().coloured(colour).summed();
+    return GridColumn::money(caption, field, 100, Band::Right).coloured(colour).summed();
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ ReportFilterDialog::ReportFilterDialog(data::Frm_DataModule& dm, const ReportAcc
       kind_(kind) {
     setWindowTitle(QStringLiteral("Cari Hareket Filtre"));
     fields_ = new ui::PropertyGrid(std::move(rows), this);
+    fields_->setEditable(true);
     fields_->setCaptionWidth(130);
     report_ = new QPushButton(QStringLiteral("&Raporla"), this);
     cancel_ = new QPushButton(QStringLiteral("İ&ptal"), this);
@@ -62,7 +63,7 @@ void ReportFilterDialog::done(int result) {
 }
 
 void ReportFilterDialog::report() {
-    fields_->commitFocused();
+    if (!fields_->commitFocused()) return;
     bool ran = false;
     ui::runGuarded(this, [&] { ran = run(); });
     if (ran) accept();

@@ -1,6 +1,7 @@
 #include "BandedGrid.h"
 
 #include "GridEditors.h"
+#include "ScreenKeys.h"
 #include "db/Money.h"
 
 #include <QApplication>
@@ -68,7 +69,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const int c = grid_->columnOfModel(index.column());
         if (c < 0) return GridDelegate::createEditor(parent, option, index);
-        if (grid_->column(c).readOnly) return nullptr;
+        if (!grid_->column(c).editable) return nullptr;
         return createCellEditor(grid_->column(c), parent);
     }
 
@@ -151,16 +152,6 @@ int BandView::contentWidth() const {
     return width;
 }
 
-void BandView::commitOpenEditor() {
-    if (state() != EditingState) return;
-    // Editors are children of the viewport; the focus may be inside one of them.
-    QWidget* editor = QApplication::focusWidget();
-    while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
-    if (!editor) return;
-    commitData(editor);
-    closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
 void BandView::keyPressEvent(QKeyEvent* event) {
     const QModelIndex current = currentIndex();
     const bool editable = current.isValid() && current.flags().testFlag(Qt::ItemIsEditable);
@@ -168,18 +159,23 @@ void BandView::keyPressEvent(QKeyEvent* event) {
         emit grid_->contextMenuRequested(QCursor::pos());
         return;
     }
-    if (isEnter(event->key()) && !grid_->dataset()->isReadOnly() && state() != EditingState) {
-        if (editable) {
-            edit(current);
+    if (!grid_->isEditable()) {
+        if (isEnter(event->key())) {
+            emit grid_->activated();
+            return;
+        }
+        if (!event->text().isEmpty() && event->text().at(0).isPrint() &&
+            !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            search(event->text());
             return;
         }
     }
-    if (isEnter(event->key()) && grid_->dataset()->isReadOnly()) {
-        emit grid_->activated();
+    if (isEnter(event->key()) && grid_->isEditable() && state() != EditingState && editable) {
+        edit(current);
         return;
     }
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab ||
-        (isEnter(event->key()) && !grid_->dataset()->isReadOnly())) {
+        (isEnter(event->key()) && grid_->isEditable())) {
         const QModelIndex next = grid_->nextCell(current, event->key() == Qt::Key_Backtab);
         if (next.isValid()) {
             BandView* target = grid_->view(grid_->column(grid_->columnOfModel(next.column())).band);
@@ -190,6 +186,33 @@ void BandView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+// Typing in a read-only grid finds the next row whose shown text in the current column
+// starts with what was typed; letters typed in quick succession add up. Compared in
+// Turkish upper case, so "i" finds "İSTANBUL" whatever the Caps Lock says.
+void BandView::search(const QString& typed) {
+    const QModelIndex current = currentIndex();
+    const int c = current.isValid() ? grid_->columnOfModel(current.column()) : -1;
+    if (c < 0 || grid_->column(c).kind != GridColumn::Kind::Field) return;
+    const bool continues = searchTimer_.isValid() && searchTimer_.elapsed() < QApplication::keyboardInputInterval();
+    searchText_ = continues ? searchText_ + typed : typed;
+    searchTimer_.start();
+    static const QLocale turkish(QLocale::Turkish);
+    const QString wanted = turkish.toUpper(searchText_);
+    const GridColumn& column = grid_->column(c);
+    const db::Dataset& rows = *grid_->dataset();
+    const int count = rows.rowCount();
+    const int field = current.column();
+    if (count == 0) return;
+    // A longer search may still match the row it found; a new one starts after it.
+    for (int step = continues ? 0 : 1; step <= count; ++step) {
+        const int row = (current.row() + step) % count;
+        if (!turkish.toUpper(cellText(column, rows.value(row, field))).startsWith(wanted)) continue;
+        setCurrentIndex(model()->index(row, field));
+        scrollTo(currentIndex());
+        return;
+    }
 }
 
 // Arrows leave a band at its edge for the neighbouring band.
@@ -258,6 +281,12 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
             binding_->model()->setCaption(c.field, c.caption);
     }
     binding_->model()->setExtraColumns(extras);
+    editable_ = std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.editable; });
+    // The binding may outlive the grid (and the other way round): it asks only a live grid.
+    binding_->setEditableColumns([grid = QPointer<BandedGrid>(this)](int modelColumn) {
+        const int c = grid ? grid->columnOfModel(modelColumn) : -1;
+        return c >= 0 && grid->column(c).editable;
+    });
     footerTexts_.resize(columns_.size());
     footerCents_.resize(columns_.size());
 
@@ -268,6 +297,7 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
         auto* view = new BandView(this, band);
         views_[size_t(band)] = view;
         binding_->attach(view, new CellDelegate(this, view));
+        if (!editable_) view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->viewport()->installEventFilter(this);
         footers_[size_t(band)] = new FooterStrip(this, view);
         auto* column = new QVBoxLayout;
@@ -289,7 +319,7 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
             if (c >= 0) sortBy(c, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
         });
         connect(view, &QTableView::doubleClicked, this, [this] {
-            if (dataset()->isReadOnly()) emit activated();
+            if (!isEditable()) emit activated();
         });
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this] { emit contextMenuRequested(QCursor::pos()); });
@@ -505,7 +535,7 @@ void BandedGrid::sortBy(int column, bool addToSort) {
 }
 
 void BandedGrid::commitOpenEditor() {
-    for (BandView* v : views_) v->commitOpenEditor();
+    for (BandView* v : views_) commitItemEditor(v);
 }
 
 void BandedGrid::clearSort() {

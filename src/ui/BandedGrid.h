@@ -3,6 +3,7 @@
 #include "GridBinding.h"
 #include "GridColumn.h"
 
+#include <QElapsedTimer>
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
@@ -23,16 +24,18 @@ public:
     BandView(BandedGrid* grid, Band band);
     Band band() const { return band_; }
     int contentWidth() const;
-    // Writes and closes the cell editor open in this band, as leaving the cell would.
-    void commitOpenEditor();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    void search(const QString& typed);
+
     BandedGrid* grid_;
     Band band_;
+    QString searchText_;
+    QElapsedTimer searchTimer_;
 };
 
 // The footer under one band: one cell per shown column, aligned with its header.
@@ -67,6 +70,9 @@ public:
     int columnOfField(const QString& field) const;  // -1 when not listed
     int columnOfModel(int modelColumn) const { return modelToColumn_.value(modelColumn, -1); }
     int modelColumn(int column) const;
+    // A grid whose screen named no editable column only shows: typing searches the
+    // current column, Enter and a double click are `activated`.
+    bool isEditable() const { return editable_; }
     BandView* view(Band band) const { return views_[size_t(band)]; }
 
     void setColumnVisible(int column, bool visible);
@@ -134,6 +140,7 @@ private:
     std::vector<qint64> footerCents_;
     std::function<void(BandedGrid&)> footerHook_;
     QTimer footerTimer_;
+    bool editable_ = false;
     bool rowSelection_ = true;
     bool inverted_ = false;
     bool resetting_ = false;

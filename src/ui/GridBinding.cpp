@@ -11,7 +11,15 @@
 
 namespace ortelan::ui {
 
+namespace {
+int reported = 0;
+}  // namespace
+
+int reportedErrors() { return reported; }
+void noteReportedError() { ++reported; }
+
 void reportLater(QWidget* parent, const db::DbError& error, std::function<void()> before) {
+    noteReportedError();
     QPointer<QWidget> guard(parent);
     QObject* context = parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
     QTimer::singleShot(0, context, [guard, error, before = std::move(before)] {
@@ -20,14 +28,17 @@ void reportLater(QWidget* parent, const db::DbError& error, std::function<void()
     });
 }
 
+db::DbError asDbError(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const db::DbError*>(&e)) return *db;
+    return db::DbError(QString::fromUtf8(e.what()));
+}
+
 bool runGuarded(QWidget* parent, const std::function<void()>& command) {
     try {
         command();
         return true;
-    } catch (const db::DbError& e) {
-        reportLater(parent, e);
     } catch (const std::exception& e) {
-        reportLater(parent, db::DbError(QString::fromUtf8(e.what())));
+        reportLater(parent, asDbError(e));
     }
     return false;
 }
@@ -71,10 +82,10 @@ bool GridBinding::write(const QModelIndex& index, const QVariant& value) {
         pendingIndex_ = QPersistentModelIndex();
         pendingValue_ = {};
         return true;
-    } catch (const db::DbError& e) {
+    } catch (const std::exception& e) {
         pendingIndex_ = index;
         pendingValue_ = value;
-        report(e, pendingIndex_);
+        report(asDbError(e), pendingIndex_);
         return false;
     }
 }
@@ -86,8 +97,8 @@ bool GridBinding::moveTo(int row) {
         pendingIndex_ = QPersistentModelIndex();
         pendingValue_ = {};
         return true;
-    } catch (const db::DbError& e) {
-        report(e, pendingIndex_);
+    } catch (const std::exception& e) {
+        report(asDbError(e), pendingIndex_);
         return false;
     }
 }
@@ -96,8 +107,8 @@ bool GridBinding::run(const std::function<void()>& command) {
     try {
         command();
         return true;
-    } catch (const db::DbError& e) {
-        report(e, {});
+    } catch (const std::exception& e) {
+        report(asDbError(e), {});
         return false;
     }
 }
@@ -126,6 +137,7 @@ void GridBinding::followDataset() {
 }
 
 void GridBinding::report(const db::DbError& error, const QPersistentModelIndex& reopen) {
+    noteReportedError();
     restoreLater(reopen, [error](QWidget* window) { showDatabaseError(window, error); });
     emit errorReported(error.message());
 }
@@ -133,23 +145,25 @@ void GridBinding::report(const db::DbError& error, const QPersistentModelIndex& 
 void GridBinding::refuse(const QModelIndex& index, const QVariant& typed, const QString& message) {
     pendingIndex_ = index;
     pendingValue_ = typed;
+    noteReportedError();
     restoreLater(pendingIndex_, [message](QWidget* window) { warn(window, message); });
     emit errorReported(message);
 }
 
-// On the next turn: the view back on the dataset's row, the refused cell's editor open
-// again with what was typed, then the message.
+// On the next turn: the view back on the dataset's row, the message, then the refused
+// cell's editor open again with what was typed and the focus in it. The message comes
+// first: an editor open under a modal box would lose its focus and be written again.
 void GridBinding::restoreLater(const QPersistentModelIndex& reopen, std::function<void(QWidget*)> show) {
     QPointer<QWidget> shownOver = window();
     QTimer::singleShot(0, this, [this, reopen, shownOver, show = std::move(show)] {
         followDataset();
+        show(shownOver);
         QAbstractItemView* view = reopen.isValid() ? viewShowing(reopen.column()) : nullptr;
         if (view && reopen.row() == dataset_->currentRow()) {
-            view->setCurrentIndex(reopen);
             view->setFocus();
+            view->setCurrentIndex(reopen);
             view->edit(reopen);
         }
-        show(shownOver);
     });
 }
 

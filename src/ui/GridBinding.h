@@ -17,11 +17,18 @@ namespace ortelan::ui {
 
 class GridDelegate;
 
+// Any exception as the error the screens show.
+db::DbError asDbError(const std::exception& e);
 // Shows a database error on the next turn of the event loop, after `before` (which puts
 // the screen back the way the user left it). Nothing is thrown through Qt.
 void reportLater(QWidget* parent, const db::DbError& error, std::function<void()> before = {});
-// Runs a command of a screen; false when it failed and its error was reported.
+// Runs a command of a screen; false when it failed and its error was reported. Every
+// exception is caught here: nothing a command throws reaches Qt's own frames.
 bool runGuarded(QWidget* parent, const std::function<void()>& command);
+// How many errors and refused inputs were reported so far: a save compares it around the
+// writing of open editors to learn whether one was refused.
+int reportedErrors();
+void noteReportedError();
 
 // The one place where a view meets its dataset: it owns the model and the selection
 // model, and it is the only caller of moves and cell writes for the view. A failed write
@@ -41,6 +48,10 @@ public:
     // a plain GridDelegate.
     void attach(QAbstractItemView* view, GridDelegate* delegate = nullptr);
     void setAutoPost(bool on) { autoPost_ = on; }
+    // The model columns the user may type in (see DatasetModel); nothing else is editable.
+    void setEditableColumns(std::function<bool(int modelColumn)> editable) {
+        model_.setEditableColumns(std::move(editable));
+    }
 
     bool write(const QModelIndex& index, const QVariant& value);
     bool moveTo(int row);

@@ -64,7 +64,9 @@ struct GridColumn {
     bool filterable = true;
     bool remembered = true;  // its visibility is kept in the screen's layout file
     bool sortRemembered = false;  // so is its place in the sort and its direction
-    bool readOnly = false;   // shown only: no editor opens on it, whatever the row allows
+    // The screen names the columns the user may type in; every other column only shows,
+    // whatever statements its dataset has.
+    bool editable = false;
     QColor textColour;       // fixed colour of the column's text; invalid: the palette's
     // Per-row colour (a row rule), asked instead of textColour.
     std::function<QColor(const db::Dataset& rows, int row)> rowColour;
@@ -107,7 +109,6 @@ struct GridColumn {
     GridColumn& summed(ValueFormat f = ValueFormat::Amount) { footer = Footer::Sum; footerFormat = f; return *this; }
     GridColumn& counted() { footer = Footer::Count; footerFormat = ValueFormat::Count; return *this; }
     GridColumn& custom() { footer = Footer::Custom; return *this; }
-    GridColumn& shownOnly() { readOnly = true; return *this; }
 };
 
 // The text of a value in a format; an empty value stays empty, numbers never show an

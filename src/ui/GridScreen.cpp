@@ -1,6 +1,7 @@
 #include "GridScreen.h"
 
 #include "GridBinding.h"
+#include "ScreenKeys.h"
 #include "Vendor.h"
 #include "ui/Product.h"
 
@@ -130,20 +131,34 @@ void addSpring(QToolBar* bar) {
     bar->addWidget(spring);
 }
 
-QAction* addCommand(QWidget* screen, QHash<QString, QAction*>& commands, const QString& caption,
-                    const QKeySequence& key, std::function<void()> run) {
+QAction* addCommand(QWidget* screen, const QString& caption, const QKeySequence& key, std::function<void()> run,
+                    Before before) {
     auto* a = new QAction(caption, screen);
     if (!key.isEmpty()) {
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
+        ScreenKeys::install(screen);
     }
     if (run)
-        QObject::connect(a, &QAction::triggered, screen, [screen, run = std::move(run)] { runGuarded(screen, run); });
+        QObject::connect(a, &QAction::triggered, screen, [screen, before, run = std::move(run)] {
+            runGuarded(screen, [&] {
+                if (before == Before::CommitEdits && !commitOpenEditors(screen)) return;
+                run();
+            });
+        });
     else
         a->setEnabled(false);
     screen->addAction(a);
+    return a;
+}
+
+QAction* addCommand(QWidget* screen, QHash<QString, QAction*>& commands, const QString& caption,
+                    const QKeySequence& key, std::function<void()> run, Before before) {
+    QAction* a = addCommand(screen, caption, key, std::move(run), before);
     commands.insert(caption, a);
     return a;
 }
+
+void swallowKey(QWidget* screen, const QKeySequence& key) { addCommand(screen, QString(), key, [] {}); }
 
 }  // namespace ortelan::ui

@@ -47,11 +47,21 @@ struct ScreenContext {
     QString settingsFile(const QString& name) const { return programFolder + QStringLiteral("/Ayarlar/") + name; }
 };
 
+// What runs before a command: a save first writes the editors still open, and does not
+// run when one of them is refused.
+enum class Before { Nothing, CommitEdits };
+
 // A command of a screen: caption, a window-wide shortcut and a slot run through
 // runGuarded; without a slot it is shown disabled (its screen is not built yet). It is
-// added to the window (so its key works anywhere in it) and to `commands` by caption.
+// added to the window, so its key works anywhere in it and reaches it before any item
+// view (ScreenKeys).
+QAction* addCommand(QWidget* screen, const QString& caption, const QKeySequence& key, std::function<void()> run,
+                    Before before = Before::Nothing);
+// The same, also kept in `commands` by caption.
 QAction* addCommand(QWidget* screen, QHash<QString, QAction*>& commands, const QString& caption,
-                    const QKeySequence& key, std::function<void()> run);
+                    const QKeySequence& key, std::function<void()> run, Before before = Before::Nothing);
+// A key of the window that does nothing (Esc where only F2 and F3 may close it).
+void swallowKey(QWidget* screen, const QKeySequence& key);
 
 // The column a grid screen is built in: no margins or spacing, `bar` on top of it.
 QVBoxLayout* screenLayout(QWidget* screen, QMenuBar** bar);

@@ -159,7 +159,7 @@ Message databaseErrorMessage(const db::DbError& error) {
             break;
         case Kind::DivideByZero: text = QStringLiteral("Hesaplamada sıfıra bölme var."); break;
         case Kind::RowInUse:
-            text = QStringLiteral("Bu kayıt başka bir kullanıcı tarafından değiştiriliyor; kaydettiğinde tekrar deneyin.");
+            text = QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştiriliyor; o kayıt kaydedildiğinde tekrar deneyin.");
             break;
         case Kind::LockConflict:
             text = QStringLiteral("Kayıtlar başka bir kullanıcının süren işi yüzünden kilitli; o kaydettiğinde tekrar deneyin.");

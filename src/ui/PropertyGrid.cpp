@@ -4,6 +4,7 @@
 #include "GridColumn.h"
 #include "MessageService.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 
 namespace ortelan::ui {
@@ -53,6 +55,7 @@ PropertyGrid::PropertyGrid(std::vector<PropertyRow> rows, QWidget* parent) : QTr
             setItemWidget(item, 1, editor);
         }
         editors_.push_back(editor);
+        applyAccess(editors_.size() - 1);
     }
 }
 
@@ -85,15 +88,25 @@ QWidget* PropertyGrid::createEditor(const PropertyRow& row) {
             auto* line = new QLineEdit;
             if (row.editor == PropertyEditor::Mask) line->setInputMask(row.mask);
             if (row.editor == PropertyEditor::Money) line->setAlignment(Qt::AlignRight);
-            line->setReadOnly(row.readOnly);
             editor = line;
             break;
         }
     }
-    editor->setEnabled(!row.readOnly || row.editor == PropertyEditor::Text || row.editor == PropertyEditor::Money);
-    if (!row.focusable || row.readOnly) editor->setFocusPolicy(Qt::NoFocus);
     editor->installEventFilter(this);
     return editor;
+}
+
+// A read-only line still shows its whole text (and lets it be selected); other editors
+// are disabled. Neither takes the focus.
+void PropertyGrid::applyAccess(size_t index) {
+    QWidget* editor = editors_[index];
+    if (!editor) return;
+    const bool writable = isWritable(index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setReadOnly(!writable);
+    else
+        editor->setEnabled(writable);
+    editor->setFocusPolicy(writable && rows_[index].focusable ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void PropertyGrid::bind(db::Dataset* dataset) {
@@ -116,16 +129,9 @@ void PropertyGrid::setRowHeight(int pixels) {
         if (editor) editor->setFixedHeight(pixels);
 }
 
-void PropertyGrid::setAllReadOnly(bool on) {
-    for (size_t i = 0; i < rows_.size(); ++i) {
-        rows_[i].readOnly = on || rows_[i].readOnly;
-        if (!editors_[i]) continue;
-        editors_[i]->setFocusPolicy(on ? Qt::NoFocus : editors_[i]->focusPolicy());
-        if (auto* line = qobject_cast<QLineEdit*>(editors_[i]))
-            line->setReadOnly(on);
-        else
-            editors_[i]->setEnabled(!on);
-    }
+void PropertyGrid::setEditable(bool on) {
+    editable_ = on;
+    for (size_t i = 0; i < editors_.size(); ++i) applyAccess(i);
 }
 
 void PropertyGrid::reload() {
@@ -196,45 +202,51 @@ QVariant PropertyGrid::read(const PropertyRow& row, QWidget* editor) const {
     return line->text();
 }
 
-// Writes one row's editor to the dataset (or the unbound values).
-void PropertyGrid::commit(int index) {
-    if (loading_ || index < 0 || index >= int(rows_.size()) || !editors_[size_t(index)]) return;
+// Writes one row's editor to the dataset (or the unbound values); false when refused.
+bool PropertyGrid::commit(int index) {
+    if (loading_ || refusing_ || index < 0 || index >= int(rows_.size()) || !editors_[size_t(index)]) return true;
+    if (!isWritable(size_t(index))) return true;
     const PropertyRow& row = rows_[size_t(index)];
-    if (row.readOnly) return;
     QWidget* editor = editors_[size_t(index)];
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         const bool partMasked = row.editor == PropertyEditor::Mask && !isBlankMasked(line) && !line->hasAcceptableInput();
         const bool badNumber = row.editor == PropertyEditor::Money && !line->text().trimmed().isEmpty() &&
                                !parseNumber(line->text());
         if (partMasked || badNumber) {
+            // The box takes the focus from the editor: that is not a second leaving of it.
+            const QScopedValueRollback guard(refusing_, true);
+            noteReportedError();
             warn(window(), partMasked ? kIncomplete : kBadNumber);
             editor->setFocus();
-            return;
+            return false;
         }
     }
     const QVariant v = read(row, editor);
     if (!dataset_) {
         unbound_[row.field] = v;
         emit valueChanged(row.field, v);
-        return;
+        return true;
     }
-    if (!dataset_->isOpen() || dataset_->currentRow() < 0) return;
-    if (dataset_->value(row.field) == v || (dataset_->value(row.field).isNull() && v.toString().isEmpty())) return;
+    if (!dataset_->isOpen() || dataset_->currentRow() < 0) return true;
+    if (dataset_->value(row.field) == v || (dataset_->value(row.field).isNull() && v.toString().isEmpty())) return true;
     const bool ok = runGuarded(window(), [&] {
         dataset_->setValue(row.field, v);
         if (written_) written_(row.field);
     });
     if (ok) emit valueChanged(row.field, v);
+    return ok;
 }
 
-void PropertyGrid::commitFocused() {
+bool PropertyGrid::commitFocused() {
+    QWidget* focus = QApplication::focusWidget();
     for (size_t i = 0; i < editors_.size(); ++i)
-        if (editors_[i] && editors_[i]->hasFocus()) commit(int(i));
+        if (editors_[i] && (editors_[i]->hasFocus() || editors_[i]->isAncestorOf(focus))) return commit(int(i));
+    return true;
 }
 
 void PropertyGrid::focusNext(int index) {
     for (size_t i = size_t(index) + 1; i < rows_.size(); ++i) {
-        if (editors_[i] && !rows_[i].readOnly && rows_[i].focusable) {
+        if (editors_[i] && isWritable(i) && rows_[i].focusable) {
             editors_[i]->setFocus();
             scrollToItem(topLevelItem(int(i)));
             return;
@@ -292,8 +304,7 @@ bool PropertyGrid::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool memo = qobject_cast<QPlainTextEdit*>(*at) != nullptr;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !memo) {
-            commit(index);
-            focusNext(index);
+            if (commit(index)) focusNext(index);
             return true;
         }
     }

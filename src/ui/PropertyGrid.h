@@ -51,7 +51,8 @@ public:
 
     void bind(db::Dataset* dataset);
     void setWrittenHook(std::function<void(const QString& field)> hook) { written_ = std::move(hook); }
-    void setAllReadOnly(bool on);
+    // Read-only until its screen allows editing; rows marked readOnly stay so.
+    void setEditable(bool on);
     void setCaptionWidth(int pixels) { setColumnWidth(0, pixels); }
     // Every row this high, editors included: for a block of rows that must fit a band.
     void setRowHeight(int pixels);
@@ -62,8 +63,9 @@ public:
     QString shownText(const QString& field) const;
     QWidget* editor(const QString& field) const;
     void focusRow(const QString& field);
-    // Writes the editor that has focus, as leaving it would.
-    void commitFocused();
+    // Writes the editor that has focus, as leaving it would. False when it was refused
+    // (the message is shown, the typed text and the focus stay).
+    bool commitFocused();
     void reload();
 
 signals:
@@ -74,9 +76,11 @@ protected:
 
 private:
     QWidget* createEditor(const PropertyRow& row);
+    void applyAccess(size_t index);
+    bool isWritable(size_t index) const { return editable_ && !rows_[index].readOnly && !rows_[index].isCategory(); }
     void show(const PropertyRow& row, QWidget* editor, const QVariant& value);
     QVariant read(const PropertyRow& row, QWidget* editor) const;
-    void commit(int index);
+    bool commit(int index);
     void focusNext(int index);
     int indexOf(const QString& field) const;
 
@@ -86,6 +90,8 @@ private:
     QHash<QString, QVariant> unbound_;
     std::function<void(const QString&)> written_;
     bool loading_ = false;
+    bool editable_ = false;
+    bool refusing_ = false;
 };
 
 }  // namespace ortelan::ui

@@ -70,7 +70,7 @@ const std::vector<DerivedCase>& cases() {
          "FROM CARI_KART a, CARI_KART b WHERE a.ID = 1 AND b.ID = 2",
          {0.0, 15.0, "A", 40.0, "B"}},
         {"a movement without an account is accepted and in the view",
-         {kAccounts, movement(1, 0, "B", "40"), "UPDATE CARI_HAREKET SET CARI_KART_ID = NULL"},
+         {kAccounts, movement(1, 1, "B", "40"), "UPDATE CARI_HAREKET SET CARI_KART_ID = NULL"},
          "SELECT COUNT(*), MAX(UNVANI) FROM VW_CARI_HAREKET", {1, QVariant()}},
         {"totals written directly: the state follows",
          {kAccounts, "UPDATE CARI_KART SET TOPLAM_BORC = 5, TOPLAM_ALACAK = 12.5 WHERE ID = 1"},

@@ -176,6 +176,7 @@ TEST_F(DatasetTest, RowRereadKeepsPositionAndDropsVanishedRows) {
     EXPECT_EQ(accounts.value("UNVANI").toString(), "DEĞİŞTİ");
     EXPECT_EQ(hookRuns, 1);
 
+    test::exec(tr, "DELETE FROM CARI_HAREKET WHERE CARI_KART_ID = 2");
     test::exec(tr, "DELETE FROM CARI_KART WHERE ID = 2");
     accounts.refreshRow();
     EXPECT_EQ(accounts.rowCount(), 2);
@@ -189,6 +190,7 @@ TEST_F(DatasetTest, ModelFollowsInsertsEditsAndDeletes) {
     accounts.open();
     movements.open();
     db::DatasetModel model(&movements);
+    model.setEditableColumns([](int) { return true; });
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(model.rowCount(), 2);
     const int tutar = movements.fields().indexOf("TUTAR");
@@ -296,13 +298,14 @@ TEST_F(DatasetTest, TabbingThroughCellsSendsNothingAndRulesMakeCellsReadOnly) {
     EXPECT_EQ(states.count(), 0);
 
     db::DatasetModel model(&accounts);
+    model.setEditableColumns([](int) { return true; });
     const auto editable = [&](int row, const char* column) {
         return model.flags(model.index(row, accounts.fields().indexOf(column))).testFlag(Qt::ItemIsEditable);
     };
     EXPECT_TRUE(editable(0, "UNVANI"));
     EXPECT_FALSE(editable(0, "TOPLAM_BORC")) << "totals the update leaves out cannot be typed into";
     EXPECT_FALSE(editable(0, "ID")) << "the key";
-    accounts.setRowEditable([](const db::RecordView& r) { return r.value("CARI_KODU").toString() != "K2"; });
+    accounts.setRowEditable("CARI_KODU", [](const QVariant& code) { return code.toString() != "K2"; });
     EXPECT_TRUE(editable(0, "UNVANI"));
     EXPECT_FALSE(editable(1, "UNVANI")) << "a locked row";
     EXPECT_FALSE(model.setData(model.index(1, accounts.fields().indexOf("UNVANI")), "X", Qt::EditRole));

@@ -3,6 +3,7 @@
 
 #include "EventLoop.h"
 #include "GridTyping.h"
+#include "ModalSteps.h"
 #include "RecordingServices.h"
 #include "Snapshot.h"
 #include "Sql.h"
@@ -38,27 +39,9 @@ using movements::TFrm_Cari_Hareket;
 
 namespace {
 
-// Runs `step` on the window of type Window that the next command opens; a window the
-// step leaves open is closed with `close`, so a failing step cannot hang the test.
-template <class Window>
-void onModal(std::function<void(Window&)> step, std::function<void(Window&)> close = [](Window& w) { w.reject(); }) {
-    QTimer::singleShot(0, [step, close] {
-        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
-        if (!window) {
-            ADD_FAILURE() << "another window is modal";
-            return;
-        }
-        QApplication::setActiveWindow(window);
-        try {
-            step(*window);
-        } catch (const db::DbError& e) {
-            ADD_FAILURE() << qPrintable(e.message());
-        }
-        if (window->isVisible()) close(*window);
-    });
-}
-
 // The ledger leaves only through F3 (or F2); should F3 fail, the test still goes on.
+using test::onModal;
+
 void onLedger(std::function<void(TFrm_Cari_Hareket&)> step) {
     onModal<TFrm_Cari_Hareket>(step, [](TFrm_Cari_Hareket& ledger) {
         ledger.action("F3 Vazgeç")->trigger();

@@ -11,22 +11,28 @@
 
 namespace ortelan::test {
 
-// Types into a cell of the grid's current row through the cell's own editor, as a user
-// does, and confirms with Enter. A list cell picks the entry whose stored value is `text`.
-inline void typeIntoCell(ui::BandedGrid& grid, const char* field, const QString& text) {
+// Opens the editor of a cell of the grid's current row, as a user does, and returns it:
+// the focused widget, or (in a window that is not active) the shown one, since a closed
+// editor lingers hidden until it is deleted.
+inline QWidget* openCellEditor(ui::BandedGrid& grid, const char* field) {
     const int column = grid.columnOfField(QString::fromLatin1(field));
     ui::BandView* view = grid.view(grid.column(column).band);
     const QModelIndex cell = grid.binding()->model()->index(grid.dataset()->currentRow(), grid.modelColumn(column));
     view->setFocus();
     view->setCurrentIndex(cell);
     view->edit(cell);
-    // The open editor: the focused widget, or (in a window that is not active) the shown
-    // one, since a closed editor lingers hidden until it is deleted.
     QWidget* editor = QApplication::focusWidget();
     if (!view->viewport()->isAncestorOf(editor)) editor = nullptr;
     for (QWidget* child : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!editor && child->isVisible() && (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child)))
             editor = child;
+    return editor;
+}
+
+// Types into a cell of the grid's current row through the cell's own editor, as a user
+// does, and confirms with Enter. A list cell picks the entry whose stored value is `text`.
+inline void typeIntoCell(ui::BandedGrid& grid, const char* field, const QString& text) {
+    QWidget* editor = openCellEditor(grid, field);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->selectAll();
         line->insert(text);

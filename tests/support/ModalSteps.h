@@ -29,4 +29,24 @@ void onModal(std::function<void(Window&)> step) {
     });
 }
 
+// The same for a window only its own commands may close: `close` ends it when the step
+// leaves it open. The window is made the active one first, as a user's click would.
+template <class Window>
+void onModal(std::function<void(Window&)> step, std::function<void(Window&)> close) {
+    QTimer::singleShot(0, [step, close] {
+        auto* window = qobject_cast<Window*>(QApplication::activeModalWidget());
+        if (!window) {
+            ADD_FAILURE() << "another window is modal";
+            return;
+        }
+        QApplication::setActiveWindow(window);
+        try {
+            step(*window);
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << qPrintable(e.message());
+        }
+        if (window->isVisible()) close(*window);
+    });
+}
+
 }  // namespace ortelan::test

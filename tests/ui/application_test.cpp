@@ -13,7 +13,9 @@
 using namespace ortelan;
 
 // A database error that escapes a screen's handler reaches the one error box, and the
-// row the user was typing stays as typed.
+// row the user was typing stays as typed while the stored row is what the user started
+// from; once the other workstation has saved a change to the same field, the user is told
+// and sees that value instead of overwriting it.
 TEST(ErrorBox, ConflictEscapingAHandlerIsExplainedAndTheRowIsKept) {
     test::TestDatabases dbs;
     const QString path = dbs.newCompany();
@@ -35,15 +37,16 @@ TEST(ErrorBox, ConflictEscapingAHandlerIsExplainedAndTheRowIsKept) {
     QTest::mouseClick(&save, Qt::LeftButton);
 
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.lastText(), "Bu kayıt başka bir kullanıcı tarafından değiştiriliyor; kaydettiğinde tekrar deneyin.");
-    EXPECT_TRUE(messages.shown.last().details.contains("update conflicts with concurrent update"));
+    EXPECT_TRUE(messages.lastText().startsWith("Bu kayıt başka bir iş istasyonunda değiştiriliyor"))
+        << qPrintable(messages.lastText());
     EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Error);
     EXPECT_EQ(groups.state(), db::DatasetState::Edit);
     EXPECT_EQ(groups.value("PR_NAME").toString(), "B İSTASYONU");
 
-    a.commit();  // the other workstation finishes; now the save goes through
-    groups.post();
-    EXPECT_EQ(groups.value("PR_NAME").toString(), "B İSTASYONU");
+    a.commit();  // the other workstation saves its own name
+    EXPECT_THROW(groups.post(), db::DbError);
+    EXPECT_EQ(groups.state(), db::DatasetState::Browse);
+    EXPECT_EQ(groups.value("PR_NAME").toString(), "A İSTASYONU");
 }
 
 TEST(TurkishLocale, QtsOwnTextsAndNumbersAreTurkish) {

@@ -48,6 +48,7 @@ protected:
         movements.open();
         binding = std::make_unique<ui::GridBinding>(&movements);
         binding->attach(&view);
+        binding->setEditableColumns([](int) { return true; });
         aciklama = movements.fields().indexOf("ACIKLAMA");
         view.resize(900, 300);
         view.show();
@@ -77,7 +78,8 @@ TEST_F(GridBindingTest, ConflictKeepsTheTypedTextAndTheNextEnterSaves) {
     ASSERT_TRUE(editor);
     QTest::keyClick(editor, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
-    EXPECT_TRUE(messages.lastText().startsWith("Bu kayıt başka bir kullanıcı")) << qPrintable(messages.lastText());
+    EXPECT_TRUE(messages.lastText().startsWith("Bu kayıt başka bir iş istasyonunda değiştiriliyor"))
+        << qPrintable(messages.lastText());
     EXPECT_EQ(movements.state(), db::DatasetState::Edit);
     EXPECT_EQ(movements.value("ACIKLAMA").toString(), "Kepçe çalışması");
 
@@ -180,6 +182,26 @@ TEST_F(GridBindingTest, FilterAndSortKeepTheCurrentRowWithoutReset) {
     EXPECT_EQ(resets.count(), 0);
 }
 
+// A hook that throws something other than a database error, and a row rule whose column
+// the select lacks: both end as one message, nothing passes through Qt's own code.
+TEST_F(GridBindingTest, ErrorsOfAnyKindEndAsAMessageAndRowRulesFailWhenOpeningNotWhilePainting) {
+    movements.setAfterRowRefresh([](db::Dataset&) { throw std::runtime_error("kanca bozuk"); });
+    EXPECT_FALSE(binding->model()->setData(binding->model()->index(1, aciklama), "yeni", Qt::EditRole));
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+    EXPECT_EQ(messages.lastText(), "kanca bozuk");
+    movements.setAfterRowRefresh({});
+
+    movements.setRowEditable("YOK_BOYLE_SUTUN", [](const QVariant&) { return false; });
+    movements.close();
+    try {
+        movements.open();
+        ADD_FAILURE() << "a row rule over a missing column opened";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().contains("YOK_BOYLE_SUTUN"));
+    }
+    view.viewport()->repaint();  // painting asks no rule
+}
+
 // Engine errors a user can cause, raised by the real database, each one Turkish sentence
 // naming the field or the reason; the engine's own text stays behind the details button.
 TEST_F(GridBindingTest, EngineErrorsAreOneTurkishSentenceWithTheEngineTextBehind) {
@@ -214,11 +236,9 @@ TEST_F(GridBindingTest, EngineErrorsAreOneTurkishSentenceWithTheEngineTextBehind
         {"a row another workstation is changing",
          [&] {
              test::exec(other, "UPDATE CARI_HAREKET SET ACIKLAMA = 'ÖTEKİ' WHERE ID = 100");
-             movements.setCurrentRow(0);
-             movements.setValue("ACIKLAMA", "BU");
-             movements.post();
+             test::exec(tr, "UPDATE CARI_HAREKET SET ACIKLAMA = 'BU' WHERE ID = 100");
          },
-         "Bu kayıt başka bir kullanıcı tarafından değiştiriliyor; kaydettiğinde tekrar deneyin.", "update conflicts"},
+         "Bu kayıt başka bir iş istasyonunda değiştiriliyor; o kayıt kaydedildiğinde tekrar deneyin.", "update conflicts"},
         {"a date the engine cannot read",
          [&] { test::scalar(tr, "SELECT CAST('31.02.2024' AS DATE) FROM RDB$DATABASE"); },
          "Yazılan değer alanın türüne uymuyor.", "conversion error"},

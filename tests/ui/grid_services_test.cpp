@@ -83,12 +83,12 @@ protected:
         movements.open();
         GridColumn date = GridColumn::text("Tarih", "TARIH", 80, Band::Left);
         date.editor = ui::EditorKind::Date;
-        grid = std::make_unique<ui::BandedGrid>(
-            &binding,
-            std::vector<GridColumn>{GridColumn::rowNumber(40).counted(), date,
-                                    GridColumn::text("Açıklama", "ACIKLAMA", 150),
-                                    GridColumn::text("Vade Tarihi", "VADE_TARIHI", 80),
-                                    GridColumn::money("Tutar", "TUTAR", 90, Band::Right).summed()});
+        std::vector<GridColumn> columns{GridColumn::rowNumber(40).counted(), date,
+                                        GridColumn::text("Açıklama", "ACIKLAMA", 150),
+                                        GridColumn::text("Vade Tarihi", "VADE_TARIHI", 80),
+                                        GridColumn::money("Tutar", "TUTAR", 90, Band::Right).summed()};
+        for (GridColumn& c : columns) c.editable = c.kind == GridColumn::Kind::Field;
+        grid = std::make_unique<ui::BandedGrid>(&binding, std::move(columns));
         grid->resize(600, 300);
         grid->show();
     }
@@ -230,6 +230,7 @@ TEST_F(GridServicesTest, LookupMemoAndSuggestionEditorsWriteTheirValues) {
     movements.setModify({"CARI_HAREKET", {"ID", "CARI_KART_ID", "ACIKLAMA", "BANKA"}, {}, "ID", {}});
     grid.reset();
     ui::GridBinding own(&movements);
+    for (GridColumn* c : {&account, &memo, &bank}) c->editable = true;
     ui::BandedGrid editing(&own, {account, memo, bank});
     editing.show();
     auto* view = editing.view(Band::Middle);

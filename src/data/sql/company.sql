@@ -6,10 +6,17 @@
   them itself. The program creates the file (WIN1254, PXW_TURK) and runs the
   script one statement at a time, each in its own transaction.
 
-  No foreign keys on purpose: the screens check the references they care
-  about before deleting and join with outer joins, and a constraint must
-  never refuse a delete. Numeric columns the screens write back accept NULL
-  (an empty cell is posted as NULL), the triggers read them with COALESCE.
+  The screens check the references they care about before deleting; the
+  foreign keys of integrity.sql stand behind them for what two workstations
+  do at once (a group deleted while another moves an account into it), which
+  no check made beforehand can see. Numeric columns the screens write back
+  accept NULL (an empty cell is posted as NULL), the triggers read them with
+  COALESCE.
+
+  Everything that is code (functions, exceptions, procedures, triggers,
+  views) is written CREATE OR ALTER: upgrading a company built by an older
+  version runs those statements of this script again, so every company has
+  the same rules whatever version built it.
 */
 
 /* ------------------------------------------------------------- money helper */
@@ -19,7 +26,7 @@
    to the decimal the user typed. Amounts too large for NUMERIC(18,6)
    are returned unchanged, cents do not matter there. */
 SET TERM ^ ;
-CREATE FUNCTION ROUND_MONEY (X DOUBLE PRECISION)
+CREATE OR ALTER FUNCTION ROUND_MONEY (X DOUBLE PRECISION)
 RETURNS DOUBLE PRECISION
 AS
 BEGIN
@@ -35,10 +42,10 @@ SET TERM ; ^
    a single one would make every later sum of an account NaN. X - X is 0 for
    every number and NaN for NaN and both infinities (without the overflow
    error an infinite result raises); the engine finds NaN equal to nothing. */
-CREATE EXCEPTION GECERSIZ_SAYI 'Geçersiz sayı';
+CREATE OR ALTER EXCEPTION GECERSIZ_SAYI 'Geçersiz sayı';
 
 SET TERM ^ ;
-CREATE PROCEDURE SAYI_DENETLE (X DOUBLE PRECISION, ALAN VARCHAR(63))
+CREATE OR ALTER PROCEDURE SAYI_DENETLE (X DOUBLE PRECISION, ALAN VARCHAR(63))
 AS
 DECLARE VARIABLE FARK DOUBLE PRECISION;
 BEGIN
@@ -61,18 +68,32 @@ CREATE TABLE CARI_GRUP (
 
 CREATE GENERATOR GEN_CARI_GRUP_ID;
 
-/* The tree treats -1 as the root, a NULL parent would hide the group. */
+CREATE OR ALTER EXCEPTION KAYIT_BULUNAMADI 'Bağlı olduğu kayıt bulunamadı';
+CREATE OR ALTER EXCEPTION KAYIT_KULLANIMDA 'Kayıt kullanımda, silinemez';
+
+/* The tree treats -1 as the root, a NULL parent would hide the group. The
+   parent cannot be a foreign key (-1 is no group), so its rules live here. */
 SET TERM ^ ;
-CREATE TRIGGER CARI_GRUP_BIU FOR CARI_GRUP
+CREATE OR ALTER TRIGGER CARI_GRUP_BIU FOR CARI_GRUP
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 BEGIN
   IF (NEW.PR_PARENT IS NULL) THEN
     NEW.PR_PARENT = -1;
+  IF (NEW.PR_PARENT <> -1 AND NOT EXISTS (SELECT 1 FROM CARI_GRUP WHERE PR_ID = NEW.PR_PARENT)) THEN
+    EXCEPTION KAYIT_BULUNAMADI 'Üst cari grup bulunamadı; başka bir iş istasyonunda silinmiş olabilir.';
+END^
+
+CREATE OR ALTER TRIGGER CARI_GRUP_BD FOR CARI_GRUP
+ACTIVE BEFORE DELETE POSITION 0
+AS
+BEGIN
+  IF (EXISTS (SELECT 1 FROM CARI_GRUP WHERE PR_PARENT = OLD.PR_ID)) THEN
+    EXCEPTION KAYIT_KULLANIMDA 'Alt grubu olan cari grup silinemez.';
 END^
 
 /* Other workstations refresh their group trees on this event. */
-CREATE TRIGGER CARI_GRUP_AIUD FOR CARI_GRUP
+CREATE OR ALTER TRIGGER CARI_GRUP_AIUD FOR CARI_GRUP
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
 BEGIN
@@ -132,7 +153,7 @@ CREATE INDEX IX_CARI_KART_CARI_KODU ON CARI_KART (CARI_KODU);
    recalculation screen, a plain UPDATE). The balance is compared in cents
    exactly like the debtor and creditor lists do, so 0.004 counts as closed. */
 SET TERM ^ ;
-CREATE TRIGGER CARI_KART_BIU FOR CARI_KART
+CREATE OR ALTER TRIGGER CARI_KART_BIU FOR CARI_KART
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 DECLARE VARIABLE BAKIYE NUMERIC(18,2);
@@ -149,7 +170,7 @@ BEGIN
 END^
 
 /* Posted for totals changes too, since those arrive as updates of this row. */
-CREATE TRIGGER CARI_KART_AIUD FOR CARI_KART
+CREATE OR ALTER TRIGGER CARI_KART_AIUD FOR CARI_KART
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
 BEGIN
@@ -206,7 +227,7 @@ CREATE INDEX IX_CARI_HAREKET_CARI_KART_ID ON CARI_HAREKET (CARI_KART_ID);
    total can never drift. Skips the UPDATE when nothing changed, which spares
    a row lock on the account and a needless event. */
 SET TERM ^ ;
-CREATE PROCEDURE CARI_KART_TOPLAM_YENILE (KART_ID INTEGER)
+CREATE OR ALTER PROCEDURE CARI_KART_TOPLAM_YENILE (KART_ID INTEGER)
 AS
 DECLARE VARIABLE BORC DOUBLE PRECISION;
 DECLARE VARIABLE ALACAK DOUBLE PRECISION;
@@ -227,7 +248,7 @@ END^
 
 /* Written values of the derived columns are always replaced. A movement
    without an account is allowed (quick entry picks the account later). */
-CREATE TRIGGER CARI_HAREKET_BIU FOR CARI_HAREKET
+CREATE OR ALTER TRIGGER CARI_HAREKET_BIU FOR CARI_HAREKET
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 BEGIN
@@ -260,7 +281,7 @@ END^
 /* A movement moved to another account refreshes both accounts. Updates
    that leave account and amounts alone (the edit marker, a text) do not
    touch the account row at all. */
-CREATE TRIGGER CARI_HAREKET_AIUD FOR CARI_HAREKET
+CREATE OR ALTER TRIGGER CARI_HAREKET_AIUD FOR CARI_HAREKET
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
 BEGIN
@@ -287,7 +308,7 @@ SET TERM ; ^
 /* The due-date list reads this view. Every movement stays (LEFT JOIN), the
    list filters by date itself. Columns are named one by one so that no two
    share a name. */
-CREATE VIEW VW_CARI_HAREKET (
+CREATE OR ALTER VIEW VW_CARI_HAREKET (
   ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK,
   TUTAR, BORC_TUTAR, ALACAK_TUTAR, YIL, AY, ISLEM_YERI, VADE_TARIHI,
   BANKA, SUBE, HESAP_NO, NOTLAR, HESAP_SAHIBI, OZEL_KOD_1, OZEL_KOD_2,
@@ -416,7 +437,7 @@ CREATE INDEX IX_IS_KARTI_CARI_KART_ID ON IS_KARTI (CARI_KART_ID);
    cast to DOUBLE before dividing: in dialect 3 an integer divided by 60.0
    keeps one decimal and would cut 135 minutes to 2.2 hours. */
 SET TERM ^ ;
-CREATE TRIGGER IS_KARTI_BIU FOR IS_KARTI
+CREATE OR ALTER TRIGGER IS_KARTI_BIU FOR IS_KARTI
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 DECLARE VARIABLE DAKIKA BIGINT;
@@ -555,7 +576,7 @@ CREATE INDEX IX_SATIS_FATURASI_ALT_FATURA ON SATIS_FATURASI_ALT (FATURA_ID);
    name typed later survives the next post. A picked id without a card
    (the screen first posts 0) leaves the typed values alone. */
 SET TERM ^ ;
-CREATE TRIGGER SATIS_FATURASI_ALT_BIU FOR SATIS_FATURASI_ALT
+CREATE OR ALTER TRIGGER SATIS_FATURASI_ALT_BIU FOR SATIS_FATURASI_ALT
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 DECLARE VARIABLE KOPYALA SMALLINT = 0;
@@ -606,7 +627,7 @@ END^
 /* A no-op update of the header makes its own trigger recompute the totals,
    so the summing rule lives in one place. Both headers are touched when a
    line moves to another invoice. */
-CREATE TRIGGER SATIS_FATURASI_ALT_AIUD FOR SATIS_FATURASI_ALT
+CREATE OR ALTER TRIGGER SATIS_FATURASI_ALT_AIUD FOR SATIS_FATURASI_ALT
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
 BEGIN
@@ -632,7 +653,7 @@ SET TERM ; ^
    survive. A new header gets the next number without advancing the counter:
    the invoice screen advances TANIMLAR.FATURA_NO itself. */
 SET TERM ^ ;
-CREATE TRIGGER SATIS_FATURASI_UST_BIU FOR SATIS_FATURASI_UST
+CREATE OR ALTER TRIGGER SATIS_FATURASI_UST_BIU FOR SATIS_FATURASI_UST
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 DECLARE VARIABLE KOPYALA SMALLINT = 0;
