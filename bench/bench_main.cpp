@@ -327,8 +327,7 @@ double quickEntryAllMs() {
     QDir(program.path()).mkpath(QStringLiteral("Ayarlar"));
     data::Frm_DataModule dm;
     dm.connectTo(company.database.path(), QStringLiteral("x"));
-    movements::TFrm_Hizli_Cari_Hareket screen(dm, {QStringLiteral("BENCH"), QStringLiteral("1"), program.path()},
-                                              [](QWidget*) {});
+    movements::TFrm_Hizli_Cari_Hareket screen(dm, {QStringLiteral("BENCH"), QStringLiteral("1"), program.path()});
     screen.show();
     QCoreApplication::processEvents();
     constexpr int kRounds = 3;

@@ -2,6 +2,7 @@
 
 #include "Accounts.h"
 #include "data/Frm_DataModule.h"
+#include "reports/Frm_DataModule_Rapor.h"
 #include "ui/MessageService.h"
 
 #include <QScopeGuard>
@@ -79,9 +80,11 @@ void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAcce
     if (!report || !access.module) return;
     db::Dataset& master = dm.Tbl_Rapor_Ust;
     db::Dataset& detail = dm.Tbl_Rapor_Alt;
+    access.module->setReportName(caption);  // one balance-list template titles its six forms
     const auto closeAll = qScopeGuard([&] {
         detail.close();
         master.close();
+        access.module->setReportName({});
     });
 
     reports::Params params;

@@ -11,8 +11,6 @@
 #include "db/Money.h"
 #include "reports/TFrm_Rapor_Filtre.h"
 #include "reports/TFrm_Rapor_Filtre_Detay.h"
-#include "movements/OpenLedger.h"
-#include "movements/TFrm_Notlar.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -92,12 +90,12 @@ std::vector<GridColumn> TFrm_Cari_Liste::gridColumns() const {
         GridColumn::text(QStringLiteral("İl"), QStringLiteral("IL"), 130),
         GridColumn::text(QStringLiteral("E-Posta"), QStringLiteral("EMAIL"), 200),
         GridColumn::text(QStringLiteral("Web Adresi"), QStringLiteral("WEB"), 250),
-        GridColumn::text(QStringLiteral("Telefon 1"), QStringLiteral("TEL_NO_1"), 80, Band::Right).hidden(),
-        GridColumn::text(QStringLiteral("Telefon 2"), QStringLiteral("TEL_NO_2"), 80, Band::Right).hidden(),
+        GridColumn::text(QStringLiteral("Telefon 1"), QStringLiteral("TEL_NO_1"), 80, Band::Right).hidden().fitting(ui::kPhoneSample),
+        GridColumn::text(QStringLiteral("Telefon 2"), QStringLiteral("TEL_NO_2"), 80, Band::Right).hidden().fitting(ui::kPhoneSample),
         GridColumn::money(QStringLiteral("Borç"), QStringLiteral("TOPLAM_BORC"), 80, Band::Right).hidden().coloured(kDebit).summed(),
-        GridColumn::text(QStringLiteral("Faks No"), QStringLiteral("FAKS_NO"), 100, Band::Right).hidden(),
+        GridColumn::text(QStringLiteral("Faks No"), QStringLiteral("FAKS_NO"), 100, Band::Right).hidden().fitting(ui::kPhoneSample),
         GridColumn::money(QStringLiteral("Alacak"), QStringLiteral("TOPLAM_ALACAK"), 80, Band::Right).hidden().coloured(kCredit).summed(),
-        GridColumn::text(QStringLiteral("Cep Telefonu"), QStringLiteral("GSM_NO"), 95, Band::Right).hidden(),
+        GridColumn::text(QStringLiteral("Cep Telefonu"), QStringLiteral("GSM_NO"), 95, Band::Right).hidden().fitting(ui::kPhoneSample),
         GridColumn::money(QStringLiteral("Bakiye"), QStringLiteral("TOPLAM_BAKIYE"), 85, Band::Right).hidden().custom(),
         GridColumn::icons(QStringLiteral(" "), QStringLiteral("BAKIYE_DURUM"), 35,
                           {{QStringLiteral("K"), ui::letterIcon(QStringLiteral("K"), QColor(0x70, 0x70, 0x70))},
@@ -158,12 +156,14 @@ QAction* TFrm_Cari_Liste::add(const QString& caption, const QKeySequence& key, s
 
 void TFrm_Cari_Liste::runCommand(const std::function<void()>& command) { ui::runGuarded(this, command); }
 
+
 void TFrm_Cari_Liste::buildActions() {
+    using Request = ui::Navigator::Request;
     add(QStringLiteral("Cari Kart Ekle"), Qt::Key_F2, [this] { newAccount(); });
     add(QStringLiteral("Cari Kart Değiştir"), Qt::Key_F5, [this] { changeAccount(); });
     add(QStringLiteral("Cari Kart Sil"), {}, [this] { deleteAccount(); });
     add(QStringLiteral("Cari Gruplar"), {}, [this] { openGroups(); });
-    add(QStringLiteral("Notları Göster"), {}, [this] { showNotes(); });
+    add(QStringLiteral("Notları Göster"), {}, ui::offered(context_, Request::AccountNotes, [this] { showNotes(); }));
     add(QStringLiteral("Geri Dön"), Qt::Key_Escape, [this] { reject(); });
     add(QStringLiteral("Cari Hesap Arama"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openSearch(); });
     add(QStringLiteral("Cari Koda Göre Arama"), Qt::Key_F6, [this] { searchBy(QStringLiteral("CARI_KODU")); });
@@ -173,9 +173,12 @@ void TFrm_Cari_Liste::buildActions() {
     // F5 belongs to "Cari Kart Değiştir"; the phone view takes F4.
     add(QStringLiteral("F4 Telefonlar"), Qt::Key_F4, [this] { togglePhones(); });
     add(QStringLiteral("F8 Bakiyeler"), Qt::Key_F8, [this] { toggleBalances(); });
-    add(QStringLiteral("F9 Cari Hareket"), Qt::Key_F9, [this] { openLedger(); });
-    add(QStringLiteral("İş Kartı"), Qt::Key_F11, {});
-    add(QStringLiteral("İş Kartı (Raporlar)"), Qt::Key_F12, {});
+    add(QStringLiteral("F9 Cari Hareket"), Qt::Key_F9, ui::offered(context_, Request::Ledger, [this] { openLedger(); }));
+    const auto account = [this] { return dm_.Tbl_Cari_Liste.value(QStringLiteral("ID")); };
+    add(QStringLiteral("İş Kartı"), Qt::Key_F11,
+        ui::offered(context_, Request::JobCards, [this, account] { context_.navigator->openJobCards(this, account()); }));
+    add(QStringLiteral("İş Kartı (Raporlar)"), Qt::Key_F12,
+        ui::offered(context_, Request::JobReport, [this, account] { context_.navigator->openJobReport(this, account()); }));
     add(QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid_); });
     add(QStringLiteral("Bakiye Güncelle"), {}, [this] { recalculate(); });
     for (const char* item : kReportItems) {
@@ -254,7 +257,6 @@ void TFrm_Cari_Liste::buildMenus(QMenuBar* bar) {
 
 QWidget* TFrm_Cari_Liste::buildLeftPanel() {
     auto* panel = new QWidget(this);
-    panel->setMinimumWidth(185);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     tree_ = new QTreeWidget(panel);
@@ -265,6 +267,7 @@ QWidget* TFrm_Cari_Liste::buildLeftPanel() {
     summary_ = new ui::PropertyGrid(summaryRows(), panel);
     summary_->setCaptionWidth(80);
     summary_->bind(&dm_.Tbl_Cari_Liste);
+    panel->setMinimumWidth(std::max(185, summary_->neededWidth()));  // phone numbers whole
     column->addWidget(tree_, 1);
     column->addWidget(summary_, 1);
 
@@ -337,7 +340,7 @@ void TFrm_Cari_Liste::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    open_.emplace(dm_.accountListOpen);
+    interest_.emplace(dm_, std::vector<data::EventInterest::Rule>{{data::kAccountsChanged, {&dm_.Tbl_Cari_Liste}}});
     grid_->restoreLayout(context_.settingsFile(kLayoutFile));
     runCommand([this] {
         dm_.Tbl_Cari_Grup_Liste.open();
@@ -348,7 +351,7 @@ void TFrm_Cari_Liste::showEvent(QShowEvent* event) {
 }
 
 void TFrm_Cari_Liste::done(int result) {
-    open_.reset();
+    interest_.reset();
     grid_->saveLayout(context_.settingsFile(kLayoutFile));
     dm_.Tbl_Cari_Liste.close();
     dm_.Tbl_Cari_Grup_Liste.close();
@@ -393,7 +396,8 @@ void TFrm_Cari_Liste::deleteAccount() {
 // the new totals and put back on the same row number.
 void TFrm_Cari_Liste::openLedger() {
     if (emptyGridSays(QStringLiteral("Cari kayıt bulunamadı !"))) return;
-    movements::openLedgerFromList(dm_, context_, reports_, dm_.Tbl_Cari_Liste, QStringLiteral("ID"), this);
+    db::Dataset& list = dm_.Tbl_Cari_Liste;
+    ui::rereadKeepingRow(list, [&] { context_.navigator->openLedger(this, list.value(QStringLiteral("ID"))); });
 }
 
 void TFrm_Cari_Liste::showColumns(std::initializer_list<const char*> fields, bool visible) {
@@ -428,9 +432,7 @@ void TFrm_Cari_Liste::showNotes() {
         ui::warn(this, QStringLiteral("Cari kayıt bulunamadı !"));
         return;
     }
-    movements::TFrm_Notlar notes(dm_, movements::TFrm_Notlar::Mode::Account, dm_.Tbl_Cari_Liste,
-                                 dm_.Tbl_Cari_Liste.value(QStringLiteral("UNVANI")).toString(), this);
-    notes.exec();
+    context_.navigator->showAccountNotes(this, dm_.Tbl_Cari_Liste);
 }
 
 void TFrm_Cari_Liste::openSearch() {
@@ -484,9 +486,8 @@ void TFrm_Cari_Liste::showFooterBalance(ui::BandedGrid& g) {
     if (dm_.Tbl_Cari_Liste.isEmpty()) return;
     const int debit = g.columnOfField(QStringLiteral("TOPLAM_BORC"));
     const int credit = g.columnOfField(QStringLiteral("TOPLAM_ALACAK"));
-    const FooterBalance balance = footerBalance(g.footerCents(debit), g.footerCents(credit));
-    g.setFooterText(g.columnOfField(QStringLiteral("TOPLAM_BAKIYE")),
-                    ui::formatValue(db::fromCents(balance.cents), ui::ValueFormat::Amount));
+    const FooterBalance balance = footerBalance(g.footerSum(debit), g.footerSum(credit));
+    g.setFooterText(g.columnOfField(QStringLiteral("TOPLAM_BAKIYE")), balance.amount.toString());
     g.setFooterText(g.columnOfField(QStringLiteral("BAKIYE_DURUM")), balance.state);
 }
 

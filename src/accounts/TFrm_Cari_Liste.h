@@ -76,7 +76,7 @@ private:
     data::Frm_DataModule& dm_;
     ui::ScreenContext context_;
     ReportAccess reports_;
-    std::optional<data::Frm_DataModule::ScreenOpen> open_;
+    std::optional<data::EventInterest> interest_;
     ui::GridBinding binding_;
     ui::BandedGrid* grid_ = nullptr;
     QTreeWidget* tree_ = nullptr;

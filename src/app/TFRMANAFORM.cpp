@@ -1,7 +1,7 @@
 #include "TFRMANAFORM.h"
 
 #include "LoginPanel.h"
-#include "accounts/TFrm_Cari_Kart.h"
+#include "ProgramNavigator.h"
 #include "accounts/TFrm_Cari_Liste.h"
 #include "data/Frm_DataModule.h"
 #include "data/Frm_DataModule_Firma.h"
@@ -258,8 +258,13 @@ void TFRMANAFORM::openProgramFolder() {
     ui::desktop().open(QUrl::fromLocalFile(programFolder_));
 }
 
-ui::ScreenContext TFRMANAFORM::screenContext() const {
-    return {registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_};
+// Screens are opened modally, one at a time from here: each gets a navigator of its own
+// for the active login.
+ui::ScreenContext TFRMANAFORM::screenContext() {
+    navigator_ = std::make_unique<ProgramNavigator>(
+        *company_, ui::ScreenContext{registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_},
+        reportAccess());
+    return navigator_->context();
 }
 
 reports::ReportAccess TFRMANAFORM::reportAccess() const {
@@ -280,8 +285,7 @@ void TFRMANAFORM::openDueList() {
 
 void TFRMANAFORM::openQuickEntry() {
     if (!loggedIn_) return;
-    movements::TFrm_Hizli_Cari_Hareket screen(
-        *company_, screenContext(), [this](QWidget* parent) { accounts::defineNewAccount(parent, *company_); }, this);
+    movements::TFrm_Hizli_Cari_Hareket screen(*company_, screenContext(), this);
     screen.exec();
 }
 

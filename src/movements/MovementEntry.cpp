@@ -106,23 +106,28 @@ std::vector<PropertyRow> phoneRows() {
 }
 
 std::vector<PropertyRow> totalRows() {
-    auto money = [](const char* caption, const char* field) {
+    auto money = [](const char* caption, const char* field, const QColor& colour) {
         PropertyRow r = PropertyRow::text(QString::fromUtf8(caption), QString::fromLatin1(field));
         r.editor = ui::PropertyEditor::Money;
+        r.textColour = colour;
         return r;
     };
     PropertyRow state = PropertyRow::text(QStringLiteral("Bakiye Durum :"), QStringLiteral("BAKIYE_DURUM"));
     state.displayTexts = {{QStringLiteral("K"), QStringLiteral("KAPALI")},
                           {QStringLiteral("B"), QStringLiteral("BİZE BORÇLU")},
                           {QStringLiteral("A"), QStringLiteral("BİZDEN ALACAKLI")}};
-    return {money("Alacak :", "TOPLAM_ALACAK"), money("Borç :", "TOPLAM_BORC"), money("Bakiye :", "TOPLAM_BAKIYE"),
-            state};
+    state.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return {money("Alacak :", "TOPLAM_ALACAK", Qt::blue), money("Borç :", "TOPLAM_BORC", Qt::red),
+            money("Bakiye :", "TOPLAM_BAKIYE", Qt::darkGreen), state};
 }
 
 }  // namespace
 
 MovementEntry::MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data, QWidget* parent)
-    : EntryScreen(context, {data.movements, data.account, dm.IBTransaction, data.openFlag, std::move(data.layoutFile)},
+    : EntryScreen(context,
+                  {data.movements, data.account, dm.IBTransaction, dm,
+                   {{data::kAccountsChanged, data.accountRereads}, {data::kMovementsChanged, {&data.movements}}},
+                   std::move(data.layoutFile)},
                   parent),
       dm_(dm),
       movements_(data.movements),
@@ -263,7 +268,6 @@ QWidget* MovementEntry::accountBlocks(QWidget* parent) {
     auto block = [&](std::vector<PropertyRow> rows, int width, int captionWidth) {
         auto* g = new ui::PropertyGrid(std::move(rows), blocks);
         g->setCaptionWidth(captionWidth);
-        g->setFixedWidth(width);
         g->setFrameShape(QFrame::NoFrame);
         g->setHeaderHidden(true);
         g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -273,6 +277,7 @@ QWidget* MovementEntry::accountBlocks(QWidget* parent) {
         QFont f = g->font();
         f.setBold(true);
         g->setFont(f);
+        g->setFixedWidth(std::max(width, g->neededWidth()));  // phones and amounts whole, in bold
         row->addWidget(g);
         return g;
     };

@@ -43,7 +43,7 @@ protected:
     struct Data {
         db::Dataset& movements;
         db::Dataset& account;
-        bool& openFlag;
+        std::vector<db::Dataset*> accountRereads;  // re-read when accounts change, with `account`
         QString layoutFile;
     };
     MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data, QWidget* parent);

@@ -4,8 +4,6 @@
 #include "data/Frm_DataModule.h"
 #include "ui/MessageService.h"
 
-#include <algorithm>
-
 namespace ortelan::movements {
 
 void openLedgerAccount(data::Frm_DataModule& dm, const QVariant& id) {
@@ -16,13 +14,10 @@ void openLedgerAccount(data::Frm_DataModule& dm, const QVariant& id) {
     account.open();
 }
 
-void openLedgerFromList(data::Frm_DataModule& dm, const ui::ScreenContext& context,
-                        const reports::ReportAccess& reports, db::Dataset& list, const QString& accountColumn,
-                        QWidget* parent) {
-    const int row = list.currentRow();
-    openLedgerAccount(dm, list.value(accountColumn));
-    // A movement without an account (quick entry waits for one) or with an account deleted
-    // meanwhile has no ledger: whatever was typed there would belong to no one.
+void openLedger(data::Frm_DataModule& dm, const ui::ScreenContext& context, const reports::ReportAccess& reports,
+                const QVariant& accountId, QWidget* parent) {
+    openLedgerAccount(dm, accountId);
+    // Whatever was typed in a ledger without its account would belong to no one.
     db::Dataset& account = dm.Tbl_Cari_Hareket_Cari;
     if (account.isEmpty()) {
         account.close();
@@ -30,13 +25,8 @@ void openLedgerFromList(data::Frm_DataModule& dm, const ui::ScreenContext& conte
                                         "cari hareketleri açılamaz."));
         return;
     }
-    {
-        TFrm_Cari_Hareket ledger(dm, context, reports, parent);
-        ledger.exec();
-    }
-    list.close();
-    list.open();
-    if (!list.isEmpty()) list.setCurrentRow(std::clamp(row, 0, list.rowCount() - 1));
+    TFrm_Cari_Hareket ledger(dm, context, reports, parent);
+    ledger.exec();
 }
 
 }  // namespace ortelan::movements

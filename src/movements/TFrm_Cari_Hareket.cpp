@@ -26,7 +26,7 @@ constexpr int kBannerHeight = 23;
 
 TFrm_Cari_Hareket::TFrm_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context,
                                      const reports::ReportAccess& reports, QWidget* parent)
-    : MovementEntry(dm, context, {dm.Tbl_Cari_Hareket, dm.Tbl_Cari_Hareket_Cari, dm.ledgerOpen, kLayoutFile},
+    : MovementEntry(dm, context, {dm.Tbl_Cari_Hareket, dm.Tbl_Cari_Hareket_Cari, {&dm.Tbl_Cari_Hareket_Cari}, kLayoutFile},
                     parent),
       reports_(reports) {
     buildGrid(movementColumns());
@@ -44,8 +44,13 @@ void TFrm_Cari_Hareket::buildActions() {
         instalments.exec();
     });
     add(QStringLiteral("Notları Göster"), {}, [this] { showMovementNotes(); });
-    add(QStringLiteral("İş Kartı"), {}, {});
-    add(QStringLiteral("İş Kartı Rapor"), {}, {});
+    using Request = ui::Navigator::Request;
+    const auto account = [this] { return dm_.Tbl_Cari_Hareket_Cari.value(QStringLiteral("ID")); };
+    add(QStringLiteral("İş Kartı"), {},
+        ui::offered(context_, Request::JobCards, [this, account] { context_.navigator->openJobCards(this, account()); }));
+    add(QStringLiteral("İş Kartı Rapor"), {}, ui::offered(context_, Request::JobReport, [this, account] {
+            context_.navigator->openJobReport(this, account());
+        }));
     for (const LedgerReport& report : ledgerReports()) {
         std::function<void()> print;
         if (reports_.module) print = [this, caption = report.caption] { printLedger(this, dm_, reports_, caption); };

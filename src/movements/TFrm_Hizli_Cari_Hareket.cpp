@@ -25,10 +25,10 @@ QString listingSql(int count) {
 }  // namespace
 
 TFrm_Hizli_Cari_Hareket::TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context,
-                                                 std::function<void(QWidget*)> defineAccount, QWidget* parent)
-    : MovementEntry(dm, context, {dm.Tbl_Hizli_Cari_Hareket, dm.Tbl_Hizli_Cari_Hareket_Cari, dm.quickEntryOpen, kLayoutFile},
-                    parent),
-      defineAccount_(std::move(defineAccount)) {
+                                                 QWidget* parent)
+    : MovementEntry(dm, context, {dm.Tbl_Hizli_Cari_Hareket, dm.Tbl_Hizli_Cari_Hareket_Cari,
+                     {&dm.Tbl_Hizli_Cari_Hareket_Cari, &dm.Tbl_Hizli_Cari_Hareket_CariListe}, kLayoutFile},
+                    parent) {
     std::vector<ui::GridColumn> columns = movementColumns();
     ui::GridColumn account =
         ui::GridColumn::lookupOf(QStringLiteral("Cari Ünvanı"), QStringLiteral("CARI_KART_ID"), 200,
@@ -52,9 +52,9 @@ TFrm_Hizli_Cari_Hareket::TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const
 
 void TFrm_Hizli_Cari_Hareket::buildActions() {
     addSharedCommands();
-    std::function<void()> define;  // without a way to define accounts the command is disabled
-    if (defineAccount_) define = [this] { defineAccount_(this); };
-    add(QStringLiteral("Cari Tanımla"), {}, define);
+    add(QStringLiteral("Cari Tanımla"), {}, ui::offered(context_, ui::Navigator::Request::DefineAccount, [this] {
+            context_.navigator->defineAccount(this);
+        }));
     for (const auto& [caption, count] : kListings)
         add(QString::fromUtf8(caption), {}, [this, n = count] { list(n); }, ui::Before::CommitEdits);
 }

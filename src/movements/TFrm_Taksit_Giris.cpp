@@ -153,16 +153,16 @@ bool TFrm_Taksit_Giris::makePlan() {
 
 void TFrm_Taksit_Giris::showPlan() {
     planView_->clear();
-    qint64 sumCents = 0;
+    db::Money sum;
     for (const InstalmentLine& line : plan_) {
         auto* item = new QTreeWidgetItem({line.dueDate.toString(QStringLiteral("dd.MM.yyyy")),
                                           ui::formatValue(line.amount, ui::ValueFormat::Money)});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         planView_->addTopLevelItem(item);
-        sumCents += db::toCents(line.amount);
+        sum += db::Money::fromDouble(line.amount);
     }
     countFooter_->setText(QStringLiteral("Taksit Sayısı : ") + QLocale(QLocale::Turkish).toString(qlonglong(plan_.size())));
-    sumFooter_->setText(ui::formatValue(db::fromCents(sumCents), ui::ValueFormat::Amount));
+    sumFooter_->setText(sum.toString());
 }
 
 // Each row as the ledger's own rows are made: the insert defaults, the account, then the

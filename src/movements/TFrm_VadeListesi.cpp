@@ -1,6 +1,5 @@
 #include "TFrm_VadeListesi.h"
 
-#include "OpenLedger.h"
 #include "ui/DatePresets.h"
 #include "ui/FilterBar.h"
 #include "ui/GridExport.h"
@@ -48,7 +47,7 @@ std::vector<GridColumn> TFrm_VadeListesi::gridColumns() const {
         GridColumn::fixedIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView), 24),
         shown(QStringLiteral("Tarih"), QStringLiteral("TARIH"), 80, Band::Left).custom(),
         shown(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI"), 80, Band::Left).coloured(Qt::darkGreen),
-        shown(QStringLiteral("Telefon No"), QStringLiteral("TEL_NO_1"), 100, Band::Left),
+        shown(QStringLiteral("Telefon No"), QStringLiteral("TEL_NO_1"), 100, Band::Left).fitting(ui::kPhoneSample),
         shown(QStringLiteral("Cari Kodu"), QStringLiteral("CARI_KODU"), 90),
         shown(QStringLiteral("Cari Ünvanı"), QStringLiteral("UNVANI"), 220),
         unfilterable(shown(QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA"), 200)),
@@ -57,7 +56,7 @@ std::vector<GridColumn> TFrm_VadeListesi::gridColumns() const {
         shown(QStringLiteral("Banka Adı"), QStringLiteral("BANKA"), 130),
         shown(QStringLiteral("Şube Adı"), QStringLiteral("SUBE"), 130),
         shown(QStringLiteral("Hesap No"), QStringLiteral("HESAP_NO"), 120),
-        shown(QStringLiteral("Gsm No"), QStringLiteral("GSM_NO"), 100),
+        shown(QStringLiteral("Gsm No"), QStringLiteral("GSM_NO"), 100).fitting(ui::kPhoneSample),
         amount(QStringLiteral("Borç Tutar"), QStringLiteral("BORC_TUTAR"), Qt::red),
         amount(QStringLiteral("Alacak Tutar"), QStringLiteral("ALACAK_TUTAR"), Qt::blue),
     };
@@ -102,7 +101,7 @@ QAction* TFrm_VadeListesi::add(const QString& caption, const QKeySequence& key, 
 }
 
 void TFrm_VadeListesi::buildActions() {
-    add(kLedger, Qt::Key_F9, [this] { openLedger(); });
+    add(kLedger, Qt::Key_F9, ui::offered(context_, ui::Navigator::Request::Ledger, [this] { openLedger(); }));
     const bool prints = reports_.module != nullptr;
     add(kPreview, {}, prints ? std::function<void()>([this] { preview(); }) : nullptr);
     add(kDesign, {}, {});  // the template designer comes later
@@ -203,7 +202,8 @@ void TFrm_VadeListesi::openLedger() {
         ui::warn(this, kNoRows);
         return;
     }
-    openLedgerFromList(dm_, context_, reports_, dm_.Tbl_Vade_Listesi, QStringLiteral("CARI_KART_ID"), this);
+    db::Dataset& list = dm_.Tbl_Vade_Listesi;
+    ui::rereadKeepingRow(list, [&] { context_.navigator->openLedger(this, list.value(QStringLiteral("CARI_KART_ID"))); });
 }
 
 bool TFrm_VadeListesi::nothingToPrint() {

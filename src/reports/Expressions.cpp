@@ -1,6 +1,7 @@
 #include "Expressions.h"
 
 #include "AmountInWords.h"
+#include "db/Money.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -222,7 +223,9 @@ QString formatValue(const QVariant& value, const QString& format, bool hideZeros
                         ++(format[i] == u'0' ? fixed : optional);
                 QLocale locale = turkish();
                 if (!format.contains(u',')) locale.setNumberOptions(QLocale::OmitGroupSeparator);
-                QString text = locale.toString(v, 'f', fixed + optional);
+                // Two decimals are money: rounded as the database rounds it (1,005 is 1,01).
+                const double shown = fixed + optional == 2 ? db::Money::fromDouble(v).toDouble() : v;
+                QString text = locale.toString(shown, 'f', fixed + optional);
                 for (int i = 0; i < optional && text.endsWith(u'0'); ++i) text.chop(1);
                 if (text.endsWith(locale.decimalPoint())) text.chop(1);
                 if (text.startsWith(u'-') && text.count(u'0') + text.count(u',') + text.count(u'.') == text.size() - 1)

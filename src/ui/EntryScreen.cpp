@@ -13,7 +13,8 @@ EntryScreen::EntryScreen(const ScreenContext& context, Data data, QWidget* paren
       rows_(data.rows),
       header_(data.header),
       transaction_(data.transaction),
-      openFlag_(data.openFlag),
+      dm_(data.dm),
+      rereads_(std::move(data.rereads)),
       layoutFile_(std::move(data.layoutFile)),
       binding_(&data.rows) {}
 
@@ -39,7 +40,7 @@ void EntryScreen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    open_.emplace(openFlag_);
+    interest_.emplace(dm_, rereads_);
     grid_->restoreLayout(context_.settingsFile(layoutFile_));
     runGuarded(this, [this] { openData(); });
     grid_->setFocus();
@@ -51,7 +52,7 @@ void EntryScreen::closeEvent(QCloseEvent* event) {
 
 void EntryScreen::done(int result) {
     if (!leaving_) return;
-    open_.reset();
+    interest_.reset();
     grid_->saveLayout(context_.settingsFile(layoutFile_));
     rows_.close();
     header_.close();

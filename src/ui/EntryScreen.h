@@ -42,7 +42,8 @@ protected:
         db::Dataset& rows;    // the grid's rows
         db::Dataset& header;  // the row the screen's header shows (posted with the rows)
         db::Transaction& transaction;
-        bool& openFlag;       // tells the data module's change events the screen is open
+        data::Frm_DataModule& dm;
+        std::vector<data::EventInterest::Rule> rereads;  // what change events re-read while open
         QString layoutFile;   // under Ayarlar/
     };
     EntryScreen(const ScreenContext& context, Data data, QWidget* parent);
@@ -75,9 +76,10 @@ protected:
 private:
     void lockAll();
 
-    bool& openFlag_;
+    data::Frm_DataModule& dm_;
+    std::vector<data::EventInterest::Rule> rereads_;
     QString layoutFile_;
-    std::optional<data::Frm_DataModule::ScreenOpen> open_;
+    std::optional<data::EventInterest> interest_;
     GridBinding binding_;
     BandedGrid* grid_ = nullptr;
     QHash<QString, QAction*> actions_;

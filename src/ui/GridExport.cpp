@@ -2,6 +2,7 @@
 
 #include "BandedGrid.h"
 #include "MessageService.h"
+#include "db/Money.h"
 
 #include <QDate>
 #include <QDir>
@@ -128,6 +129,8 @@ QByteArray workbook(const BandedGrid& grid, const std::vector<int>& columns, con
     format_set_bold(header);
     lxw_format* money = workbook_add_format(book);
     format_set_num_format(money, "#,##0.00");
+    lxw_format* quantity = workbook_add_format(book);
+    format_set_num_format(quantity, "#,##0.0000");
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "dd.mm.yyyy");
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -150,8 +153,10 @@ QByteArray workbook(const BandedGrid& grid, const std::vector<int>& columns, con
             } else if (c.iconMap.isEmpty() && c.valueMap.isEmpty() && !c.lookupTexts &&
                        (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
                         v.typeId() == QMetaType::LongLong)) {
-                worksheet_write_number(sheet, row, col, v.toDouble(),
-                                       c.format == ValueFormat::Plain ? nullptr : money);
+                const bool isMoney = c.format == ValueFormat::Money || c.format == ValueFormat::Amount;
+                // the cents the grid shows, so the sheet's own sums agree with the footer
+                worksheet_write_number(sheet, row, col, isMoney ? db::Money::fromValue(v).toDouble() : v.toDouble(),
+                                       isMoney ? money : c.format == ValueFormat::Quantity ? quantity : nullptr);
             } else {
                 worksheet_write_string(sheet, row, col, textAt(grid, r, columns[i]).trimmed().toUtf8().constData(), nullptr);
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Navigator.h"
 #include "PanelStatusBar.h"
 
 #include <QHash>
@@ -39,13 +40,23 @@ private:
     QTimer clock_;
 };
 
-// Who is working and where the program lives, as every screen needs it.
+// Who is working and where the program lives, as every screen needs it, and the way to
+// the other screens.
 struct ScreenContext {
     QString company;        // the active company's code
     QString user;           // the logged-in user's name
     QString programFolder;  // Ayarlar/ and Rapor/ are beside the program
+    Navigator* navigator = nullptr;  // without one, no other screen is offered
     QString settingsFile(const QString& name) const { return programFolder + QStringLiteral("/Ayarlar/") + name; }
+    bool offers(Navigator::Request request) const { return navigator && navigator->offers(request); }
 };
+
+// The slot of a command that asks another screen: empty (the command is then disabled)
+// when the program does not offer that screen.
+inline std::function<void()> offered(const ScreenContext& context, Navigator::Request request,
+                                     std::function<void()> run) {
+    return context.offers(request) ? std::move(run) : nullptr;
+}
 
 // What runs before a command: a save first writes the editors still open, and does not
 // run when one of them is refused.

@@ -158,12 +158,18 @@ TEST_F(AccountReportsTest, DirectItemsListTheirAccountsAndCloseWhatTheyOpened) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         QStringList seen;
+        QVariant name;
         previews = 0;
-        onPreview = [&](const reports::PreparedReport&) { seen = rows(dm.Tbl_Rapor_Ust, {"CARI_KODU"}); };
+        onPreview = [&](const reports::PreparedReport&) {
+            seen = rows(dm.Tbl_Rapor_Ust, {"CARI_KODU"});
+            name = engine.variable(QStringLiteral("Rapor_Adi"));
+        };
         ASSERT_TRUE(list->action(QString::fromUtf8(c.item))->isEnabled());
         list->action(QString::fromUtf8(c.item))->trigger();
         EXPECT_EQ(previews, 1);
         EXPECT_EQ(seen, c.accounts);
+        EXPECT_EQ(name.toString(), QString::fromUtf8(c.item)) << "the balance list titles its form by it";
+        EXPECT_FALSE(engine.variable(QStringLiteral("Rapor_Adi")).isValid());
         EXPECT_TRUE(reportDatasetsClosed());
     }
     EXPECT_EQ(engine.Fr_Rapor_Alt.source(), &dm.Tbl_Rapor_Alt) << "the envelope attaches the detail unopened";

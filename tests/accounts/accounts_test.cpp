@@ -155,7 +155,9 @@ TEST_F(AccountsTest, RecalculationRebuildsTotalsFromMovements) {
     EXPECT_EQ(test::scalar(tr, "SELECT BAKIYE_DURUM FROM CARI_KART WHERE ID = 3").toString(), "K");
 }
 
-TEST_F(AccountsTest, BalanceListsLeaveOutWhatRoundsToZero) {
+// A balance rounding to zero is in neither list; one of ten million and more is in its
+// list like any other.
+TEST_F(AccountsTest, BalanceListsLeaveOutWhatRoundsToZeroAndTakeLargeBalances) {
     auto other = test::TestDatabases::connect(path);
     db::Transaction tr(other.get());
     test::exec(tr, "UPDATE CARI_KART SET TOPLAM_BORC = 0.004, TOPLAM_ALACAK = 0 WHERE ID = 3");
@@ -173,6 +175,11 @@ TEST_F(AccountsTest, BalanceListsLeaveOutWhatRoundsToZero) {
     EXPECT_EQ(ids(false, false), QList<int>{2});
     EXPECT_TRUE(ids(true, true).isEmpty()) << "0.004 is no debt";
     EXPECT_TRUE(ids(false, true).isEmpty());
+    test::exec(tr, "UPDATE CARI_KART SET TOPLAM_BORC = 0, TOPLAM_ALACAK = 12345678.90 WHERE ID = 4");
+    test::exec(tr, "UPDATE CARI_KART SET TOPLAM_BORC = 987654321012.34, TOPLAM_ALACAK = 0 WHERE ID = 3");
+    EXPECT_EQ(ids(true, true), QList<int>{3});
+    EXPECT_EQ(ids(false, true), QList<int>{4});
+    EXPECT_EQ(ids(false, false), (QList<int>{2, 4}));
 }
 
 TEST_F(AccountsTest, NewAccountNeedsAGroupAndCancelLeavesNoTrace) {

@@ -4,6 +4,7 @@
 // changed by another workstation is never overwritten with a stale copy, writes of many
 // rows are all-or-nothing, and nothing is left without its account or group.
 
+#include "app/ProgramNavigator.h"
 #include "EventLoop.h"
 #include "GridTyping.h"
 #include "ModalSteps.h"
@@ -82,7 +83,8 @@ protected:
     QTemporaryDir program;
     test::RecordingMessages messages;
     data::Frm_DataModule dm;
-    ui::ScreenContext context{QStringLiteral("DEMO"), QStringLiteral("1"), program.path()};
+    app::ProgramNavigator navigator{dm, {QStringLiteral("DEMO"), QStringLiteral("1"), program.path()}};
+    const ui::ScreenContext& context = navigator.context();
     std::unique_ptr<db::Database> other;  // another workstation
     std::unique_ptr<db::Transaction> otherTr;
 
@@ -393,7 +395,7 @@ TEST_F(EditContractTest, QuickEntrySaveAgainstALockCommitsNothingAndCanBeCancell
         tr.commit();
     }
     test::exec(*otherTr, "UPDATE CARI_HAREKET SET ACIKLAMA = 'BAŞKASI YAZIYOR' WHERE ID = 50");
-    movements::TFrm_Hizli_Cari_Hareket screen(dm, context, {});
+    movements::TFrm_Hizli_Cari_Hareket screen(dm, context);
     screen.show();
     QApplication::setActiveWindow(&screen);
     screen.action("Cari Hareket Ekle")->trigger();
@@ -516,7 +518,7 @@ TEST_F(EditContractTest, LoginUpgradesAnOlderCompanyAndGivesItsOrphansAHome) {
 // ---- re-reading keeps what was typed -----------------------------------------------------------------
 
 TEST_F(EditContractTest, QuickEntryListingKeepsARowWhosePostFailed) {
-    movements::TFrm_Hizli_Cari_Hareket screen(dm, context, {});
+    movements::TFrm_Hizli_Cari_Hareket screen(dm, context);
     screen.show();
     QApplication::setActiveWindow(&screen);
     screen.action("Cari Hareket Ekle")->trigger();

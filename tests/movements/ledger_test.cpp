@@ -1,6 +1,7 @@
 // The ledger on a real company database, opened from the account list as the user does,
 // driven through its commands and the grid's views.
 
+#include "app/ProgramNavigator.h"
 #include "EventLoop.h"
 #include "GridTyping.h"
 #include "ModalSteps.h"
@@ -61,7 +62,8 @@ protected:
     QTemporaryDir program;
     test::RecordingMessages messages;
     data::Frm_DataModule dm;
-    ui::ScreenContext context{QStringLiteral("DEMO"), QStringLiteral("1"), program.path()};
+    app::ProgramNavigator navigator{dm, {QStringLiteral("DEMO"), QStringLiteral("1"), program.path()}};
+    const ui::ScreenContext& context = navigator.context();
     std::unique_ptr<db::Database> check;
     std::unique_ptr<db::Transaction> checkTr;
 
@@ -146,7 +148,7 @@ TEST_F(LedgerTest, TypedMovementShowsInTheTotalsBeforeSaveAndF2LocksEveryMovemen
     EXPECT_DOUBLE_EQ(dm.Tbl_Cari_Liste.value("TOPLAM_BORC").toDouble(), 1250.5);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2").toInt(), 4);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2 AND EDIT_RECORD IS DISTINCT FROM 'P'").toInt(), 0);
-    EXPECT_FALSE(dm.ledgerOpen);
+    EXPECT_FALSE(dm.isWatched(dm.Tbl_Cari_Hareket));
 
     // Reopened: every row is locked in the grid until F5 reopens one.
     onLedger([&](TFrm_Cari_Hareket& ledger) {

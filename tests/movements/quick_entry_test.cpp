@@ -61,8 +61,7 @@ protected:
     }
 
     std::unique_ptr<TFrm_Hizli_Cari_Hareket> open() {
-        auto screen = std::make_unique<TFrm_Hizli_Cari_Hareket>(
-            dm, context, [this](QWidget* parent) { accounts::defineNewAccount(parent, dm); });
+        auto screen = std::make_unique<TFrm_Hizli_Cari_Hareket>(dm, context);
         screen->show();
         EXPECT_TRUE(movements.isOpen());
         return screen;
@@ -86,7 +85,7 @@ TEST_F(QuickEntryTest, OpensOnTheTenNewestOldestFirstAndListingsReadMoreKeepingU
     EXPECT_EQ(screen->windowTitle(), "Cari Hareketler");
     EXPECT_EQ(screen->findChild<ui::ScreenStatusBar*>()->panelText(1), "Dravik Ortelan Hesap Yönetim 1.0.1");
     EXPECT_EQ(ids(), (std::vector<qint64>{291, 292, 293, 294, 295, 296, 297, 298, 299, 300}));
-    EXPECT_TRUE(dm.quickEntryOpen);
+    EXPECT_TRUE(dm.isWatched(dm.Tbl_Hizli_Cari_Hareket));
 
     screen->action("Cari Hareket Ekle")->trigger();
     const qint64 added = movements.value("ID").toLongLong();
@@ -106,7 +105,7 @@ TEST_F(QuickEntryTest, OpensOnTheTenNewestOldestFirstAndListingsReadMoreKeepingU
     EXPECT_LE(screen->width(), std::max(screen->screen()->availableGeometry().width(), screen->minimumSizeHint().width()))
         << "re-reads keep the window on the screen";
     screen->action("F3 Vazgeç")->trigger();
-    EXPECT_FALSE(dm.quickEntryOpen);
+    EXPECT_FALSE(dm.isWatched(dm.Tbl_Hizli_Cari_Hareket));
     EXPECT_FALSE(movements.isOpen());
 }
 
