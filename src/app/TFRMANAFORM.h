@@ -80,7 +80,6 @@ private:
     ui::ScreenContext screenContext();
     reports::ReportAccess reportAccess() const;
     void openProgramFolder();
-    void storeHashIfLegacy(const QString& password);
 
     QString programFolder_;
     QString configFile_;

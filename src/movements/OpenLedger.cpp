@@ -6,14 +6,19 @@
 
 namespace ortelan::movements {
 
-void openLedger(data::Frm_DataModule& dm, const ui::ScreenContext& context, const reports::ReportAccess& reports,
-                const QVariant& accountId, QWidget* parent) {
+void openLedgerAccount(data::Frm_DataModule& dm, const QVariant& id) {
     db::Dataset& account = dm.Tbl_Cari_Hareket_Cari;
     account.close();
     account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
-    account.setParam(QStringLiteral("ID"), accountId);
+    account.setParam(QStringLiteral("ID"), id);
     account.open();
+}
+
+void openLedger(data::Frm_DataModule& dm, const ui::ScreenContext& context, const reports::ReportAccess& reports,
+                const QVariant& accountId, QWidget* parent) {
+    openLedgerAccount(dm, accountId);
     // Whatever was typed in a ledger without its account would belong to no one.
+    db::Dataset& account = dm.Tbl_Cari_Hareket_Cari;
     if (account.isEmpty()) {
         account.close();
         ui::warn(parent, QStringLiteral("Bu kaydın cari hesabı yok ya da başka bir iş istasyonunda silinmiş; "

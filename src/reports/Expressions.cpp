@@ -106,6 +106,8 @@ private:
 
 namespace {
 
+const QString kStoppedText = QStringLiteral("ifade bir saniyede bitmedi, durduruldu");
+
 const QLocale& turkish() {
     static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
     return locale;
@@ -258,6 +260,7 @@ Expressions::Expressions() : engine_(std::make_unique<QJSEngine>()), watch_(std:
     bridge_ = new ScriptBridge(this, engine_.get());
     engine_->globalObject().setProperty(QStringLiteral("__b"), engine_->newQObject(bridge_));
     engine_->evaluate(QString::fromUtf8(kPrelude));
+    makeFunction_ = engine_->globalObject().property(QStringLiteral("Function"));
 }
 
 Expressions::~Expressions() { watch_.reset(); }  // the engine owns the bridge
@@ -291,8 +294,14 @@ int Expressions::compile(const QString& source) {
             c.name = v.captured(1);
             c.foldedName = foldName(c.name);
         } else {
-            c.function = engine_->evaluate(QStringLiteral("(function() { return (%1\n); })").arg(js));
-            if (c.function.isError()) {
+            // The Function constructor only parses: a text that closes the function early and
+            // calls something of its own is a syntax error here, never run while loading.
+            watch_->begin();
+            c.function = makeFunction_.callAsConstructor({QJSValue(QStringLiteral("return (%1\n);").arg(js))});
+            if (watch_->end()) {
+                c.kind = Kind::Error;
+                c.error = kStoppedText;
+            } else if (c.function.isError()) {
                 c.kind = Kind::Error;
                 c.error = c.function.toString();
             } else {
@@ -423,7 +432,7 @@ Expressions::Result Expressions::evaluate(int id) {
     }
     watch_->begin();
     const QJSValue result = const_cast<QJSValue&>(c.function).call();
-    if (watch_->end()) return {{}, QStringLiteral("ifade bir saniyede bitmedi, durduruldu")};
+    if (watch_->end()) return {{}, kStoppedText, true};
     if (result.isError()) return {{}, result.toString()};
     return {fromScript(result), {}};
 }

@@ -75,7 +75,8 @@ public:
     const PreparedReport& prepared() const { return prepared_; }
 
     // Prepares and shows the preview modally; returns when it is closed. With a preview
-    // hook set, the prepared pages go to the hook instead and no window opens (tests).
+    // hook set, the prepared pages go to the hook instead and no window opens (tests, and
+    // the command line, which writes them to a file).
     void showReport(QWidget* parent = nullptr);
     using PreviewHook = std::function<void(const PreparedReport&)>;
     void setPreviewHook(PreviewHook hook) { previewHook_ = std::move(hook); }

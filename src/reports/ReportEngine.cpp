@@ -429,8 +429,23 @@ private:
     Expressions::Result evaluate(int id) {
         fieldError_.clear();
         Expressions::Result r = expressions_.evaluate(id);
+        if (r.stopped) throw TemplateError(runawayMessage(id));
         if (!fieldError_.isEmpty() && r.error.isEmpty()) r.error = fieldError_;
         return r;
+    }
+
+    // Every row would wait a second more: the report stops, naming where the expression is.
+    QString runawayMessage(int id) const {
+        QString where = QStringLiteral("bir ifade");
+        if (const ReportBand* band = evaluatingBand_) {
+            const QString name = band->name.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(band->name);
+            const auto number = band - report_.bands.data() + 1;
+            where = evaluatingObject_ ? QStringLiteral("%1. bandın%2 %3. nesnesindeki ifade")
+                                            .arg(number).arg(name).arg(evaluatingObject_ - band->objects.data() + 1)
+                                      : QStringLiteral("%1. banttaki%2 bir ifade").arg(number).arg(name);
+        }
+        return QStringLiteral("Rapor durduruldu: \"%1\" şablonunda %2 bir saniyede bitmedi.\n[%3]")
+            .arg(report_.name, where, expressions_.source(id));
     }
 
     QString render(const std::vector<Segment>& segments, const ReportObject& o, QVariant* single) {
@@ -469,6 +484,7 @@ private:
                 a.pending.add({}, true, a.scale);
                 continue;
             }
+            evaluatingBand_ = a.host ? a.host->band : nullptr, evaluatingObject_ = nullptr;
             const Expressions::Result r = evaluate(a.ref.argument);
             if (r.error.isEmpty() && r.value.isValid() && !r.value.isNull())
                 a.pending.add(r.value, a.ref.function == AggregateFunction::Count, a.scale);
@@ -489,8 +505,10 @@ private:
     Instance build(const CompiledBand& cb) {
         Instance inst;
         inst.height = cb.band->height;
+        evaluatingBand_ = cb.band;
         for (const CompiledObject& c : cb.objects) {
             const ReportObject& o = *c.object;
+            evaluatingObject_ = &o;
             if (c.printIf >= 0 && !truthy(evaluate(c.printIf).value)) continue;
             Primitive p;
             p.kind = o.kind;
@@ -560,6 +578,7 @@ private:
             }
             inst.items.push_back(std::move(p));
         }
+        evaluatingObject_ = nullptr;
         if (cb.band->stretch && inst.height > cb.band->height) stretchFrames(inst, cb.band->height);
         return inst;
     }
@@ -610,7 +629,10 @@ private:
         }
     }
 
-    bool printable(const CompiledBand& cb) { return cb.printIf < 0 || truthy(evaluate(cb.printIf).value); }
+    bool printable(const CompiledBand& cb) {
+        evaluatingBand_ = cb.band, evaluatingObject_ = nullptr;
+        return cb.printIf < 0 || truthy(evaluate(cb.printIf).value);
+    }
 
     double left() const { return report_.page.margins.left(); }
 
@@ -901,6 +923,7 @@ private:
     }
 
     QString groupKey(Node& n, size_t level) {
+        evaluatingBand_ = n.groups[level].header->band, evaluatingObject_ = nullptr;
         const Expressions::Result r = evaluate(n.groups[level].condition);
         return r.error.isEmpty() ? formatValue(r.value) : r.error;
     }
@@ -969,6 +992,8 @@ private:
     std::vector<Resolved> resolved_;
     QHash<QString, int> cursors_;
     QString fieldError_;
+    const ReportBand* evaluatingBand_ = nullptr;  // where the expression being run stands
+    const ReportObject* evaluatingObject_ = nullptr;
     Node* currentNode_ = nullptr;
     Node* rowNode_ = nullptr;
     std::vector<CompiledBand*> repeating_;

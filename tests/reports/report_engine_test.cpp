@@ -75,7 +75,6 @@ TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
           <text x="0" y="20" w="60" h="5">[Fr_Rapor_Ust."YOK_BOYLE_ALAN"]</text>
           <text x="0" y="25" w="60" h="5">[IIF(Fr_Rapor_Ust."ID" = 1 and Fr_Rapor_Ust."CARI_KODU" &lt;&gt; '', UpperCase('ilk'), 'öteki')]</text>
           <text x="0" y="30" w="60" h="5">[Tanimsiz_Degisken]|[FormatFloat('#,##0.00', 1234.5)]|[[sabit]</text>
-          <text x="0" y="35" w="60" h="5">[(function() { while (true) {} })()]</text>
         </band></report>)");
     file.close();
 
@@ -88,7 +87,7 @@ TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
     module.setInvoiceHeader(&invoice);
     ASSERT_TRUE(module.loadTemplate(file.fileName()));
     QStringList texts = test::reportTexts(module.prepareReport());
-    ASSERT_EQ(texts.size(), 8);
+    ASSERT_EQ(texts.size(), 7);
     EXPECT_EQ(texts[0], QStringLiteral("Başlangıç: "));  // no filter open: no value
     EXPECT_EQ(texts[1], QStringLiteral("Bitiş: "));
     EXPECT_EQ(texts[2], QStringLiteral("İKİBİN.YTL / BEŞ.YKr "));
@@ -96,14 +95,54 @@ TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
     EXPECT_TRUE(texts[4].startsWith(QStringLiteral("[Fr_Rapor_Ust.\"YOK_BOYLE_ALAN\"] Hata: "))) << texts[4].toStdString();
     EXPECT_EQ(texts[5], QStringLiteral("İLK"));
     EXPECT_EQ(texts[6], QStringLiteral("|1.234,50|[sabit]"));
-    EXPECT_TRUE(texts[7].endsWith(QStringLiteral("Hata: ifade bir saniyede bitmedi, durduruldu"))) << texts[7].toStdString();
 
     module.setPeriodFilter([](int row) { return QVariant(row == 0 ? QDate(2024, 1, 1) : QDate(2024, 3, 31)); });
     invoice.close();  // a closed invoice reads as zero
-    texts = test::reportTexts(module.prepareReport());  // the stopped script no longer stops others
+    texts = test::reportTexts(module.prepareReport());
     EXPECT_EQ(texts[0], QStringLiteral("Başlangıç: 01.01.2024"));
     EXPECT_EQ(texts[1], QStringLiteral("Bitiş: 31.03.202431.03.2024"));
     EXPECT_EQ(texts[2], QStringLiteral(".YTL / .YKr "));
+}
+
+// A template is a file anyone can edit: neither loading it nor laying it out may hang the
+// program. Without the time limit this test never ends.
+TEST_F(AccountsWithMovements, ARunawayExpressionStopsTheReportNamingTemplateAndObject) {
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QString& band) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<report><page paper=\"A4\" margins=\"10\"/>%1</report>").arg(band).toUtf8());
+        return file.fileName();
+    };
+    reports::Frm_DataModule_Rapor module;
+    module.Fr_Rapor_Ust.attach(&accounts);
+
+    // Text that closes the function early and calls a loop of its own: it only fails to parse.
+    ASSERT_TRUE(module.loadTemplate(write(QStringLiteral("Kacak.fr3"), QStringLiteral(R"(
+        <band kind="masterData" dataset="Fr_Rapor_Ust" height="5">
+          <text x="0" w="190" h="5">[1); })(), (function(){ while (true) {} })(), (function() { return (1]</text>
+        </band>)"))));
+    const QStringList texts = test::reportTexts(module.prepareReport());
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("Hata: SyntaxError"))) << texts[0].toStdString();
+
+    // A loop that runs: the first row stops the whole report, saying where it stands.
+    ASSERT_TRUE(module.loadTemplate(write(QStringLiteral("Dongu.fr3"), QStringLiteral(R"(
+        <band kind="masterData" name="cari" dataset="Fr_Rapor_Ust" height="5">
+          <text x="0" w="50" h="5">[Fr_Rapor_Ust."UNVANI"]</text>
+          <text x="50" w="50" h="5">[(function() { while (true) {} })()]</text>
+        </band>)"))));
+    try {
+        module.prepareReport();
+        FAIL() << "the report must stop";
+    } catch (const reports::TemplateError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Rapor durduruldu: \"Dongu.fr3\" şablonunda 1. bandın (\"cari\") 2. nesnesindeki "
+                                              "ifade bir saniyede bitmedi.\n[(function() { while (true) {} })()]"));
+    }
+    // The engine is free again for the next report.
+    ASSERT_TRUE(module.loadTemplate(write(QStringLiteral("Liste.fr3"), QStringLiteral(R"(
+        <band kind="masterData" dataset="Fr_Rapor_Ust" height="5"><text x="0" w="50" h="5">[Fr_Rapor_Ust."CARI_KODU"]</text></band>)"))));
+    EXPECT_EQ(test::reportTexts(module.prepareReport()), (QStringList{"120.001", "120.002", "120.003"}));
 }
 
 TEST(ReportModule, MissingTemplateGivesAnEmptyReport) {
