@@ -478,7 +478,7 @@ void TFrm_Cari_Liste::recalculate() {
     });
     progress.reset();
     dm_.Tbl_Cari_Liste.refresh();
-    ui::messages().show(this, {QStringLiteral("Güncelleme Tamamlandı !"), {}, ui::MessageIcon::None});
+    ui::messages().show(this, {.text = QStringLiteral("Güncelleme Tamamlandı !"), .icon = ui::MessageIcon::None});
 }
 
 // Debit minus credit beside its letter, only when the grid has rows.
