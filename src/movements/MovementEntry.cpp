@@ -226,37 +226,29 @@ void MovementEntry::buildGrid(std::vector<GridColumn> columns) {
 
 void MovementEntry::addSharedCommands() {
     addSaveAndCancel();
-    add(QStringLiteral("F5 Değiştir"), Qt::Key_F5, [this] { reopenRow(); });
-    add(QStringLiteral("Cari Hareket Ekle"), Qt::Key_Insert, [this] { addMovement(); });
-    add(QStringLiteral("Cari Hareketi Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteMovement(); });
-    add(QStringLiteral("Sıralama İptal"), {}, [this] { cancelSort(); });
-    add(QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid()); });
-}
-
-void MovementEntry::fill(QMenu* menu, std::initializer_list<const char*> items) const {
-    for (const char* item : items) {
-        if (!item)
-            menu->addSeparator();
-        else
-            menu->addAction(action(QString::fromUtf8(item)));
-    }
+    add(Reopen, QStringLiteral("F5 Değiştir"), Qt::Key_F5, [this] { reopenRow(); });
+    add(AddMovement, QStringLiteral("Cari Hareket Ekle"), Qt::Key_Insert, [this] { addMovement(); });
+    add(DeleteMovement, QStringLiteral("Cari Hareketi Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        [this] { deleteMovement(); });
+    add(CancelSort, QStringLiteral("Sıralama İptal"), {}, [this] { cancelSort(); });
+    add(ChooseColumns, QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid()); });
 }
 
 // A large button that runs a command under the command's caption.
-void MovementEntry::addButton(const char* caption, QStyle::StandardPixmap icon) {
-    QAction* command = action(QString::fromUtf8(caption));
-    ui::addLargeButton(toolbar_, command, command->text(), icon);
+void MovementEntry::addButton(int id, QStyle::StandardPixmap icon) {
+    QAction* a = command(id);
+    ui::addLargeButton(toolbar_, a, a->text(), icon);
 }
 
 // The large buttons both screens start their toolbar with.
 void MovementEntry::addSharedButtons() {
-    addButton("F2 Kaydet", QStyle::SP_DialogSaveButton);
-    addButton("F3 Vazgeç", QStyle::SP_DialogCancelButton);
+    addButton(Save, QStyle::SP_DialogSaveButton);
+    addButton(Cancel, QStyle::SP_DialogCancelButton);
     toolbar_->addSeparator();
-    addButton("F5 Değiştir", QStyle::SP_FileDialogDetailedView);
+    addButton(Reopen, QStyle::SP_FileDialogDetailedView);
     toolbar_->addSeparator();
-    addButton("Cari Hareket Ekle", QStyle::SP_FileDialogNewFolder);
-    addButton("Cari Hareketi Sil", QStyle::SP_TrashIcon);
+    addButton(AddMovement, QStyle::SP_FileDialogNewFolder);
+    addButton(DeleteMovement, QStyle::SP_TrashIcon);
     toolbar_->addSeparator();
 }
 

@@ -24,6 +24,9 @@ namespace ortelan::movements {
 class MovementEntry : public ui::EntryScreen {
     Q_OBJECT
 public:
+    enum Command { Reopen = kOwnCommands, AddMovement, DeleteMovement, CancelSort, ChooseColumns, kEntryCommands };
+    static constexpr int S = kSeparator;
+
     ~MovementEntry() override;
 
     ui::PropertyGrid* totals() const { return totals_; }
@@ -55,9 +58,7 @@ protected:
     // the user types in all but the computed ones.
     void buildGrid(std::vector<ui::GridColumn> columns);
     void addSharedCommands();
-    // Items by caption, a null for a separator.
-    void fill(QMenu* menu, std::initializer_list<const char*> items) const;
-    void addButton(const char* caption, QStyle::StandardPixmap icon);
+    void addButton(int id, QStyle::StandardPixmap icon);
     void addSharedButtons();
     QWidget* accountBlocks(QWidget* parent);
     static constexpr int kHeaderHeight = 90;  // the account's blocks

@@ -9,6 +9,9 @@ namespace ortelan::movements {
 class TFrm_Hizli_Cari_Hareket : public MovementEntry {
     Q_OBJECT
 public:
+    // The listings run from the newest 10 rows to every row.
+    enum Command { DefineAccount = kEntryCommands, FirstListing, AllRows = FirstListing + 5 };
+
     // "Cari Tanımla" defines an account through the navigator, when it offers that.
     TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context, QWidget* parent = nullptr);
 

@@ -73,14 +73,11 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(data::Frm_DataModule& dm, QWidget* parent)
     setFixedSize(445, 411);
 
     auto* toolbar = new QToolBar(this);
-    auto add = [&](const QString& caption, const QKeySequence& key, std::function<void()> run) {
-        toolbar->addAction(ui::addCommand(this, actions_, caption, key, std::move(run)));
-    };
-    toolbar->addAction(ui::addCommand(this, actions_, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); },
-                                      ui::Before::CommitEdits));
-    add(QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { reject(); });
+    toolbar->addAction(commands_.add(this, Command::Save, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); },
+                                     ui::Before::CommitEdits));
+    toolbar->addAction(commands_.add(this, Command::Cancel, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { reject(); }));
     toolbar->addSeparator();
-    add(QStringLiteral("Taksitlendir"), {}, [this] { makePlan(); });
+    toolbar->addAction(commands_.add(this, Command::MakePlan, QStringLiteral("Taksitlendir"), {}, [this] { makePlan(); }));
 
     parameters_ = new ui::PropertyGrid(parameterRows(), this);
     parameters_->setEditable(true);

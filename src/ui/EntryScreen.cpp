@@ -4,6 +4,7 @@
 #include "db/Transaction.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 
 namespace ortelan::ui {
 
@@ -20,14 +21,25 @@ EntryScreen::EntryScreen(const ScreenContext& context, Data data, QWidget* paren
 
 EntryScreen::~EntryScreen() = default;
 
-QAction* EntryScreen::add(const QString& caption, const QKeySequence& key, std::function<void()> run,
+QAction* EntryScreen::add(int id, const QString& caption, const QKeySequence& key, std::function<void()> run,
                           Before before) {
-    return addCommand(this, actions_, caption, key, std::move(run), before);
+    QAction* a = addCommand(this, caption, key, std::move(run), before);
+    commands_.insert(id, a);
+    return a;
+}
+
+void EntryScreen::fill(QMenu* menu, std::initializer_list<int> ids) const {
+    for (int id : ids) {
+        if (id == kSeparator)
+            menu->addSeparator();
+        else
+            menu->addAction(command(id));
+    }
 }
 
 void EntryScreen::addSaveAndCancel() {
-    add(QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); }, Before::CommitEdits);
-    add(QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { cancel(); });
+    add(Save, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); }, Before::CommitEdits);
+    add(Cancel, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { cancel(); });
     swallowKey(this, Qt::Key_Escape);
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 
 class QMenuBar;
 class QToolBar;
@@ -68,9 +69,26 @@ enum class Before { Nothing, CommitEdits };
 // view (ScreenKeys).
 QAction* addCommand(QWidget* screen, const QString& caption, const QKeySequence& key, std::function<void()> run,
                     Before before = Before::Nothing);
-// The same, also kept in `commands` by caption.
-QAction* addCommand(QWidget* screen, QHash<QString, QAction*>& commands, const QString& caption,
-                    const QKeySequence& key, std::function<void()> run, Before before = Before::Nothing);
+// The commands of a screen by their id (an enum of the screen): code, menus and tests find a
+// command whatever its caption says.
+template <typename Id>
+class Commands {
+public:
+    QAction* add(QWidget* screen, Id id, const QString& caption, const QKeySequence& key, std::function<void()> run,
+                 Before before = Before::Nothing) {
+        QAction* a = addCommand(screen, caption, key, std::move(run), before);
+        actions_.insert(int(id), a);
+        return a;
+    }
+    QAction* operator[](Id id) const { return actions_.value(int(id)); }
+
+private:
+    QHash<int, QAction*> actions_;
+};
+
+// Fills `menu` with commands in order; a null entry is a separator.
+void addCommands(QMenu* menu, std::initializer_list<QAction*> commands);
+
 // A key of the window that does nothing (Esc where only F2 and F3 may close it).
 void swallowKey(QWidget* screen, const QKeySequence& key);
 

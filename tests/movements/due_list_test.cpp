@@ -111,7 +111,7 @@ QStringList texts(const QMenu* menu) {
 void onLedger(std::function<void(TFrm_Cari_Hareket&)> step) {
     test::onModal<TFrm_Cari_Hareket>([step](TFrm_Cari_Hareket& ledger) {
         step(ledger);
-        ledger.action(QStringLiteral("F3 Vazgeç"))->trigger();
+        ledger.command(movements::MovementEntry::Cancel)->trigger();
     });
 }
 
@@ -217,7 +217,7 @@ TEST_F(DueListTest, ThisWeeksPreviewPrintsOnlyThisWeeksRows) {
     auto screen = open();
     screen->preset("Vade Tarihi : Bu hafta içinde")->trigger();
     test::snapshot(screen.get(), "vade_listesi");
-    screen->action("Çıktı Ön İzleme")->trigger();
+    screen->command(movements::TFrm_VadeListesi::Command::Preview)->trigger();
     ASSERT_EQ(previews.size(), 1);
     EXPECT_EQ(engine.templateFile(), program.filePath("Rapor/Vade_Listesi.fr3"));
     EXPECT_EQ(engine.Fr_Rapor.source(), &dm.Tbl_Vade_Listesi);
@@ -234,7 +234,7 @@ TEST_F(DueListTest, PrintingSendsTheShownRowsToThePrintDialog) {
     screen->preset("Vade Tarihi : Bir sonraki hafta")->trigger();
     bool asked = false;
     test::onModal<QPrintDialog>([&](QPrintDialog&) { asked = true; });
-    screen->action("Yazıcıya Gönder")->trigger();
+    screen->command(movements::TFrm_VadeListesi::Command::Print)->trigger();
     EXPECT_TRUE(asked);
     EXPECT_TRUE(previews.isEmpty());
     expectPrintedOnly(test::reportTexts(engine.prepared()), ui::Period::NextWeek);
@@ -244,18 +244,18 @@ TEST_F(DueListTest, AnEmptyListWarnsOnTheLedgerAndInformsOnPrinting) {
     auto screen = open();
     ASSERT_TRUE(dm.Tbl_Vade_Listesi.isEmpty());
     const struct {
-        const char* command;
+        TFrm_VadeListesi::Command command;
         const char* caption;
         ui::MessageIcon icon;
     } cases[] = {
-        {"F9 Cari Harekete Git", "Uyarı", ui::MessageIcon::Warning},
-        {"Çıktı Ön İzleme", "Bilgi", ui::MessageIcon::Information},
-        {"Yazıcıya Gönder", "Bilgi", ui::MessageIcon::Information},
+        {TFrm_VadeListesi::Command::Ledger, "Uyarı", ui::MessageIcon::Warning},
+        {TFrm_VadeListesi::Command::Preview, "Bilgi", ui::MessageIcon::Information},
+        {TFrm_VadeListesi::Command::Print, "Bilgi", ui::MessageIcon::Information},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(screen->command(c.command)->text().toStdString());
         messages.shown.clear();
-        screen->action(QString::fromUtf8(c.command))->trigger();
+        screen->command(c.command)->trigger();
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.lastText(), "Kayıt bulunamadı !");
         EXPECT_EQ(messages.shown.last().caption, QString::fromUtf8(c.caption));
@@ -286,8 +286,8 @@ TEST_F(DueListTest, BackFromTheLedgerKeepsTheFilterAndTheRowNumber) {
          [&](TFrm_Cari_Hareket&) { sql({"DELETE FROM CARI_HAREKET WHERE CARI_KART_ID = 1"}); }},
         {"the ledger adds a movement of today and saves it", 1,
          [&](TFrm_Cari_Hareket& ledger) {
-             ledger.action("Cari Hareket Ekle")->trigger();
-             ledger.action("F2 Kaydet")->trigger();
+             ledger.command(movements::MovementEntry::AddMovement)->trigger();
+             ledger.command(movements::MovementEntry::Save)->trigger();
          }},
         {"so few remain that the list stands on its last row", 4,
          [&](TFrm_Cari_Hareket&) { sql({"DELETE FROM CARI_HAREKET WHERE CARI_KART_ID = 2"}); }},
@@ -307,7 +307,7 @@ TEST_F(DueListTest, BackFromTheLedgerKeepsTheFilterAndTheRowNumber) {
             EXPECT_EQ(dm.Tbl_Cari_Hareket_Cari.value("ID"), account);
             c.meanwhile(ledger);
         });
-        screen->action("F9 Cari Harekete Git")->trigger();
+        screen->command(movements::TFrm_VadeListesi::Command::Ledger)->trigger();
         EXPECT_TRUE(opened);
         db::Transaction tr(other.get());
         const int today = test::scalar(tr, "SELECT COUNT(*) FROM CARI_HAREKET WHERE TARIH = CURRENT_DATE").toInt();
@@ -337,7 +337,7 @@ TEST_F(DueListTest, ClosingLeavesTheSharedDatasetUnfilteredAndInItsOrder) {
     screen.reset();
     screen = open();
     screen->preset("Vade Tarihi : Bu ay içinde")->trigger();
-    screen->action("Geri Dön")->trigger();
+    screen->command(movements::TFrm_VadeListesi::Command::Back)->trigger();
     EXPECT_FALSE(screen->isVisible());
     EXPECT_FALSE(dm.Tbl_Vade_Listesi.isFiltered());
 }
@@ -363,7 +363,7 @@ TEST_F(DueListTest, MenusToolbarAndPopupAsTheUserFindsThem) {
     EXPECT_EQ(buttons, QStringList({"Vade Tarihi : Dün", "Vade Tarihi : Bu gün", "Vade Tarihi : Yarın",
                                     "Vade Tarihi : Bu hafta", "Vade Tarihi : Bu ay", "Çıktı Ön İzleme",
                                     "Cari Harekete Git", "Esc Geri Dön"}));
-    EXPECT_FALSE(screen->action("Çıktı Tasarla")->isEnabled()) << "the designer comes later";
+    EXPECT_FALSE(screen->command(movements::TFrm_VadeListesi::Command::Design)->isEnabled()) << "the designer comes later";
 
     // A large button is its preset.
     screen->toolbar()->actions()[3]->trigger();  // "Vade Tarihi : Bu hafta"
@@ -428,7 +428,7 @@ TEST_F(DueListTest, TypedAmountsAgreeToTheCentInTheDatabaseTheFootersAndThePrint
     ASSERT_EQ(dm.Tbl_Vade_Listesi.rowCount(), 1);
     onLedger([&](TFrm_Cari_Hareket& ledger) {
         for (const auto& a : amounts) {
-            ledger.action("Cari Hareket Ekle")->trigger();
+            ledger.command(movements::MovementEntry::AddMovement)->trigger();
             test::typeIntoCell(*ledger.grid(), "BORC_ALACAK", a.flag);
             test::typeIntoCell(*ledger.grid(), "TUTAR", a.typed);
         }
@@ -443,9 +443,9 @@ TEST_F(DueListTest, TypedAmountsAgreeToTheCentInTheDatabaseTheFootersAndThePrint
                     EXPECT_LT(line->fontMetrics().horizontalAdvance(line->text()) + 8, line->width()) << qPrintable(line->text());
         }
         test::snapshot(&ledger, "cari_hareket_tutarlar");
-        ledger.action("F2 Kaydet")->trigger();
+        ledger.command(movements::MovementEntry::Save)->trigger();
     });
-    screen->action("F9 Cari Harekete Git")->trigger();
+    screen->command(movements::TFrm_VadeListesi::Command::Ledger)->trigger();
 
     db::Transaction tr(other.get());
     db::Query stored(&tr);
@@ -464,7 +464,7 @@ TEST_F(DueListTest, TypedAmountsAgreeToTheCentInTheDatabaseTheFootersAndThePrint
     EXPECT_EQ(footer(*screen, "BORC_TUTAR"), debit);
     EXPECT_EQ(footer(*screen, "ALACAK_TUTAR"), credit);
     test::snapshot(screen.get(), "vade_listesi_tutarlar");
-    screen->action("Çıktı Ön İzleme")->trigger();
+    screen->command(movements::TFrm_VadeListesi::Command::Preview)->trigger();
     ASSERT_EQ(previews.size(), 1);
     const QStringList printed = test::reportTexts(previews.first());
     for (const auto& a : amounts) EXPECT_TRUE(printed.contains(a.shown)) << a.shown;
