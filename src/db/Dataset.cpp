@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QHash>
 
 #include <algorithm>
@@ -80,7 +81,7 @@ void Dataset::prepareStatements() {
     Query select(transaction_);
     select.setSql(selectSql_);
     select.prepare();
-    if (!isReadOnly() || !refreshSqlOverride_.isEmpty()) refreshQuery().prepare();
+    if (canRereadRows()) refreshQuery().prepare();
     if (isReadOnly()) return;
     const QStringList& updated = modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
     for (const QString& sql : {insertSql(modify_.table, modify_.columns), updateSql(modify_.table, updated, modify_.key),
@@ -115,7 +116,7 @@ void Dataset::resolveRowRule() { rowRuleIndex_ = rowEditable_ ? fields_.indexOf(
 bool Dataset::isRowEditable(int row) const {
     if (row < 0 || row >= rowCount()) return false;
     if (!rowEditable_ || rowRuleIndex_ < 0) return true;
-    return rowEditable_(rows_[size_t(storageIndex(row))].row.value(fields_, rowRuleIndex_));
+    return rowEditable_(stored(storageIndex(row)).value(fields_, rowRuleIndex_));
 }
 
 // ---- reading ---------------------------------------------------------------------------
@@ -126,7 +127,7 @@ void Dataset::open() {
     readAll();
 }
 
-std::vector<Dataset::Held> Dataset::fetch(Fields& fields) {
+Dataset::Index Dataset::fetch(Fields& fields, RowArena& arena) {
     if (!select_) select_ = std::make_unique<Query>(transaction_);
     select_->setSql(selectSql_);
     select_->prepare();
@@ -135,31 +136,61 @@ std::vector<Dataset::Held> Dataset::fetch(Fields& fields) {
             throw DbError(QStringLiteral("%1: :%2 parametresine değer verilmedi.").arg(name_, p));
         select_->setParam(p, params_.value(p));
     }
+    select_->setDeferredBlobs(memosOnDemand_ && canRereadRows() && select_->fields().indexOf(modify_.key) >= 0);
     select_->execute();
-    std::vector<Held> rows;
-    while (select_->next()) rows.push_back({select_->row(), 0});
+    Index rows;
+    rows.reserve(rows_.size());  // a re-read usually brings as many rows as the last one
+    while (select_->next()) rows.push_back({select_->packInto(arena), 0});
     fields = select_->fields();
     return rows;
 }
 
+// The rows are packed into the blocks the read before the last one used, so a re-read
+// touches no new memory; the blocks of the rows it replaces wait for the next one.
 void Dataset::readAll() {
     Fields fields;
-    std::vector<Held> rows = fetch(fields);  // nothing held changes if this throws
-    if (rowEditable_ && fields.indexOf(rowRuleColumn_) < 0)
-        throw DbError(QStringLiteral("%1: satır kuralının sütunu yok: %2").arg(name_, rowRuleColumn_));
+    RowArena arena = std::move(spareArena_);
+    arena.reset();
+    Index rows;
+    try {
+        rows = fetch(fields, arena);  // nothing held changes if this throws
+        if (rowEditable_ && fields.indexOf(rowRuleColumn_) < 0)
+            throw DbError(QStringLiteral("%1: satır kuralının sütunu yok: %2").arg(name_, rowRuleColumn_));
+    } catch (...) {
+        spareArena_ = std::move(arena);
+        throw;
+    }
     if (isOpen() && fields_.sameShape(fields))
-        merge(std::move(rows));
+        merge(std::move(rows), std::move(arena));
     else
-        replaceAll(std::move(rows), fields);
+        replaceAll(std::move(rows), fields, std::move(arena));
     emit reread();
 }
 
-void Dataset::replaceAll(std::vector<Held> rows, const Fields& fields) {
+void Dataset::keepSpare(RowArena old) {
+    // A result much smaller than the last one gives the memory back.
+    spareArena_ = old.capacity() > 2 * arena_.capacity() ? RowArena() : std::move(old);
+}
+
+PackedRow Dataset::stored(int storage) const { return PackedRow::view(layout_, rows_[size_t(storage)].data); }
+
+// Rows changed here (an edit, a re-read of one row) go after the others in the current
+// blocks; the next full read leaves their old bytes behind.
+void Dataset::store(int storage, const PackedRow& row) {
+    if (row.layout() != layout_)
+        throw DbError(QStringLiteral("%1: yeniden okunan satırın sütunları seçimdekilerden farklı.").arg(name_));
+    rows_[size_t(storage)].data = arena_.add(row);
+}
+
+void Dataset::replaceAll(Index rows, const Fields& fields, RowArena arena) {
     emit aboutToReset();
     changing_ = true;
     fields_ = fields;
+    layout_ = RowLayout::of(fields_);
     resolveRowRule();
     rows_ = std::move(rows);
+    std::swap(arena_, arena);
+    keepSpare(std::move(arena));
     for (Held& h : rows_) h.id = nextId_++;
     bool filterDropped = false;
     try {
@@ -181,51 +212,60 @@ void Dataset::replaceAll(std::vector<Held> rows, const Fields& fields) {
 
 // Rows keep their identity by key (by their whole content when there is no key column),
 // so views see exactly which rows changed, came or went, and keep their current cell.
-void Dataset::merge(std::vector<Held> fresh) {
+void Dataset::merge(Index fresh, RowArena arena) {
     const int keyColumn = fields_.indexOf(modify_.key);
-    auto identity = [&](const PackedRow& r) {
-        return keyColumn >= 0 ? r.raw(keyColumn).toByteArray() : r.bytes();
+    auto identity = [&](const char* data) {
+        const PackedRow r = PackedRow::view(layout_, data);
+        return keyColumn >= 0 ? r.raw(keyColumn) : r.bytes();
     };
-    QHash<QByteArray, int> firstFresh;
+    QHash<QByteArrayView, int> firstFresh;
+    firstFresh.reserve(qsizetype(fresh.size()));
     std::vector<int> nextSame(fresh.size(), -1);
     for (int j = int(fresh.size()) - 1; j >= 0; --j) {
-        int& head = firstFresh[identity(fresh[size_t(j)].row)];
+        int& head = firstFresh[identity(fresh[size_t(j)].data)];
         nextSame[size_t(j)] = head - 1;  // heads are stored one up, so 0 means none yet
         head = j + 1;
     }
     std::vector<int> newIndexOfOld(rows_.size(), -1);
     std::vector<int> changed;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const auto it = firstFresh.find(identity(rows_[i].row));
+        const auto it = firstFresh.find(identity(rows_[i].data));
         if (it == firstFresh.end() || *it == 0) continue;
         const int j = *it - 1;
         *it = nextSame[size_t(j)] + 1;
         newIndexOfOld[i] = j;
         fresh[size_t(j)].id = rows_[i].id;
-        if (fresh[size_t(j)].row.bytes() != rows_[i].row.bytes()) changed.push_back(j);
+        if (stored(int(i)).bytes() != PackedRow::view(layout_, fresh[size_t(j)].data).bytes()) changed.push_back(j);
     }
     const int kept = int(fresh.size());
     for (Held& h : fresh)
         if (h.id == 0) h.id = nextId_++;
-    // Rows that went stay at the end until the views have been told.
+    // Rows that went stay at the end until the views have been told; their bytes stay
+    // in the old blocks until then.
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (newIndexOfOld[i] >= 0) continue;
         newIndexOfOld[i] = int(fresh.size());
-        fresh.push_back(std::move(rows_[i]));
+        fresh.push_back(rows_[i]);
     }
     for (int& v : visible_) v = newIndexOfOld[size_t(v)];
     rows_ = std::move(fresh);
+    std::swap(arena_, arena);
     showRows(computeVisible(kept), changed);
     rows_.resize(size_t(kept));
+    keepSpare(std::move(arena));
     notifyDetails();
 }
 
 std::vector<int> Dataset::computeVisible(int storageRows) const {
+    std::vector<int> read;
+    compiledFilter_.addColumns(read);
+    for (const SortColumn& k : sortColumns()) read.push_back(k.column);
+    readMemosOf(read);
     std::vector<int> out;
     out.reserve(size_t(storageRows));
     for (int i = 0; i < storageRows; ++i)
-        if (compiledFilter_.matches(fields_, rows_[size_t(i)].row)) out.push_back(i);
-    sortRows(out, sortColumns(), [this](int r, int c) { return rows_[size_t(r)].row.value(fields_, c); });
+        if (compiledFilter_.matches(fields_, stored(i))) out.push_back(i);
+    sortRows(out, sortColumns(), [this](int r, int c) { return stored(r).value(fields_, c); });
     return out;
 }
 
@@ -315,6 +355,8 @@ void Dataset::close() {
     emit aboutToReset();
     rows_.clear();
     visible_.clear();
+    arena_.clear();
+    spareArena_.clear();
     current_ = -1;
     setState(DatasetState::Inactive);
     emit reset();
@@ -357,13 +399,13 @@ void Dataset::runLater(const std::function<void()>& work) {
 
 void Dataset::refreshRow() {
     if (!isOpen() || current_ < 0) return;
-    if (isReadOnly() && refreshSqlOverride_.isEmpty()) {
+    if (!canRereadRows()) {
         refresh();  // no table to find the row in: read them all
         return;
     }
     checkBrowse();
     const int storage = storageIndex(current_);
-    if (!rereadRow(storage, keyValue(rows_[size_t(storage)].row))) return;
+    if (!rereadRow(storage, keyValue(stored(storage)))) return;
     if (afterRowRefresh_) afterRowRefresh_(*this);
     notifyDetails();
 }
@@ -378,6 +420,49 @@ Query& Dataset::refreshQuery() {
     return *refresh_;
 }
 
+bool Dataset::canRereadRows() const { return !isReadOnly() || !refreshSqlOverride_.isEmpty(); }
+
+// The memos of a row that were left unread: the row is read again by its key and only its
+// memos are taken, so nothing else changes under a view that is painting it. Logically
+// const: the values were there all along. A memo that cannot be read stays unread (and
+// shows nothing) until it is asked for again.
+void Dataset::readMemos(int storage) const {
+    auto& self = const_cast<Dataset&>(*this);
+    PackedRow row = stored(storage);
+    try {
+        Query& q = self.refreshQuery();
+        q.prepare();
+        const QVariant key = keyValue(row);
+        for (const QString& p : q.paramNames())
+            q.setParam(p, p == QStringLiteral("OLD_") + modify_.key.toUpper() ? key : params_.value(p));
+        q.execute();
+        const PackedRow fresh = q.next() ? q.row().owned() : PackedRow();
+        q.close();
+        const bool edited = isEditing() && storage == storageIndex(current_);
+        for (int c = 0; c < fields_.size(); ++c) {
+            if (!row.isDeferred(c)) continue;
+            const QVariant note = fresh.value(fields_, c);
+            row = row.with(fields_, c, note);
+            // What the edit started from had it too: the note is no change of the user's.
+            if (edited && backup_.isDeferred(c)) self.backup_ = backup_.with(fields_, c, note);
+        }
+        self.store(storage, row);
+    } catch (const DbError& e) {
+        qWarning().noquote() << name_ << e.message();
+    }
+}
+
+void Dataset::readMemosOf(const std::vector<int>& columns) const {
+    std::vector<int> memos;
+    for (int c : columns)
+        if (fields_[c].type == FieldType::Memo) memos.push_back(c);
+    if (memos.empty()) return;
+    for (int storage = 0; storage < int(rows_.size()); ++storage) {
+        const PackedRow row = stored(storage);
+        if (std::any_of(memos.begin(), memos.end(), [&](int c) { return row.isDeferred(c); })) readMemos(storage);
+    }
+}
+
 bool Dataset::rereadRow(int storage, const QVariant& key) {
     Query& q = refreshQuery();
     q.prepare();
@@ -388,7 +473,7 @@ bool Dataset::rereadRow(int storage, const QVariant& key) {
         dropStorageRow(storage);
         return false;
     }
-    rows_[size_t(storage)].row = q.row();
+    store(storage, q.row());
     q.close();
     const auto it = std::find(visible_.begin(), visible_.end(), storage);
     if (it != visible_.end()) emitChanged({int(it - visible_.begin())});
@@ -554,7 +639,9 @@ QVariant Dataset::value(const QString& column) const {
 
 QVariant Dataset::value(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= fields_.size()) return {};
-    return rows_[size_t(storageIndex(row))].row.value(fields_, column);
+    const int storage = storageIndex(row);
+    if (stored(storage).isDeferred(column)) readMemos(storage);
+    return stored(storage).value(fields_, column);
 }
 
 void Dataset::setValue(const QString& column, const QVariant& value) {
@@ -565,13 +652,14 @@ void Dataset::setValue(int column, const QVariant& value) {
     requireCurrent();
     const FieldType type = fields_[column].type;
     const QVariant v = meansNoValue(value, type) ? QVariant() : value;
-    PackedRow& row = rows_[size_t(storageIndex(current_))].row;
+    const int storage = storageIndex(current_);
+    const PackedRow row = stored(storage);
     const PackedRow changed = row.with(fields_, column, v);  // throws when the value does not fit
     // An empty text cell over a NULL is no change either: tabbing through sends nothing.
     const bool emptyOverNull = row.isNull(column) && isEmptyText(v);
     if (changed.bytes() == row.bytes() || emptyOverNull) return;
     if (!isEditing()) edit();
-    row = changed;
+    store(storage, changed);
     emitChanged({current_});
 }
 
@@ -607,10 +695,10 @@ void Dataset::append() {
     if (!canInsert()) throw DbError(QStringLiteral("%1 kayıt eklemeye kapalı.").arg(name_));
     prepareToMove();
     const QVariant key = nextGeneratorValue();
-    const PackedRow row = PackedRow::empty(fields_.size()).with(fields_, fields_.require(modify_.key), key);
+    const PackedRow row = PackedRow::empty(layout_).with(fields_, fields_.require(modify_.key), key);
     const int position = rowCount();
     emit rowsAboutToBeInserted(position, position);
-    rows_.push_back({row, nextId_++});
+    rows_.push_back({arena_.add(row), nextId_++});
     visible_.push_back(int(rows_.size()) - 1);
     emit rowsInserted(position, position);
     backup_ = PackedRow();
@@ -625,7 +713,7 @@ void Dataset::edit() {
     requireCurrent();
     if (isEditing()) return;
     if (isReadOnly()) throw DbError(QStringLiteral("%1 salt okunur.").arg(name_));
-    backup_ = rows_[size_t(storageIndex(current_))].row;
+    backup_ = stored(storageIndex(current_)).owned();
     setState(DatasetState::Edit);
 }
 
@@ -681,7 +769,7 @@ bool Dataset::startedFrom(const PackedRow& stored, const std::vector<int>& colum
 // row is held or was changed elsewhere it is read again; the user's changes stay on it
 // (still being edited) only if the stored row still has what they started from.
 void Dataset::postUpdate(int storage, const QVariant& key) {
-    PackedRow& row = rows_[size_t(storage)].row;
+    const PackedRow row = stored(storage);
     const std::vector<int> changed = changedColumns(row);
     if (changed.empty()) return;
     Query& q = updateQuery(changed);
@@ -694,17 +782,19 @@ void Dataset::postUpdate(int storage, const QVariant& key) {
         if (!e.isUpdateConflict()) throw;
         held = true;
     }
-    const PackedRow mine = row;
+    const PackedRow mine = row.owned();
     if (!rereadRow(storage, key)) {
         backup_ = PackedRow();
         setState(DatasetState::Browse);
         editEnded();
         throw DbError(QStringLiteral("Bu kayıt başka bir iş istasyonunda silinmiş."));
     }
-    PackedRow& stored = rows_[size_t(storage)].row;
-    if (held && startedFrom(stored, changed)) {
-        backup_ = stored;
-        for (int c : changed) stored = stored.with(fields_, c, mine.value(fields_, c));
+    const PackedRow current = stored(storage);
+    if (held && startedFrom(current, changed)) {
+        backup_ = current.owned();
+        PackedRow again = backup_;
+        for (int c : changed) again = again.with(fields_, c, mine.value(fields_, c));
+        store(storage, again);
         emitChanged({current_});
         throw DbError(QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştiriliyor; değişikliğiniz ekranda "
                                      "duruyor, o kayıt kaydedildiğinde tekrar deneyin."));
@@ -719,7 +809,7 @@ void Dataset::postUpdate(int storage, const QVariant& key) {
 void Dataset::post() {
     if (!isEditing()) return;
     const int storage = storageIndex(current_);
-    const PackedRow& row = rows_[size_t(storage)].row;
+    const PackedRow row = stored(storage);
     const QVariant key = keyValue(row);
     if (state_ == DatasetState::Insert) {
         if (!insert_) {
@@ -748,7 +838,7 @@ void Dataset::cancel() {
         setState(DatasetState::Browse);
         dropStorageRow(storage);
     } else {
-        rows_[size_t(storage)].row = backup_;
+        store(storage, backup_);
         backup_ = PackedRow();
         setState(DatasetState::Browse);
         emitChanged({current_});
@@ -766,7 +856,7 @@ void Dataset::remove() {
     if (isReadOnly()) throw DbError(QStringLiteral("%1 salt okunur.").arg(name_));
     const int storage = storageIndex(current_);
     const bool editing = state_ == DatasetState::Edit;
-    const QVariant key = editing ? keyValue(backup_) : keyValue(rows_[size_t(storage)].row);
+    const QVariant key = editing ? keyValue(backup_) : keyValue(stored(storage));
     if (!delete_) {
         delete_ = std::make_unique<Query>(transaction_);
         delete_->setSql(deleteSql(modify_.table, modify_.key));

@@ -171,10 +171,14 @@ void Query::describeOutput() {
             f.type = fieldTypeOf(c.sqlType, c.scale);
             f.scale = c.scale < 0 ? -c.scale : 0;
             f.length = (c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING) ? int(c.length) : 0;
+            columns_.back().variable = f.type == FieldType::Text || f.type == FieldType::Memo;
             fields_.append(f);
         }
         outBuffer_ = QByteArray(int(outMeta_->getMessageLength(st)), '\0');
     });
+    layout_ = RowLayout::of(fields_);
+    row_ = PackedRow();
+    rowPacked_ = false;
 }
 
 const Fields& Query::fields() {
@@ -296,7 +300,7 @@ void Query::execute() {
         throw;
     }
     if (inMeta) inMeta->release();
-    if (!isSelect_ && !columns_.empty()) packRow();  // EXECUTE PROCEDURE, RETURNING
+    rowPacked_ = false;  // EXECUTE PROCEDURE and RETURNING have a row now
 }
 
 bool Query::next() {
@@ -313,16 +317,32 @@ bool Query::next() {
         return false;
     }
     ++rowsAffected_;
-    packRow();
+    rowPacked_ = false;
     return true;
 }
 
-void Query::packRow() {
+const PackedRow& Query::row() const {
+    if (!rowPacked_ && layout_) {
+        row_ = PackedRow::fromPieces(layout_, rowPieces());
+        rowPacked_ = true;
+    }
+    return row_;
+}
+
+const char* Query::packInto(RowArena& arena) const {
+    const std::vector<PackedRow::Piece>& pieces = rowPieces();
+    char* out = arena.allocate(PackedRow::packedSize(layout_, textBytes_));
+    PackedRow::pack(layout_, pieces, textBytes_, out);
+    return out;
+}
+
+const std::vector<PackedRow::Piece>& Query::rowPieces() const {
     const char* buf = outBuffer_.constData();
     const size_t n = columns_.size();
     pieces_.resize(n);
     scratch_.resize(n);
     blobs_.resize(n);
+    textBytes_ = 0;
     for (size_t i = 0; i < n; ++i) {
         const Column& c = columns_[i];
         PackedRow::Piece& piece = pieces_[i];
@@ -380,6 +400,11 @@ void Query::packRow() {
                 piece.size = 1;
                 break;
             case SQL_BLOB:
+                if (deferBlobs_) {
+                    piece.size = sizeof(ISC_QUAD);
+                    piece.deferred = true;
+                    break;
+                }
                 blobs_[i] = readBlob(p);
                 piece.data = blobs_[i].constData();
                 piece.size = quint32(blobs_[i].size());
@@ -387,11 +412,12 @@ void Query::packRow() {
             default:
                 piece.null = true;
         }
+        if (c.variable && !piece.null) textBytes_ += piece.size;
     }
-    row_ = PackedRow::fromPieces(pieces_);
+    return pieces_;
 }
 
-QByteArray Query::readBlob(const void* blobId) {
+QByteArray Query::readBlob(const void* blobId) const {
     IAttachment* att = transaction_->database()->handle();
     ITransaction* tr = transaction_->handle();
     return fb::call([&](ThrowStatusWrapper* st) {
