@@ -413,6 +413,34 @@ double quickEntryAllMs() {
     return total / kRounds;
 }
 
+double cpuMillis(const std::function<void()>& f) {
+    timespec a, b;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
+}
+double experimentScan() {
+    Company company;
+    db::Transaction tr(&company.database);
+    auto run = [&](const QString& sql) {
+        db::Query q(&tr); q.setSql(sql); q.prepare();
+        double best = 1e9; int n = 0;
+        for (int i = 0; i < 7; ++i) best = std::min(best, millis([&] { n = 0; q.execute(); while (q.next()) ++n; }));
+        std::fprintf(stderr, "%6.2f ms %6d rows  %s\n", best, n, qPrintable(sql));
+    };
+    run("select * from CARI_HAREKET where cari_kart_id = 2 order by tarih, id");
+    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2 order by tarih, id");
+    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2");
+    run("select id from CARI_HAREKET where cari_kart_id = 2");
+    run("select count(*) from CARI_HAREKET where cari_kart_id = 2");
+    run("select max(rdb$record_version) from CARI_HAREKET where cari_kart_id = 2");
+    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2 and rdb$record_version > 100");
+    run("select * from CARI_HAREKET where cari_kart_id = 1");
+    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 1");
+    return 0;
+}
+
 struct Figure {
     const char* name;
     std::function<double()> run;
@@ -425,6 +453,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const Figure figures[] = {
+        {"experiment", experimentScan},
         {"dataset_load_over_raw_fetch", datasetLoadOverRawFetch},
         {"dataset_memory_over_message_bytes", datasetMemoryOverMessageBytes},
         {"grid_edit_round_trip_ms", gridEditRoundTripMs},

@@ -10,6 +10,7 @@ namespace ortelan::db {
 
 namespace {
 constexpr int kMasterSettleMs = 150;
+constexpr qsizetype kCompactSlack = 1 << 20;
 constexpr int kEventBurstMs = 30;
 
 bool sameValue(const QVariant& a, const QVariant& b) {
@@ -55,6 +56,9 @@ void Dataset::setTransaction(Transaction* transaction) {
     for (auto* q : {select_.get(), refresh_.get(), insert_.get(), delete_.get()})
         if (q) q->setTransaction(transaction);
     for (auto& [columns, q] : updates_) q->setTransaction(transaction);
+    changes_.reset();
+    changesChecked_ = false;
+    since_ = -1;
 }
 
 void Dataset::setSelectSql(const QString& sql) {
@@ -75,6 +79,8 @@ void Dataset::setModify(const Modify& modify) {
     updates_.clear();
     delete_.reset();
     refresh_.reset();
+    changes_.reset();
+    changesChecked_ = false;
 }
 
 void Dataset::prepareStatements() {
@@ -148,6 +154,11 @@ Dataset::Index Dataset::fetch(Fields& fields, RowArena& arena) {
 // The rows are packed into the blocks the read before the last one used, so a re-read
 // touches no new memory; the blocks of the rows it replaces wait for the next one.
 void Dataset::readAll() {
+    // Whatever commits from here on is newer than this; a select over one table may later
+    // re-read only that.
+    const bool single = !splitTableSelect(selectSql_).table.isEmpty();
+    const qint64 since = single ? transaction_->database()->oldestActiveTransaction() : -1;
+    const quint64 undos = transaction_->undoCount();
     Fields fields;
     RowArena arena = std::move(spareArena_);
     arena.reset();
@@ -164,6 +175,8 @@ void Dataset::readAll() {
         merge(std::move(rows), std::move(arena));
     else
         replaceAll(std::move(rows), fields, std::move(arena));
+    since_ = since;
+    undosSeen_ = undos;
     emit reread();
 }
 
@@ -190,7 +203,10 @@ void Dataset::replaceAll(Index rows, const Fields& fields, RowArena arena) {
     resolveRowRule();
     rows_ = std::move(rows);
     std::swap(arena_, arena);
+    freshBytes_ = arena_.used();
     keepSpare(std::move(arena));
+    changesChecked_ = false;
+    changes_.reset();
     for (Held& h : rows_) h.id = nextId_++;
     bool filterDropped = false;
     try {
@@ -237,11 +253,19 @@ void Dataset::merge(Index fresh, RowArena arena) {
         fresh[size_t(j)].id = rows_[i].id;
         if (stored(int(i)).bytes() != PackedRow::view(layout_, fresh[size_t(j)].data).bytes()) changed.push_back(j);
     }
+    std::swap(arena_, arena);
+    freshBytes_ = arena_.used();
+    adopt(std::move(fresh), std::move(newIndexOfOld), changed);
+    keepSpare(std::move(arena));  // the bytes of the rows that went were needed until now
+}
+
+// Makes `fresh` the held rows. `newIndexOfOld` says where each held row went (-1: gone),
+// `changed` which fresh rows have new values. Rows that went stay at the end until the
+// views have been told.
+void Dataset::adopt(Index fresh, std::vector<int> newIndexOfOld, const std::vector<int>& changed) {
     const int kept = int(fresh.size());
     for (Held& h : fresh)
         if (h.id == 0) h.id = nextId_++;
-    // Rows that went stay at the end until the views have been told; their bytes stay
-    // in the old blocks until then.
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (newIndexOfOld[i] >= 0) continue;
         newIndexOfOld[i] = int(fresh.size());
@@ -249,10 +273,8 @@ void Dataset::merge(Index fresh, RowArena arena) {
     }
     for (int& v : visible_) v = newIndexOfOld[size_t(v)];
     rows_ = std::move(fresh);
-    std::swap(arena_, arena);
     showRows(computeVisible(kept), changed);
     rows_.resize(size_t(kept));
-    keepSpare(std::move(arena));
     notifyDetails();
 }
 
@@ -357,6 +379,7 @@ void Dataset::close() {
     visible_.clear();
     arena_.clear();
     spareArena_.clear();
+    since_ = -1;
     current_ = -1;
     setState(DatasetState::Inactive);
     emit reset();
@@ -368,7 +391,150 @@ void Dataset::close() {
 void Dataset::refresh() {
     if (!isOpen()) return;
     checkBrowse();
-    readAll();
+    if (mergeChanges())
+        emit reread();
+    else
+        readAll();
+}
+
+// ---- re-reading what changed -----------------------------------------------------------
+
+// For a select over one table with its key among the columns: the rows changed since a
+// transaction number, how many rows the select has, and its keys in its order.
+bool Dataset::prepareChangeQueries() {
+    if (changesChecked_) return changes_ != nullptr;
+    changesChecked_ = true;
+    const TableSelect parts = splitTableSelect(selectSql_);
+    if (parts.table.isEmpty() || fields_.indexOf(modify_.key) < 0) return false;
+    auto query = [this](const QString& sql) {
+        auto q = std::make_unique<Query>(transaction_);
+        q->setSql(sql);
+        return q;
+    };
+    const QString since = parts.alias + QStringLiteral(".RDB$RECORD_VERSION >= :CHANGED_SINCE");
+    const QString where = parts.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.where;
+    auto c = std::make_unique<ChangeQueries>();
+    c->changed = query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                           .arg(parts.list, parts.from,
+                                parts.where.isEmpty() ? since : QStringLiteral("(%1) AND %2").arg(parts.where, since)));
+    c->count = query(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(parts.from, where));
+    c->keys = query(QStringLiteral("SELECT %1.%2 FROM %3%4%5")
+                        .arg(parts.alias, modify_.key, parts.from, where,
+                             parts.order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.order));
+    // A changed row keeps its place unless a column it is ordered by changed; an order
+    // by anything but plain columns may move any changed row.
+    c->ordered = !parts.order.isEmpty();
+    for (const QString& item : parts.order.split(u',', Qt::SkipEmptyParts)) {
+        const int column = fields_.indexOf(item.trimmed().section(u' ', 0, 0).section(u'.', -1));
+        if (column < 0) c->anyChangeMoves = true;
+        c->orderColumns.push_back(column);
+    }
+    changes_ = std::move(c);
+    return true;
+}
+
+void Dataset::bindSelectParams(Query& q) {
+    q.prepare();
+    for (const QString& p : q.paramNames()) q.setParam(p, p == u"CHANGED_SINCE" ? QVariant(since_) : params_.value(p));
+}
+
+qint64 Dataset::countRows() {
+    Query& q = *changes_->count;
+    bindSelectParams(q);
+    q.execute();
+    const qint64 count = q.next() ? q.value(0).toLongLong() : -1;
+    q.close();
+    return count;
+}
+
+// A re-read of only the rows changed since the last read: a 10,000-row ledger reads the
+// one row another workstation changed, counts its rows, and reads its keys only when
+// rows went or came into an ordered select. A row committed after a read has a record
+// version at least the oldest transaction running when that read began. False when this
+// cannot be done and every row must be read: a select over more than one table, work
+// of the transaction undone since (its rows went back to older versions), or so many
+// changes that reading them all costs no more.
+bool Dataset::mergeChanges() {
+    if (since_ < 0 || transaction_->undoCount() != undosSeen_ || !prepareChangeQueries()) return false;
+    if (arena_.used() > 2 * freshBytes_ + kCompactSlack) return false;  // the old copies of rows are let go
+    const qint64 next = transaction_->database()->oldestActiveTransaction();
+    ChangeQueries& c = *changes_;
+    const qint64 count = countRows();
+    Query& q = *c.changed;
+    bindSelectParams(q);
+    q.execute();
+    if (q.layout() != layout_) {
+        q.close();
+        return false;
+    }
+    RowArena read;
+    std::vector<const char*> fresh;
+    const size_t limit = std::max<size_t>(64, rows_.size() / 2);
+    while (q.next()) {
+        if (fresh.size() == limit) {
+            q.close();
+            return false;
+        }
+        fresh.push_back(q.packInto(read));
+    }
+
+    const int keyColumn = fields_.indexOf(modify_.key);
+    auto keyOf = [&](const char* data) { return PackedRow::view(layout_, data).raw(keyColumn); };
+    QHash<QByteArrayView, int> held;
+    held.reserve(qsizetype(rows_.size()));
+    for (size_t s = 0; s < rows_.size(); ++s) held.insert(keyOf(rows_[s].data), int(s));
+    std::vector<int> changed;
+    QHash<QByteArrayView, const char*> arrived;
+    bool moved = false;
+    for (const char* data : fresh) {
+        const auto it = held.constFind(keyOf(data));
+        if (it == held.constEnd()) {
+            arrived.insert(keyOf(data), data);
+            continue;
+        }
+        const PackedRow now = PackedRow::view(layout_, data), was = stored(*it);
+        if (now.bytes() == was.bytes()) continue;
+        moved = moved || c.anyChangeMoves ||
+                std::any_of(c.orderColumns.begin(), c.orderColumns.end(),
+                            [&](int column) { return now.raw(column) != was.raw(column); });
+        changed.push_back(*it);
+        store(*it, now);  // `held` keeps pointing at the old bytes, which stay where they are
+    }
+    const bool gone = qint64(rows_.size()) + arrived.size() != count;
+    if (changed.empty() && arrived.isEmpty() && !gone) {
+        since_ = next;
+        return true;
+    }
+
+    Index result;
+    std::vector<int> newIndexOfOld(rows_.size(), -1);
+    if (gone || (c.ordered && (moved || !arrived.isEmpty()))) {
+        // The keys in the select's order place every row. A key neither held nor among the
+        // changes came after them: the next re-read brings it.
+        Query& keys = *c.keys;
+        bindSelectParams(keys);
+        keys.execute();
+        while (keys.next()) {
+            const QByteArrayView key = keys.row().raw(0);
+            if (const auto it = held.constFind(key); it != held.constEnd()) {
+                newIndexOfOld[size_t(*it)] = int(result.size());
+                result.push_back(rows_[size_t(*it)]);
+            } else if (const auto a = arrived.constFind(key); a != arrived.constEnd()) {
+                result.push_back({arena_.add(PackedRow::view(layout_, *a)), 0});
+            }
+        }
+    } else {
+        result = rows_;
+        for (size_t s = 0; s < rows_.size(); ++s) newIndexOfOld[s] = int(s);
+        for (const char* data : fresh)
+            if (arrived.contains(keyOf(data))) result.push_back({arena_.add(PackedRow::view(layout_, data)), 0});
+    }
+    std::vector<int> changedFresh;
+    for (int s : changed)
+        if (newIndexOfOld[size_t(s)] >= 0) changedFresh.push_back(newIndexOfOld[size_t(s)]);
+    adopt(std::move(result), std::move(newIndexOfOld), changedFresh);
+    since_ = next;
+    return true;
 }
 
 void Dataset::requestRefresh() {

@@ -177,6 +177,11 @@ private:
     void store(int storage, const PackedRow& row);
     void resolveRowRule();
     void merge(Index fresh, RowArena arena);
+    void adopt(Index fresh, std::vector<int> newIndexOfOld, const std::vector<int>& changed);
+    bool mergeChanges();
+    bool prepareChangeQueries();
+    void bindSelectParams(Query& q);
+    qint64 countRows();
     std::vector<int> computeVisible(int storageRows) const;
     void showRows(const std::vector<int>& target, const std::vector<int>& changedStorage);
     void emitChanged(const std::vector<int>& positions);
@@ -212,6 +217,17 @@ private:
     QString refreshSqlOverride_;
     Modify modify_;
     std::unique_ptr<Query> select_, refresh_, insert_, delete_;
+    struct ChangeQueries {
+        std::unique_ptr<Query> changed, count, keys;
+        bool ordered = false;
+        bool anyChangeMoves = false;
+        std::vector<int> orderColumns;
+    };
+    std::unique_ptr<ChangeQueries> changes_;
+    bool changesChecked_ = false;  // for the select as it is now
+    qint64 since_ = -1;            // the oldest transaction running when the rows were last read
+    quint64 undosSeen_ = 0;
+    qsizetype freshBytes_ = 0;     // what the last full read packed
     std::map<QString, std::unique_ptr<Query>> updates_;  // by the columns they write
 
     QPointer<Dataset> master_;

@@ -340,6 +340,12 @@ void RowArena::clear() {
     nextSize_ = 0;
 }
 
+qsizetype RowArena::used() const {
+    qsizetype total = 0;
+    for (const Block& b : blocks_) total += b.used;
+    return total;
+}
+
 qsizetype RowArena::capacity() const {
     qsizetype total = 0;
     for (const Block& b : blocks_) total += b.size;

@@ -133,6 +133,7 @@ public:
     void reset();
     void clear();
     qsizetype capacity() const;
+    qsizetype used() const;
 
 private:
     struct Block {
