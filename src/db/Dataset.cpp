@@ -417,6 +417,7 @@ bool Dataset::prepareChangeQueries() {
     c->changed = query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                            .arg(parts.list, parts.from,
                                 parts.where.isEmpty() ? since : QStringLiteral("(%1) AND %2").arg(parts.where, since)));
+    c->changed->setDeferredBlobs(memosOnDemand_ && canRereadRows());
     c->count = query(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(parts.from, where));
     c->keys = query(QStringLiteral("SELECT %1.%2 FROM %3%4%5")
                         .arg(parts.alias, modify_.key, parts.from, where,
@@ -596,13 +597,9 @@ void Dataset::readMemos(int storage) const {
     auto& self = const_cast<Dataset&>(*this);
     PackedRow row = stored(storage);
     try {
+        const bool found = self.fetchRow(keyValue(row));
         Query& q = self.refreshQuery();
-        q.prepare();
-        const QVariant key = keyValue(row);
-        for (const QString& p : q.paramNames())
-            q.setParam(p, p == QStringLiteral("OLD_") + modify_.key.toUpper() ? key : params_.value(p));
-        q.execute();
-        const PackedRow fresh = q.next() ? q.row().owned() : PackedRow();
+        const PackedRow fresh = found ? q.row().owned() : PackedRow();
         q.close();
         const bool edited = isEditing() && storage == storageIndex(current_);
         for (int c = 0; c < fields_.size(); ++c) {
@@ -629,13 +626,19 @@ void Dataset::readMemosOf(const std::vector<int>& columns) const {
     }
 }
 
-bool Dataset::rereadRow(int storage, const QVariant& key) {
+// Runs the one-row statement for `key`; true when it stands on the row.
+bool Dataset::fetchRow(const QVariant& key) {
     Query& q = refreshQuery();
     q.prepare();
     for (const QString& p : q.paramNames())
         q.setParam(p, p == QStringLiteral("OLD_") + modify_.key.toUpper() ? key : params_.value(p));
     q.execute();
-    if (!q.next()) {
+    return q.next();
+}
+
+bool Dataset::rereadRow(int storage, const QVariant& key) {
+    Query& q = refreshQuery();
+    if (!fetchRow(key)) {
         dropStorageRow(storage);
         return false;
     }

@@ -198,6 +198,7 @@ private:
     void postUpdate(int storage, const QVariant& key);
     bool startedFrom(const PackedRow& stored, const std::vector<int>& columns) const;
     Query& refreshQuery();
+    bool fetchRow(const QVariant& key);
     bool rereadRow(int storage, const QVariant& key);  // false: the row is gone
     bool canRereadRows() const;
     void readMemos(int storage) const;
