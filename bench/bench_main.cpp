@@ -42,11 +42,13 @@ constexpr int kLargeRows = 100000;
 constexpr int kLedgerAccount = 2;   // 10,000 movements
 constexpr int kAccounts = 1000;
 
-// The company of large_company.sql, built once per run; every figure works on its own
-// copy of the file.
+// The company of large_company.sql, built once per run (or the one ORTELAN_BENCH_COMPANY
+// names, made by make_large_company.sh); every figure works on its own copy of the file.
 QString largeCompanyFile() {
     static QTemporaryDir dir;
     static const QString path = [] {
+        const QString given = qEnvironmentVariable("ORTELAN_BENCH_COMPANY");
+        if (!given.isEmpty()) return given;
         const QString file = dir.path() + QStringLiteral("/BUYUK.FDB");
         data::setup::createCompanyTemplate(file, QStringLiteral("x"));
         db::Database database;

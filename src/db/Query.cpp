@@ -147,6 +147,11 @@ void Query::prepare() {
     describeOutput();
 }
 
+QString Query::plan() {
+    prepare();
+    return fb::call([&](ThrowStatusWrapper* st) { return QString::fromLatin1(statement_->getPlan(st, false)).trimmed(); });
+}
+
 void Query::describeOutput() {
     fields_ = Fields();
     columns_.clear();

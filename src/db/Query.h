@@ -45,6 +45,8 @@ public:
     void clearParams();
 
     void prepare();
+    // How the engine finds the rows, as isql shows it ("PLAN (T INDEX (IX))").
+    QString plan();
     void execute();
     bool next();
     void close();
