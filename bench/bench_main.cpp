@@ -443,6 +443,34 @@ double experimentScan() {
     return 0;
 }
 
+double experimentLoad() {
+    Company company;
+    const QString lit = QStringLiteral("select * from CARI_HAREKET where cari_kart_id=1");
+    const QString par = QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id");
+    double raw = 1e9, next = 1e9, pack = 1e9, ds = 1e9, dm1 = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        raw = std::min(raw, millis([&] { rawFetch(company.database, lit); }));
+        db::Transaction tr(&company.database);
+        db::Query q(&tr);
+        q.setSql(par);
+        q.setParam("id", 1);
+        q.setDeferredBlobs(true);
+        next = std::min(next, millis([&] { q.execute(); while (q.next()) {} }));
+        db::RowArena arena;
+        pack = std::min(pack, millis([&] { q.execute(); while (q.next()) q.packInto(arena); }));
+        db::Dataset d("x", &tr);
+        d.setSelectSql(par); d.setParam("id", 1); d.setMemosOnDemand(true);
+        d.setModify({"CARI_HAREKET", {"ID"}, {}, "ID", {}});
+        ds = std::min(ds, millis([&] { d.open(); }));
+        data::Frm_DataModule dm;
+        dm.connectTo(company.database.path(), QStringLiteral("x"));
+        selectAccount(dm, 1);
+        dm1 = std::min(dm1, millis([&] { dm.Tbl_Cari_Hareket.open(); }));
+    }
+    std::fprintf(stderr, "raw %.1f next %.1f pack %.1f dataset %.1f dm %.1f\n", raw, next, pack, ds, dm1);
+    return 0;
+}
+
 struct Figure {
     const char* name;
     std::function<double()> run;
@@ -456,6 +484,7 @@ int main(int argc, char** argv) {
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const Figure figures[] = {
         {"experiment", experimentScan},
+        {"experiment", experimentLoad},
         {"dataset_load_over_raw_fetch", datasetLoadOverRawFetch},
         {"dataset_memory_over_message_bytes", datasetMemoryOverMessageBytes},
         {"grid_edit_round_trip_ms", gridEditRoundTripMs},

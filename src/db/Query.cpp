@@ -155,6 +155,8 @@ QString Query::plan() {
 void Query::describeOutput() {
     fields_ = Fields();
     columns_.clear();
+    maxTextBytes_ = 0;
+    hasBlobs_ = false;
     fb::call([&](ThrowStatusWrapper* st) {
         outMeta_ = statement_->getOutputMetadata(st);
         const unsigned count = outMeta_->getCount(st);
@@ -165,6 +167,7 @@ void Query::describeOutput() {
             c.length = outMeta_->getLength(st, i);
             c.offset = outMeta_->getOffset(st, i);
             c.nullOffset = outMeta_->getNullOffset(st, i);
+            c.divisor = std::pow(10.0, -c.scale);
             columns_.push_back(c);
 
             Field f;
@@ -177,6 +180,11 @@ void Query::describeOutput() {
             f.scale = c.scale < 0 ? -c.scale : 0;
             f.length = (c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING) ? int(c.length) : 0;
             columns_.back().variable = f.type == FieldType::Text || f.type == FieldType::Memo;
+            if (c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING) maxTextBytes_ += c.length;
+            if (c.sqlType == SQL_BLOB) {
+                maxTextBytes_ += sizeof(ISC_QUAD);
+                hasBlobs_ = true;
+            }
             fields_.append(f);
         }
         outBuffer_ = QByteArray(int(outMeta_->getMessageLength(st)), '\0');
@@ -334,10 +342,82 @@ const PackedRow& Query::row() const {
     return row_;
 }
 
+quint32 Query::Column::writeFixed(const char* p, char* to) const {
+    switch (sqlType) {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
+            const qint64 v = sqlType == SQL_SHORT ? load<qint16>(p) : sqlType == SQL_LONG ? load<qint32>(p) : load<qint64>(p);
+            if (scale < 0) {
+                store<double>(to, double(v) / divisor);
+                return 8;
+            }
+            if (sqlType == SQL_INT64) {
+                store<qint64>(to, v);
+                return 8;
+            }
+            store<qint32>(to, qint32(v));
+            return 4;
+        }
+        case SQL_FLOAT:
+            store<double>(to, load<float>(p));
+            return 8;
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME:
+            std::memcpy(to, p, 4);
+            return 4;
+        case SQL_BOOLEAN:
+            *to = *p;
+            return 1;
+        default:  // DOUBLE, D_FLOAT, TIMESTAMP
+            std::memcpy(to, p, 8);
+            return 8;
+    }
+}
+
+// The hot path of every read: one pass from the fetch buffer into the arena, unless a
+// memo must be read now or the texts may pass 16-bit ends.
 const char* Query::packInto(RowArena& arena) const {
-    const std::vector<PackedRow::Piece>& pieces = rowPieces();
-    char* out = arena.allocate(PackedRow::packedSize(layout_, textBytes_));
-    PackedRow::pack(layout_, pieces, textBytes_, out);
+    if ((hasBlobs_ && !deferBlobs_) || maxTextBytes_ > 0xFFFF) {
+        const std::vector<PackedRow::Piece>& pieces = rowPieces();
+        char* out = arena.allocate(PackedRow::packedSize(layout_, textBytes_));
+        PackedRow::pack(layout_, pieces, textBytes_, out);
+        return out;
+    }
+    const qsizetype most = RowWriter::maxSize(layout_, maxTextBytes_);
+    char* out = arena.allocate(most);
+    RowWriter row(layout_, out);
+    const char* buf = outBuffer_.constData();
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        const int column = int(i);
+        if (load<short>(buf + c.nullOffset) == -1) {
+            row.null(column);
+            continue;
+        }
+        const char* p = buf + c.offset;
+        switch (c.sqlType) {
+            case SQL_VARYING:
+                row.text(column, p + 2, load<unsigned short>(p));
+                break;
+            case SQL_TEXT: {
+                unsigned len = c.length;
+                while (len > 0 && p[len - 1] == ' ') --len;  // CHAR pads with blanks
+                row.text(column, p, len);
+                break;
+            }
+            case SQL_BLOB:
+                row.deferred(column, p, sizeof(ISC_QUAD));
+                break;
+            case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
+            case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_BOOLEAN:
+                c.writeFixed(p, row.slot(column));
+                break;
+            default:
+                row.null(column);
+        }
+    }
+    arena.giveBack(most - row.size());
     return out;
 }
 
@@ -370,39 +450,16 @@ const std::vector<PackedRow::Piece>& Query::rowPieces() const {
             }
             case SQL_SHORT:
             case SQL_LONG:
-            case SQL_INT64: {
-                const qint64 v = c.sqlType == SQL_SHORT  ? load<qint16>(p)
-                                 : c.sqlType == SQL_LONG ? load<qint32>(p)
-                                                         : load<qint64>(p);
-                piece.data = tmp;
-                if (c.scale < 0) {
-                    store<double>(tmp, double(v) / std::pow(10.0, -c.scale));
-                    piece.size = 8;
-                } else if (c.sqlType == SQL_INT64) {
-                    store<qint64>(tmp, v);
-                    piece.size = 8;
-                } else {
-                    store<qint32>(tmp, qint32(v));
-                    piece.size = 4;
-                }
-                break;
-            }
+            case SQL_INT64:
             case SQL_FLOAT:
-                store<double>(tmp, load<float>(p));
-                piece.data = tmp;
-                piece.size = 8;
-                break;
             case SQL_DOUBLE:
             case SQL_D_FLOAT:
             case SQL_TIMESTAMP:
-                piece.size = 8;
-                break;
             case SQL_TYPE_DATE:
             case SQL_TYPE_TIME:
-                piece.size = 4;
-                break;
             case SQL_BOOLEAN:
-                piece.size = 1;
+                piece.data = tmp;
+                piece.size = c.writeFixed(p, tmp);
                 break;
             case SQL_BLOB:
                 if (deferBlobs_) {

@@ -71,8 +71,11 @@ private:
     struct Column {
         unsigned sqlType = 0;
         int scale = 0;
+        double divisor = 1;  // of an exact numeric: 10 to the power of its scale
         unsigned length = 0, offset = 0, nullOffset = 0;
         bool variable = false;  // packed as text: its size is the row's
+        // Writes the fixed value at `p` as a row keeps it; returns its width.
+        quint32 writeFixed(const char* p, char* to) const;
     };
 
     void describeOutput();
@@ -104,6 +107,8 @@ private:
     mutable bool rowPacked_ = false;
     mutable std::vector<PackedRow::Piece> pieces_;
     mutable quint32 textBytes_ = 0;
+    quint32 maxTextBytes_ = 0;  // of a row, with its memos read as ids
+    bool hasBlobs_ = false;
     mutable std::vector<std::array<char, 8>> scratch_;
     mutable std::vector<QByteArray> blobs_;
 };

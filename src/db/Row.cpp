@@ -209,9 +209,26 @@ qsizetype PackedRow::packedSize(const RowLayout* layout, quint32 textBytes) {
     return layout->endsAt_ + layout->variables_ * (textBytes > 0xFFFF ? 4 : 2) + textBytes;
 }
 
+namespace {
+// A fixed value copied by its width, so that the copy is a move; a NULL leaves zeros, so
+// that equal rows are equal bytes. This runs for every value of every row read.
+void copyFixed(char* to, const PackedRow::Piece& p, quint16 width) {
+    if (p.null || p.size != width) {
+        std::memset(to, 0, width);
+        if (!p.null) std::memcpy(to, p.data, std::min<size_t>(p.size, width));
+        return;
+    }
+    switch (width) {
+        case 8: std::memcpy(to, p.data, 8); return;
+        case 4: std::memcpy(to, p.data, 4); return;
+        default: std::memcpy(to, p.data, 1);
+    }
+}
+}  // namespace
+
 void PackedRow::pack(const RowLayout* layout, const std::vector<Piece>& pieces, quint32 textBytes, char* out) {
     const bool wide = textBytes > 0xFFFF;
-    std::memset(out, 0, layout->endsAt_);
+    std::memset(out, 0, layout->flagBytes_);
     auto setBit = [out](quint32 index) { out[index / 8] = char(out[index / 8] | (1 << (index % 8))); };
     const quint32 columns = quint32(layout->columns());
     if (wide) setBit(columns);
@@ -221,21 +238,46 @@ void PackedRow::pack(const RowLayout* layout, const std::vector<Piece>& pieces, 
     for (quint32 c = 0; c < columns; ++c) {
         const Piece& p = pieces[c];
         const RowLayout::Slot& slot = layout->slots_[c];
-        if (p.null) {
-            setBit(c);
-        } else if (slot.width) {
-            std::memcpy(out + slot.offset, p.data, std::min<size_t>(p.size, slot.width));
-        } else {
+        if (p.null) setBit(c);
+        if (slot.width) {
+            copyFixed(out + slot.offset, p, slot.width);
+            continue;
+        }
+        if (!p.null) {
+            if (p.deferred && slot.memo >= 0) setBit(columns + 1 + quint32(slot.memo));
             if (p.size) std::memcpy(text + at, p.data, p.size);
             at += p.size;
         }
-        if (!p.null && p.deferred && slot.memo >= 0) setBit(columns + 1 + quint32(slot.memo));
-        if (slot.width) continue;
         if (wide)
             qToUnaligned(at, ends + 4 * slot.offset);
         else
             qToUnaligned(quint16(at), ends + 2 * slot.offset);
     }
+}
+
+RowWriter::RowWriter(const RowLayout* layout, char* out)
+    : layout_(layout), out_(out), text_(out + layout->endsAt_ + layout->variables_ * 2) {
+    std::memset(out, 0, layout->flagBytes_);
+}
+
+void RowWriter::null(int column) {
+    setBit(quint32(column));
+    const RowLayout::Slot& slot = layout_->slots_[size_t(column)];
+    if (slot.width)
+        std::memset(out_ + slot.offset, 0, slot.width);
+    else
+        qToUnaligned(quint16(at_), out_ + layout_->endsAt_ + 2 * slot.offset);
+}
+
+void RowWriter::text(int column, const char* data, quint32 size) {
+    if (size) std::memcpy(text_ + at_, data, size);
+    at_ += size;
+    qToUnaligned(quint16(at_), out_ + layout_->endsAt_ + 2 * layout_->slots_[size_t(column)].offset);
+}
+
+void RowWriter::deferred(int column, const char* blobId, quint32 size) {
+    setBit(quint32(layout_->columns() + 1 + layout_->slots_[size_t(column)].memo));
+    text(column, blobId, size);
 }
 
 PackedRow PackedRow::fromPieces(const RowLayout* layout, const std::vector<Piece>& pieces) {

@@ -49,6 +49,7 @@ public:
 
 private:
     friend class PackedRow;
+    friend class RowWriter;
     explicit RowLayout(const std::vector<FieldType>& types);
 
     struct Slot {
@@ -114,6 +115,32 @@ private:
     QByteArray own_;  // the bytes of a row that owns them; data_ points into them
 };
 
+// Packs one row in a single pass over its values, in column order, straight into memory
+// that holds maxSize() bytes: fixed values into their slots, texts one after another.
+// Rows written this way have 16-bit ends; a result whose texts may pass them packs
+// through PackedRow::pack.
+class RowWriter {
+public:
+    RowWriter(const RowLayout* layout, char* out);
+    static qsizetype maxSize(const RowLayout* layout, quint32 maxTextBytes) {
+        return layout->endsAt_ + layout->variables_ * 2 + maxTextBytes;
+    }
+    void null(int column);
+    // Where a fixed value goes; the caller writes its width there.
+    char* slot(int column) const { return out_ + layout_->slots_[size_t(column)].offset; }
+    void text(int column, const char* data, quint32 size);
+    void deferred(int column, const char* blobId, quint32 size);
+    qsizetype size() const { return text_ - out_ + at_; }
+
+private:
+    void setBit(quint32 index) { out_[index / 8] = char(out_[index / 8] | (1 << (index % 8))); }
+
+    const RowLayout* layout_;
+    char* out_;
+    char* text_;
+    quint32 at_ = 0;
+};
+
 // Large blocks that packed rows are written into one after another: no allocation and
 // no header per row, and blocks of 2 MB come as huge pages, so first touching them costs
 // one fault per block instead of one per 4 KB. Blocks are freed only together; reset()
@@ -128,6 +155,8 @@ public:
     RowArena& operator=(const RowArena&) = delete;
 
     char* allocate(qsizetype size);
+    // Gives back the unused end of the last allocation.
+    void giveBack(qsizetype unused) { blocks_[current_].used -= unused; }
     // Copies a row in; its layout must be `layout`.
     const char* add(const PackedRow& row);
     void reset();
