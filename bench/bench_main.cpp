@@ -344,7 +344,7 @@ double ledgerOpenMs() {
     for (int i = 0; i < kRounds; ++i) {
         std::unique_ptr<movements::TFrm_Cari_Hareket> ledger;
         total += millis([&] { ledger = screen.open(); });
-        ledger->action(QStringLiteral("F3 Vazgeç"))->trigger();
+        ledger->command(movements::TFrm_Cari_Hareket::Cancel)->trigger();
     }
     return total / kRounds;
 }
@@ -364,7 +364,7 @@ double cellPostMs() {
             QCoreApplication::processEvents();
         }
     });
-    ledger->action(QStringLiteral("F3 Vazgeç"))->trigger();
+    ledger->command(movements::TFrm_Cari_Hareket::Cancel)->trigger();
     return total / kEdits;
 }
 
@@ -397,21 +397,20 @@ double quickEntryAllMs() {
     QDir(program.path()).mkpath(QStringLiteral("Ayarlar"));
     data::Frm_DataModule dm;
     dm.connectTo(company.database.path(), QStringLiteral("x"));
-    movements::TFrm_Hizli_Cari_Hareket screen(dm, {QStringLiteral("BENCH"), QStringLiteral("1"), program.path()},
-                                              [](QWidget*) {});
+    movements::TFrm_Hizli_Cari_Hareket screen(dm, {QStringLiteral("BENCH"), QStringLiteral("1"), program.path()});
     screen.show();
     QCoreApplication::processEvents();
     constexpr int kRounds = 3;
     double total = 0;
     for (int i = 0; i < kRounds; ++i) {
         total += millis([&] {
-            screen.action(QStringLiteral("Tüm Kayıt"))->trigger();
+            screen.command(movements::TFrm_Hizli_Cari_Hareket::AllRows)->trigger();
             screen.grid()->grab();
         });
         if (dm.Tbl_Hizli_Cari_Hareket.rowCount() != kMovements) throw db::DbError(QStringLiteral("not every movement read"));
-        screen.action(QStringLiteral("Son 10 Kayıt"))->trigger();
+        screen.command(movements::TFrm_Hizli_Cari_Hareket::FirstListing)->trigger();
     }
-    screen.action(QStringLiteral("F3 Vazgeç"))->trigger();
+    screen.command(movements::TFrm_Hizli_Cari_Hareket::Cancel)->trigger();
     return total / kRounds;
 }
 

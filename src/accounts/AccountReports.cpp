@@ -2,6 +2,7 @@
 
 #include "Accounts.h"
 #include "data/Frm_DataModule.h"
+#include "reports/Frm_DataModule_Rapor.h"
 #include "ui/MessageService.h"
 
 #include <QScopeGuard>
@@ -10,7 +11,7 @@ namespace ortelan::accounts {
 
 namespace {
 
-enum class Key { None, Account, Group };
+using Key = ReportKey;
 enum class Detail { None, Movements, AttachOnly };
 
 struct DirectReport {
@@ -55,21 +56,40 @@ const DirectReport* find(const QString& caption) {
 
 bool isDirectReport(const QString& caption) { return find(caption) != nullptr; }
 
+QStringList directReportCaptions() {
+    QStringList captions;
+    for (const DirectReport& r : directReports()) captions << QString::fromUtf8(r.caption);
+    return captions;
+}
+
+std::optional<reports::ReportInfo> directReportInfo(const QString& caption) {
+    const DirectReport* report = find(caption);
+    if (!report) return std::nullopt;
+    return reports::ReportInfo{QString::fromUtf8(report->file), report->key};
+}
+
 void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access, const QString& caption) {
+    // On an empty grid there is no key and the report is simply empty.
+    runDirectReport(parent, dm, access, caption, reports::currentValue(dm.Tbl_Cari_Liste, QStringLiteral("ID")),
+                    reports::currentValue(dm.Tbl_Cari_Liste, QStringLiteral("CARI_GRUP_ID")));
+}
+
+void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access, const QString& caption,
+                     const QVariant& account, const QVariant& group) {
     const DirectReport* report = find(caption);
     if (!report || !access.module) return;
     db::Dataset& master = dm.Tbl_Rapor_Ust;
     db::Dataset& detail = dm.Tbl_Rapor_Alt;
+    access.module->setReportName(caption);  // one balance-list template titles its six forms
     const auto closeAll = qScopeGuard([&] {
         detail.close();
         master.close();
+        access.module->setReportName({});
     });
 
     reports::Params params;
     if (report->key != Key::None) {
-        // On an empty grid there is no key and the report is simply empty.
-        const QVariant key = reports::currentValue(
-            dm.Tbl_Cari_Liste, report->key == Key::Account ? QStringLiteral("ID") : QStringLiteral("CARI_GRUP_ID"));
+        const QVariant& key = report->key == Key::Account ? account : group;
         params.append({QStringLiteral("id_no"), key.isNull() ? QVariant() : QVariant(key.toDouble())});
     }
     detail.close();

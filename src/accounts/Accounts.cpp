@@ -1,13 +1,12 @@
 #include "Accounts.h"
 
 #include "data/Frm_DataModule.h"
-#include "db/Money.h"
 
 namespace ortelan::accounts {
 
-FooterBalance footerBalance(qint64 debitCents, qint64 creditCents) {
-    const qint64 balance = debitCents - creditCents;
-    return {balance < 0 ? -balance : balance, QStringLiteral("  ") + db::balanceState(balance)};
+FooterBalance footerBalance(db::Money debit, db::Money credit) {
+    const db::Money balance = debit - credit;
+    return {balance < db::Money() ? -balance : balance, QStringLiteral("  ") + db::balanceState(balance)};
 }
 
 bool isInUse(data::Frm_DataModule& dm, const QVariant& accountId) {
@@ -41,11 +40,11 @@ void recalculateBalances(data::Frm_DataModule& dm, const std::function<void(int,
             sums.execute();
             const bool found = sums.next();
             // An account without movements, or with empty amounts only, gets zero.
-            const double debit = found ? sums.value(QStringLiteral("BORC")).toDouble() : 0.0;
-            const double credit = found ? sums.value(QStringLiteral("ALACAK")).toDouble() : 0.0;
+            const db::Money debit = found ? db::Money::fromValue(sums.value(QStringLiteral("BORC"))) : db::Money();
+            const db::Money credit = found ? db::Money::fromValue(sums.value(QStringLiteral("ALACAK"))) : db::Money();
             sums.close();
-            accounts.setValue(QStringLiteral("TOPLAM_BORC"), debit);
-            accounts.setValue(QStringLiteral("TOPLAM_ALACAK"), credit);
+            accounts.setValue(QStringLiteral("TOPLAM_BORC"), debit.toDouble());
+            accounts.setValue(QStringLiteral("TOPLAM_ALACAK"), credit.toDouble());
             accounts.post();
             if (progress) progress(row + 1, total);
         }
@@ -64,8 +63,8 @@ QString balanceListSql(bool debtors, bool oneGroup) {
     const QString comparison = debtors ? QStringLiteral("> 0") : QStringLiteral("< 0");
     if (oneGroup)
         return QStringLiteral("select * from CARI_KART where cari_grup_id=:id_no\n"
-                              " and cast(toplam_bakiye as numeric(9,2)) %1 ORDER BY UNVANI").arg(comparison);
-    return QStringLiteral("select * from CARI_KART where \n cast(toplam_bakiye as numeric(9,2)) %1 ORDER BY UNVANI")
+                              " and cast(toplam_bakiye as numeric(18,2)) %1 ORDER BY UNVANI").arg(comparison);
+    return QStringLiteral("select * from CARI_KART where \n cast(toplam_bakiye as numeric(18,2)) %1 ORDER BY UNVANI")
         .arg(comparison);
 }
 

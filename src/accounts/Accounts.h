@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Money.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -14,10 +16,10 @@ namespace ortelan::accounts {
 // The balance under the account list: debit minus credit as an absolute amount, and
 // "  K" (settled), "  B" (the accounts owe us) or "  A" (we owe them).
 struct FooterBalance {
-    qint64 cents = 0;
+    db::Money amount;
     QString state;
 };
-FooterBalance footerBalance(qint64 debitCents, qint64 creditCents);
+FooterBalance footerBalance(db::Money debit, db::Money credit);
 
 // An account with a movement or a job card cannot be deleted.
 bool isInUse(data::Frm_DataModule& dm, const QVariant& accountId);

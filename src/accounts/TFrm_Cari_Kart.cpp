@@ -115,6 +115,7 @@ TFrm_Cari_Kart::TFrm_Cari_Kart(data::Frm_DataModule& dm, Mode mode, QWidget* par
     layout->addWidget(properties_, 1);
     status_ = new ui::PanelStatusBar({120, 200}, this);
     status_->setPanelText(1, QStringLiteral("Son Kullanılan Cari Kod :"));
+    status_->fitPanelToText(1);
     layout->addWidget(status_);
     resize(420, 620);
     if (parent) move(parent->window()->geometry().center() - rect().center());
@@ -128,7 +129,7 @@ void TFrm_Cari_Kart::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    open_.emplace(dm_.accountCardOpen);
+    interest_.emplace(dm_, std::vector<data::EventInterest::Rule>{{data::kAccountsChanged, {&dm_.Tbl_Cari_Kart}}});
     if (mode_ == Mode::New && dm_.Tbl_Cari_Liste.isOpen() && !dm_.Tbl_Cari_Liste.isEmpty()) {
         // A hint for numbering the new account: the code of the list's last account.
         const db::Dataset& list = dm_.Tbl_Cari_Liste;
@@ -175,7 +176,7 @@ void TFrm_Cari_Kart::cancel() {
 
 void TFrm_Cari_Kart::finish(int result) {
     finishing_ = true;
-    open_.reset();
+    interest_.reset();
     dm_.Tbl_Cari_Kart.close();
     done(result);
 }

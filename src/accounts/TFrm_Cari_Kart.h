@@ -42,7 +42,7 @@ private:
 
     data::Frm_DataModule& dm_;
     Mode mode_;
-    std::optional<data::Frm_DataModule::ScreenOpen> open_;
+    std::optional<data::EventInterest> interest_;
     ui::PropertyGrid* properties_ = nullptr;
     ui::PanelStatusBar* status_ = nullptr;
     bool shownOnce_ = false;

@@ -11,8 +11,6 @@
 #include "db/Money.h"
 #include "reports/TFrm_Rapor_Filtre.h"
 #include "reports/TFrm_Rapor_Filtre_Detay.h"
-#include "movements/OpenLedger.h"
-#include "movements/TFrm_Notlar.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -92,12 +90,12 @@ std::vector<GridColumn> TFrm_Cari_Liste::gridColumns() const {
         GridColumn::text(QStringLiteral("İl"), QStringLiteral("IL"), 130),
         GridColumn::text(QStringLiteral("E-Posta"), QStringLiteral("EMAIL"), 200),
         GridColumn::text(QStringLiteral("Web Adresi"), QStringLiteral("WEB"), 250),
-        GridColumn::text(QStringLiteral("Telefon 1"), QStringLiteral("TEL_NO_1"), 80, Band::Right).hidden(),
-        GridColumn::text(QStringLiteral("Telefon 2"), QStringLiteral("TEL_NO_2"), 80, Band::Right).hidden(),
+        GridColumn::text(QStringLiteral("Telefon 1"), QStringLiteral("TEL_NO_1"), 80, Band::Right).hidden().fitting(ui::kPhoneSample),
+        GridColumn::text(QStringLiteral("Telefon 2"), QStringLiteral("TEL_NO_2"), 80, Band::Right).hidden().fitting(ui::kPhoneSample),
         GridColumn::money(QStringLiteral("Borç"), QStringLiteral("TOPLAM_BORC"), 80, Band::Right).hidden().coloured(kDebit).summed(),
-        GridColumn::text(QStringLiteral("Faks No"), QStringLiteral("FAKS_NO"), 100, Band::Right).hidden(),
+        GridColumn::text(QStringLiteral("Faks No"), QStringLiteral("FAKS_NO"), 100, Band::Right).hidden().fitting(ui::kPhoneSample),
         GridColumn::money(QStringLiteral("Alacak"), QStringLiteral("TOPLAM_ALACAK"), 80, Band::Right).hidden().coloured(kCredit).summed(),
-        GridColumn::text(QStringLiteral("Cep Telefonu"), QStringLiteral("GSM_NO"), 95, Band::Right).hidden(),
+        GridColumn::text(QStringLiteral("Cep Telefonu"), QStringLiteral("GSM_NO"), 95, Band::Right).hidden().fitting(ui::kPhoneSample),
         GridColumn::money(QStringLiteral("Bakiye"), QStringLiteral("TOPLAM_BAKIYE"), 85, Band::Right).hidden().custom(),
         GridColumn::icons(QStringLiteral(" "), QStringLiteral("BAKIYE_DURUM"), 35,
                           {{QStringLiteral("K"), ui::letterIcon(QStringLiteral("K"), QColor(0x70, 0x70, 0x70))},
@@ -143,7 +141,7 @@ TFrm_Cari_Liste::TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenConte
     layout->addWidget(status);
 
     connect(grid_, &ui::BandedGrid::activated, this, [this] {
-        if (QAction* ledger = action(QStringLiteral("F9 Cari Hareket")); ledger->isEnabled()) ledger->trigger();
+        if (QAction* ledger = command(Command::Ledger); ledger->isEnabled()) ledger->trigger();
     });
     connect(grid_, &ui::BandedGrid::contextMenuRequested, this, [this](const QPoint& at) { gridPopup_->popup(at); });
     ui::fitToWorkArea(this);
@@ -152,109 +150,109 @@ TFrm_Cari_Liste::TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenConte
 
 TFrm_Cari_Liste::~TFrm_Cari_Liste() = default;
 
-QAction* TFrm_Cari_Liste::add(const QString& caption, const QKeySequence& key, std::function<void()> run) {
-    return ui::addCommand(this, actions_, caption, key, std::move(run));
+QAction* TFrm_Cari_Liste::add(Command id, const QString& caption, const QKeySequence& key, std::function<void()> run) {
+    return commands_.add(this, id, caption, key, std::move(run));
 }
 
 void TFrm_Cari_Liste::runCommand(const std::function<void()>& command) { ui::runGuarded(this, command); }
 
+
 void TFrm_Cari_Liste::buildActions() {
-    add(QStringLiteral("Cari Kart Ekle"), Qt::Key_F2, [this] { newAccount(); });
-    add(QStringLiteral("Cari Kart Değiştir"), Qt::Key_F5, [this] { changeAccount(); });
-    add(QStringLiteral("Cari Kart Sil"), {}, [this] { deleteAccount(); });
-    add(QStringLiteral("Cari Gruplar"), {}, [this] { openGroups(); });
-    add(QStringLiteral("Notları Göster"), {}, [this] { showNotes(); });
-    add(QStringLiteral("Geri Dön"), Qt::Key_Escape, [this] { reject(); });
-    add(QStringLiteral("Cari Hesap Arama"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openSearch(); });
-    add(QStringLiteral("Cari Koda Göre Arama"), Qt::Key_F6, [this] { searchBy(QStringLiteral("CARI_KODU")); });
-    add(QStringLiteral("Cari Ada Göre Arama"), Qt::Key_F7, [this] { searchBy(QStringLiteral("UNVANI")); });
-    add(QStringLiteral("Arama Şekli: Cari Grup"), {}, [this] { leftPanel_->show(); });
-    add(QStringLiteral("Arama Şekli: Tam Ekran"), {}, [this] { leftPanel_->hide(); });
+    using Request = ui::Navigator::Request;
+    add(Command::NewAccount, QStringLiteral("Cari Kart Ekle"), Qt::Key_F2, [this] { newAccount(); });
+    add(Command::ChangeAccount, QStringLiteral("Cari Kart Değiştir"), Qt::Key_F5, [this] { changeAccount(); });
+    add(Command::DeleteAccount, QStringLiteral("Cari Kart Sil"), {}, [this] { deleteAccount(); });
+    add(Command::Groups, QStringLiteral("Cari Gruplar"), {}, [this] { openGroups(); });
+    add(Command::Notes, QStringLiteral("Notları Göster"), {}, ui::offered(context_, Request::AccountNotes, [this] { showNotes(); }));
+    add(Command::Back, QStringLiteral("Geri Dön"), Qt::Key_Escape, [this] { reject(); });
+    add(Command::Search, QStringLiteral("Cari Hesap Arama"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openSearch(); });
+    add(Command::SearchByCode, QStringLiteral("Cari Koda Göre Arama"), Qt::Key_F6, [this] { searchBy(QStringLiteral("CARI_KODU")); });
+    add(Command::SearchByName, QStringLiteral("Cari Ada Göre Arama"), Qt::Key_F7, [this] { searchBy(QStringLiteral("UNVANI")); });
+    add(Command::GroupPanel, QStringLiteral("Arama Şekli: Cari Grup"), {}, [this] { leftPanel_->show(); });
+    add(Command::FullScreen, QStringLiteral("Arama Şekli: Tam Ekran"), {}, [this] { leftPanel_->hide(); });
     // F5 belongs to "Cari Kart Değiştir"; the phone view takes F4.
-    add(QStringLiteral("F4 Telefonlar"), Qt::Key_F4, [this] { togglePhones(); });
-    add(QStringLiteral("F8 Bakiyeler"), Qt::Key_F8, [this] { toggleBalances(); });
-    add(QStringLiteral("F9 Cari Hareket"), Qt::Key_F9, [this] { openLedger(); });
-    add(QStringLiteral("İş Kartı"), Qt::Key_F11, {});
-    add(QStringLiteral("İş Kartı (Raporlar)"), Qt::Key_F12, {});
-    add(QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid_); });
-    add(QStringLiteral("Bakiye Güncelle"), {}, [this] { recalculate(); });
+    add(Command::Phones, QStringLiteral("F4 Telefonlar"), Qt::Key_F4, [this] { togglePhones(); });
+    add(Command::Balances, QStringLiteral("F8 Bakiyeler"), Qt::Key_F8, [this] { toggleBalances(); });
+    add(Command::Ledger, QStringLiteral("F9 Cari Hareket"), Qt::Key_F9, ui::offered(context_, Request::Ledger, [this] { openLedger(); }));
+    const auto account = [this] { return dm_.Tbl_Cari_Liste.value(QStringLiteral("ID")); };
+    add(Command::JobCards, QStringLiteral("İş Kartı"), Qt::Key_F11,
+        ui::offered(context_, Request::JobCards, [this, account] { context_.navigator->openJobCards(this, account()); }));
+    add(Command::JobReport, QStringLiteral("İş Kartı (Raporlar)"), Qt::Key_F12,
+        ui::offered(context_, Request::JobReport, [this, account] { context_.navigator->openJobReport(this, account()); }));
+    add(Command::ChooseColumns, QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid_); });
+    add(Command::Recalculate, QStringLiteral("Bakiye Güncelle"), {}, [this] { recalculate(); });
     for (const char* item : kReportItems) {
         if (!item) continue;
         const QString caption = QString::fromUtf8(item);
         // The template designer is not part of this version yet.
         const bool runs = reports_.module && caption != u"Rapor Tasarla";
-        add(caption, {}, runs ? std::function<void()>([this, caption] { runReport(caption); }) : nullptr);
+        std::function<void()> run;
+        if (runs) run = [this, caption] { runReport(caption); };
+        reportCommands_.insert(caption, ui::addCommand(this, caption, {}, run));
     }
 }
 
 void TFrm_Cari_Liste::buildMenus(QMenuBar* bar) {
-    auto menu = [this](const QString& title, std::initializer_list<const char*> items, QWidget* parent) {
-        auto* m = new QMenu(title, parent);
-        for (const char* item : items) {
-            if (!item)
-                m->addSeparator();
-            else if (QString::fromUtf8(item) == u"Raporlar")
-                m->addMenu(reportsMenu_);
-            else
-                m->addAction(action(QString::fromUtf8(item)));
-        }
+    auto menu = [this](const QString& title, std::initializer_list<QAction*> items) {
+        auto* m = new QMenu(title, this);
+        ui::addCommands(m, items);
         return m;
     };
+    const auto c = [this](Command id) { return command(id); };
+    using C = Command;
     reportsMenu_ = new QMenu(QStringLiteral("Raporlar"), this);
     for (const char* item : kReportItems) {
         if (item)
-            reportsMenu_->addAction(action(QString::fromUtf8(item)));
+            reportsMenu_->addAction(reportCommand(QString::fromUtf8(item)));
         else
             reportsMenu_->addSeparator();
     }
 
-    QMenu* accounts = menu(QStringLiteral("Cari İşlemler"),
-                           {"Cari Kart Ekle", "Cari Kart Değiştir", "Cari Kart Sil", nullptr, "Cari Gruplar",
-                            "Notları Göster", nullptr, "Geri Dön"}, this);
-    QMenu* search = menu(QStringLiteral("Cari Arama"),
-                         {"Cari Hesap Arama", nullptr, "Cari Koda Göre Arama", "Cari Ada Göre Arama", nullptr,
-                          "Arama Şekli: Cari Grup", "Arama Şekli: Tam Ekran"}, this);
-    QMenu* view = menu(QStringLiteral("Görünüm"),
-                       {"F4 Telefonlar", "F8 Bakiyeler", nullptr, "F9 Cari Hareket", nullptr, "İş Kartı",
-                        "İş Kartı (Raporlar)", nullptr, "Sütun Göster/Gizle"}, this);
+    QMenu* accounts = menu(QStringLiteral("Cari İşlemler"), {c(C::NewAccount), c(C::ChangeAccount), c(C::DeleteAccount),
+                                                             nullptr, c(C::Groups), c(C::Notes), nullptr, c(C::Back)});
+    QMenu* search = menu(QStringLiteral("Cari Arama"), {c(C::Search), nullptr, c(C::SearchByCode), c(C::SearchByName),
+                                                         nullptr, c(C::GroupPanel), c(C::FullScreen)});
+    QMenu* view = menu(QStringLiteral("Görünüm"), {c(C::Phones), c(C::Balances), nullptr, c(C::Ledger), nullptr,
+                                                    c(C::JobCards), c(C::JobReport), nullptr, c(C::ChooseColumns)});
     for (QMenu* m : {accounts, search, view, reportsMenu_}) bar->addMenu(m);
-    bar->addAction(action(QStringLiteral("Bakiye Güncelle")));
+    bar->addAction(c(C::Recalculate));
 
-    gridPopup_ = menu({}, {"Cari Kart Ekle", "Cari Kart Değiştir", "Cari Kart Sil", nullptr, "F9 Cari Hareket", nullptr,
-                           "İş Kartı", "İş Kartı (Raporlar)", nullptr, "F8 Bakiyeler", "F4 Telefonlar", nullptr,
-                           "Notları Göster", nullptr, "Sütun Göster/Gizle", nullptr, "Raporlar", nullptr,
-                           "Cari Koda Göre Arama", "Cari Ada Göre Arama", nullptr, "Arama Şekli: Cari Grup",
-                           "Arama Şekli: Tam Ekran", nullptr, "Geri Dön"}, this);
-    treePopup_ = menu({}, {"Cari Gruplar"}, this);
+    gridPopup_ = menu({}, {c(C::NewAccount), c(C::ChangeAccount), c(C::DeleteAccount), nullptr, c(C::Ledger), nullptr,
+                           c(C::JobCards), c(C::JobReport), nullptr, c(C::Balances), c(C::Phones), nullptr,
+                           c(C::Notes), nullptr, c(C::ChooseColumns), nullptr});
+    gridPopup_->addMenu(reportsMenu_);
+    gridPopup_->addSeparator();
+    ui::addCommands(gridPopup_, {c(C::SearchByCode), c(C::SearchByName), nullptr, c(C::GroupPanel),
+                                 c(C::FullScreen), nullptr, c(C::Back)});
+    treePopup_ = menu({}, {c(C::Groups)});
 
     toolbar_ = ui::largeButtonBar(this);
-    auto button = [&](const QString& caption, const char* command, QStyle::StandardPixmap icon) {
-        ui::addLargeButton(toolbar_, action(QString::fromUtf8(command)), caption, icon);
+    auto button = [&](const QString& caption, Command id, QStyle::StandardPixmap icon) {
+        ui::addLargeButton(toolbar_, command(id), caption, icon);
     };
-    button(QStringLiteral("F2 Cari Ekle"), "Cari Kart Ekle", QStyle::SP_FileDialogNewFolder);
-    button(QStringLiteral("F5 Cari Değiştir"), "Cari Kart Değiştir", QStyle::SP_FileDialogDetailedView);
-    button(QStringLiteral("Cari Sil"), "Cari Kart Sil", QStyle::SP_TrashIcon);
+    button(QStringLiteral("F2 Cari Ekle"), Command::NewAccount, QStyle::SP_FileDialogNewFolder);
+    button(QStringLiteral("F5 Cari Değiştir"), Command::ChangeAccount, QStyle::SP_FileDialogDetailedView);
+    button(QStringLiteral("Cari Sil"), Command::DeleteAccount, QStyle::SP_TrashIcon);
     toolbar_->addSeparator();
     ui::addMenuButton(toolbar_, QStringLiteral("Cari Arama"), search, QStyle::SP_FileDialogContentsView);
     toolbar_->addSeparator();
-    button(QStringLiteral("Cari Gruplar"), "Cari Gruplar", QStyle::SP_DirIcon);
+    button(QStringLiteral("Cari Gruplar"), Command::Groups, QStyle::SP_DirIcon);
     toolbar_->addSeparator();
-    button(QStringLiteral("F4 Telefonlar"), "F4 Telefonlar", QStyle::SP_DialogHelpButton);
-    button(QStringLiteral("F8 Bakiyeler"), "F8 Bakiyeler", QStyle::SP_FileDialogListView);
+    button(QStringLiteral("F4 Telefonlar"), Command::Phones, QStyle::SP_DialogHelpButton);
+    button(QStringLiteral("F8 Bakiyeler"), Command::Balances, QStyle::SP_FileDialogListView);
     toolbar_->addSeparator();
     ui::addMenuButton(toolbar_, QStringLiteral("Raporlar"), reportsMenu_, QStyle::SP_FileIcon);
     toolbar_->addSeparator();
-    button(QStringLiteral("F9 Cari Hareketler"), "F9 Cari Hareket", QStyle::SP_FileDialogInfoView);
+    button(QStringLiteral("F9 Cari Hareketler"), Command::Ledger, QStyle::SP_FileDialogInfoView);
     toolbar_->addSeparator();
-    button(QStringLiteral(" F11 İş Kartı"), "İş Kartı", QStyle::SP_FileIcon);
-    button(QStringLiteral("F12 İş Kartı Rapor"), "İş Kartı (Raporlar)", QStyle::SP_FileDialogContentsView);
+    button(QStringLiteral(" F11 İş Kartı"), Command::JobCards, QStyle::SP_FileIcon);
+    button(QStringLiteral("F12 İş Kartı Rapor"), Command::JobReport, QStyle::SP_FileDialogContentsView);
     ui::addSpring(toolbar_);
-    button(QStringLiteral("Esc Geri Dön"), "Geri Dön", QStyle::SP_DialogCloseButton);
+    button(QStringLiteral("Esc Geri Dön"), Command::Back, QStyle::SP_DialogCloseButton);
 }
 
 QWidget* TFrm_Cari_Liste::buildLeftPanel() {
     auto* panel = new QWidget(this);
-    panel->setMinimumWidth(185);
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     tree_ = new QTreeWidget(panel);
@@ -265,6 +263,7 @@ QWidget* TFrm_Cari_Liste::buildLeftPanel() {
     summary_ = new ui::PropertyGrid(summaryRows(), panel);
     summary_->setCaptionWidth(80);
     summary_->bind(&dm_.Tbl_Cari_Liste);
+    panel->setMinimumWidth(std::max(185, summary_->neededWidth()));  // phone numbers whole
     column->addWidget(tree_, 1);
     column->addWidget(summary_, 1);
 
@@ -337,7 +336,7 @@ void TFrm_Cari_Liste::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    open_.emplace(dm_.accountListOpen);
+    interest_.emplace(dm_, std::vector<data::EventInterest::Rule>{{data::kAccountsChanged, {&dm_.Tbl_Cari_Liste}}});
     grid_->restoreLayout(context_.settingsFile(kLayoutFile));
     runCommand([this] {
         dm_.Tbl_Cari_Grup_Liste.open();
@@ -348,7 +347,7 @@ void TFrm_Cari_Liste::showEvent(QShowEvent* event) {
 }
 
 void TFrm_Cari_Liste::done(int result) {
-    open_.reset();
+    interest_.reset();
     grid_->saveLayout(context_.settingsFile(kLayoutFile));
     dm_.Tbl_Cari_Liste.close();
     dm_.Tbl_Cari_Grup_Liste.close();
@@ -393,7 +392,8 @@ void TFrm_Cari_Liste::deleteAccount() {
 // the new totals and put back on the same row number.
 void TFrm_Cari_Liste::openLedger() {
     if (emptyGridSays(QStringLiteral("Cari kayıt bulunamadı !"))) return;
-    movements::openLedgerFromList(dm_, context_, reports_, dm_.Tbl_Cari_Liste, QStringLiteral("ID"), this);
+    db::Dataset& list = dm_.Tbl_Cari_Liste;
+    ui::rereadKeepingRow(list, [&] { context_.navigator->openLedger(this, list.value(QStringLiteral("ID"))); });
 }
 
 void TFrm_Cari_Liste::showColumns(std::initializer_list<const char*> fields, bool visible) {
@@ -428,9 +428,7 @@ void TFrm_Cari_Liste::showNotes() {
         ui::warn(this, QStringLiteral("Cari kayıt bulunamadı !"));
         return;
     }
-    movements::TFrm_Notlar notes(dm_, movements::TFrm_Notlar::Mode::Account, dm_.Tbl_Cari_Liste,
-                                 dm_.Tbl_Cari_Liste.value(QStringLiteral("UNVANI")).toString(), this);
-    notes.exec();
+    context_.navigator->showAccountNotes(this, dm_.Tbl_Cari_Liste);
 }
 
 void TFrm_Cari_Liste::openSearch() {
@@ -476,7 +474,7 @@ void TFrm_Cari_Liste::recalculate() {
     });
     progress.reset();
     dm_.Tbl_Cari_Liste.refresh();
-    ui::messages().show(this, {QStringLiteral("Güncelleme Tamamlandı !"), {}, ui::MessageIcon::None});
+    ui::messages().show(this, {.text = QStringLiteral("Güncelleme Tamamlandı !"), .icon = ui::MessageIcon::None});
 }
 
 // Debit minus credit beside its letter, only when the grid has rows.
@@ -484,9 +482,8 @@ void TFrm_Cari_Liste::showFooterBalance(ui::BandedGrid& g) {
     if (dm_.Tbl_Cari_Liste.isEmpty()) return;
     const int debit = g.columnOfField(QStringLiteral("TOPLAM_BORC"));
     const int credit = g.columnOfField(QStringLiteral("TOPLAM_ALACAK"));
-    const FooterBalance balance = footerBalance(g.footerCents(debit), g.footerCents(credit));
-    g.setFooterText(g.columnOfField(QStringLiteral("TOPLAM_BAKIYE")),
-                    ui::formatValue(db::fromCents(balance.cents), ui::ValueFormat::Amount));
+    const FooterBalance balance = footerBalance(g.footerSum(debit), g.footerSum(credit));
+    g.setFooterText(g.columnOfField(QStringLiteral("TOPLAM_BAKIYE")), balance.amount.toString());
     g.setFooterText(g.columnOfField(QStringLiteral("BAKIYE_DURUM")), balance.state);
 }
 

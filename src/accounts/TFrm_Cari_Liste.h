@@ -40,7 +40,13 @@ public:
     ui::BandedGrid* grid() const { return grid_; }
     QTreeWidget* tree() const { return tree_; }
     ui::PropertyGrid* summary() const { return summary_; }
-    QAction* action(const QString& caption) const { return actions_.value(caption); }
+    enum class Command {
+        NewAccount, ChangeAccount, DeleteAccount, Groups, Notes, Back, Search, SearchByCode, SearchByName,
+        GroupPanel, FullScreen, Phones, Balances, Ledger, JobCards, JobReport, ChooseColumns, Recalculate
+    };
+    QAction* command(Command id) const { return commands_[id]; }
+    // The items of "Raporlar" by their caption, which names the report.
+    QAction* reportCommand(const QString& caption) const { return reportCommands_.value(caption); }
 
     void newAccount();
     void changeAccount();
@@ -70,13 +76,13 @@ private:
     void showColumns(std::initializer_list<const char*> fields, bool visible);
     bool emptyGridSays(const QString& text);
     void showFooterBalance(ui::BandedGrid& grid);
-    QAction* add(const QString& caption, const QKeySequence& key, std::function<void()> run);
+    QAction* add(Command id, const QString& caption, const QKeySequence& key, std::function<void()> run);
     void runCommand(const std::function<void()>& command);
 
     data::Frm_DataModule& dm_;
     ui::ScreenContext context_;
     ReportAccess reports_;
-    std::optional<data::Frm_DataModule::ScreenOpen> open_;
+    std::optional<data::EventInterest> interest_;
     ui::GridBinding binding_;
     ui::BandedGrid* grid_ = nullptr;
     QTreeWidget* tree_ = nullptr;
@@ -86,7 +92,8 @@ private:
     QMenu* gridPopup_ = nullptr;
     QMenu* treePopup_ = nullptr;
     QMenu* reportsMenu_ = nullptr;
-    QHash<QString, QAction*> actions_;
+    ui::Commands<Command> commands_;
+    QHash<QString, QAction*> reportCommands_;
     bool rebuildingTree_ = false;
     bool shownOnce_ = false;
 };

@@ -1,12 +1,11 @@
 #include "TFRMANAFORM.h"
 
 #include "LoginPanel.h"
-#include "accounts/TFrm_Cari_Kart.h"
+#include "ProgramNavigator.h"
 #include "accounts/TFrm_Cari_Liste.h"
 #include "data/Frm_DataModule.h"
 #include "data/Frm_DataModule_Firma.h"
 #include "data/OpenFailure.h"
-#include "data/PasswordHash.h"
 #include "data/Settings.h"
 #include "db/DbError.h"
 #include "movements/TFrm_Hizli_Cari_Hareket.h"
@@ -196,7 +195,7 @@ void TFRMANAFORM::login() {
             return;
         }
         try {
-            storeHashIfLegacy(loginPanel_->passwordBox()->text());
+            registry_->storeHashIfLegacy(loginPanel_->passwordBox()->text());
         } catch (const db::DbError& e) {
             ui::showDatabaseError(this, e);  // the login stands; the next one tries again
         }
@@ -211,50 +210,21 @@ void TFRMANAFORM::login() {
 }
 
 bool TFRMANAFORM::checkLogin() {
-    auto& reg = *registry_;
-    reg.Tbl_Kullanicilar.close();
-    reg.Tbl_Kullanicilar.open();
-    reg.Tbl_Firmalar.close();
-    reg.Tbl_Firmalar.open();
-    if (!reg.Tbl_Firmalar.locate(QStringLiteral("FIRMA_KODU"), loginPanel_->companyBox()->currentText())) {
-        ui::showError(this, QStringLiteral("Yanlış Firma Kodu"));
-        loginPanel_->companyBox()->setFocus();
-        return false;
-    }
-    if (!reg.Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), loginPanel_->userBox()->text())) {
-        ui::showError(this, QStringLiteral("Yanlış Kullanıcı Adı"));
-        loginPanel_->userBox()->setFocus();
-        return false;
-    }
-    const QString stored = reg.Tbl_Kullanicilar.value(QStringLiteral("SIFRE")).toString();
-    if (!data::checkPassword(stored, loginPanel_->passwordBox()->text()).matches) {
-        ui::showError(this, QStringLiteral("Yanlış Şifre"));
-        loginPanel_->passwordBox()->setFocus();
-        return false;
-    }
-    return true;
+    using Login = data::Frm_DataModule_Firma::Login;
+    const Login login = registry_->checkLogin(loginPanel_->companyBox()->currentText(), loginPanel_->userBox()->text(),
+                                              loginPanel_->passwordBox()->text());
+    if (login == Login::Accepted) return true;
+    ui::showError(this, data::Frm_DataModule_Firma::refusalText(login));
+    if (login == Login::WrongCompany) loginPanel_->companyBox()->setFocus();
+    else if (login == Login::WrongUser) loginPanel_->userBox()->setFocus();
+    else loginPanel_->passwordBox()->setFocus();
+    return false;
 }
 
-QString TFRMANAFORM::companyPath() const {
-    return data::settings::companyPath(databaseFolder_,
-                                       registry_->Tbl_Firmalar.value(QStringLiteral("DATA_YOL")).toString());
-}
+QString TFRMANAFORM::companyPath() const { return registry_->activeCompanyPath(databaseFolder_); }
 
 void TFRMANAFORM::openCompany() {
     company_->connectTo(companyPath(), data::settings::adminPassword(configFile_), data::settings::adminUser(configFile_));
-}
-
-// A password kept as typed by an older registry is replaced by its hash on the first
-// successful login.
-void TFRMANAFORM::storeHashIfLegacy(const QString& password) {
-    auto& reg = *registry_;
-    if (data::isPasswordHash(reg.Tbl_Kullanicilar.value(QStringLiteral("SIFRE")).toString())) return;
-    db::Query update(&reg.IBTransaction);
-    update.setSql(QStringLiteral("UPDATE KULLANICI SET SIFRE = :SIFRE WHERE ID = :ID"));
-    update.setParam(QStringLiteral("SIFRE"), data::hashPassword(password));
-    update.setParam(QStringLiteral("ID"), reg.Tbl_Kullanicilar.value(QStringLiteral("ID")));
-    update.execute();
-    reg.IBTransaction.commitRetaining();
 }
 
 void TFRMANAFORM::updateLoginPanels() {
@@ -288,8 +258,13 @@ void TFRMANAFORM::openProgramFolder() {
     ui::desktop().open(QUrl::fromLocalFile(programFolder_));
 }
 
-ui::ScreenContext TFRMANAFORM::screenContext() const {
-    return {registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_};
+// Screens are opened modally, one at a time from here: each gets a navigator of its own
+// for the active login.
+ui::ScreenContext TFRMANAFORM::screenContext() {
+    navigator_ = std::make_unique<ProgramNavigator>(
+        *company_, ui::ScreenContext{registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_},
+        reportAccess());
+    return navigator_->context();
 }
 
 reports::ReportAccess TFRMANAFORM::reportAccess() const {
@@ -310,8 +285,7 @@ void TFRMANAFORM::openDueList() {
 
 void TFRMANAFORM::openQuickEntry() {
     if (!loggedIn_) return;
-    movements::TFrm_Hizli_Cari_Hareket screen(
-        *company_, screenContext(), [this](QWidget* parent) { accounts::defineNewAccount(parent, *company_); }, this);
+    movements::TFrm_Hizli_Cari_Hareket screen(*company_, screenContext(), this);
     screen.exec();
 }
 

@@ -30,6 +30,7 @@ struct ScreenContext;
 namespace ortelan::app {
 
 class LoginPanel;
+class ProgramNavigator;
 
 // The one main window: login band before login, navigation after it, a status bar
 // of eight panels with a clock, and the data modules created at its first show.
@@ -76,10 +77,9 @@ private:
     void openDueList();
     // What the screens opened from here are given: the login, the program folder, and
     // the report module with the company logged into.
-    ui::ScreenContext screenContext() const;
+    ui::ScreenContext screenContext();
     reports::ReportAccess reportAccess() const;
     void openProgramFolder();
-    void storeHashIfLegacy(const QString& password);
 
     QString programFolder_;
     QString configFile_;
@@ -87,6 +87,7 @@ private:
     std::unique_ptr<data::Frm_DataModule_Firma> registry_;
     std::unique_ptr<data::Frm_DataModule> company_;
     std::unique_ptr<reports::Frm_DataModule_Rapor> reports_;
+    std::unique_ptr<ProgramNavigator> navigator_;
 
     Commands* commands_ = nullptr;
     QToolBar* largeButtons_ = nullptr;

@@ -13,7 +13,8 @@ using db::DbError;
 namespace {
 
 // What a layout adds to the one before it: data repairs that must be committed before its
-// keys can be added, and the statements of its structure. Both are bundled scripts.
+// keys can be added, and the statements of its structure. Both are bundled scripts, and
+// either may be missing.
 struct Step {
     int version;
     const char* repairs;
@@ -22,7 +23,8 @@ struct Step {
 
 constexpr Step kSteps[] = {
     {2, ":/sql/repair_orphans.sql", ":/sql/integrity.sql"},
-    {3, nullptr, ":/sql/unsaved_rows.sql"},
+    {3, ":/sql/repair_money.sql", nullptr},  // its triggers are company.sql's, installed again
+    {4, nullptr, ":/sql/unsaved_rows.sql"},
 };
 
 QString stamp(int version) {
@@ -36,6 +38,10 @@ QStringList companyRules() {
     for (const QString& statement : setup::scriptStatements(QStringLiteral(":/sql/company.sql")))
         if (statement.startsWith(u"CREATE OR ALTER", Qt::CaseInsensitive)) rules << statement;
     return rules;
+}
+
+QStringList structureOf(const Step& step) {
+    return step.structure ? setup::scriptStatements(QString::fromLatin1(step.structure)) : QStringList();
 }
 
 void runAll(db::Database& database, db::Transaction& transaction, const QStringList& statements) {
@@ -65,7 +71,7 @@ int companyVersion(db::Database& database) {
 
 void finishNewCompany(db::Database& database) {
     db::Transaction tr(&database);
-    for (const Step& step : kSteps) runAll(database, tr, setup::scriptStatements(QString::fromLatin1(step.structure)));
+    for (const Step& step : kSteps) runAll(database, tr, structureOf(step));
     database.executeImmediate(stamp(kCompanyVersion), tr);
     tr.commit();
 }
@@ -83,7 +89,7 @@ void upgradeCompany(db::Database& database) {
             if (step.version > from && step.repairs) setup::runScript(database, QString::fromLatin1(step.repairs));
         db::Transaction tr(&database);
         for (const Step& step : kSteps)
-            if (step.version > from) runAll(database, tr, setup::scriptStatements(QString::fromLatin1(step.structure)));
+            if (step.version > from) runAll(database, tr, structureOf(step));
         runAll(database, tr, companyRules());
         database.executeImmediate(stamp(kCompanyVersion), tr);
         tr.commit();

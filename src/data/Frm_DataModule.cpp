@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace ortelan::data {
 
 using db::FieldType;
@@ -91,8 +93,7 @@ double minutesAsHoursMinutes(int minutes) { return minutes / 60 + (minutes % 60)
 Frm_DataModule::Frm_DataModule(QObject* parent)
     : QObject(parent),
       Tbl_Hafiza(QStringLiteral("Tbl_Hafiza"), reportBufferColumns()),
-      listener_(&IBDatabase, {QStringLiteral("C_GRUP_DEGISTI"), QStringLiteral("C_HAREKET_DEGISTI"),
-                              QStringLiteral("CARIKARTDEGISTI")}) {
+      listener_(&IBDatabase, {kGroupsChanged, kMovementsChanged, kAccountsChanged}) {
     configureCatalogue();
     connect(&listener_, &db::EventListener::eventReceived, this, &Frm_DataModule::handleDatabaseEvent);
     connect(&listener_, &db::EventListener::stopped, this, &Frm_DataModule::backgroundError);
@@ -268,18 +269,8 @@ void Frm_DataModule::handleDatabaseEvent(const QString& name) {
 // the open grids, and a dataset with a row being typed waits until that row is saved or
 // cancelled.
 void Frm_DataModule::applyDatabaseEvent(const QString& name) {
-    if (name == u"CARIKARTDEGISTI") {
-        if (ledgerOpen) Tbl_Cari_Hareket_Cari.requestRefresh();
-        if (accountCardOpen) Tbl_Cari_Kart.requestRefresh();
-        if (quickEntryOpen) {
-            Tbl_Hizli_Cari_Hareket_Cari.requestRefresh();
-            Tbl_Hizli_Cari_Hareket_CariListe.requestRefresh();
-        }
-        if (accountListOpen) Tbl_Cari_Liste.requestRefresh();
-    } else if (name == u"C_HAREKET_DEGISTI") {
-        if (ledgerOpen) Tbl_Cari_Hareket.requestRefresh();
-        if (quickEntryOpen) Tbl_Hizli_Cari_Hareket.requestRefresh();
-    } else if (name == u"C_GRUP_DEGISTI") {
+    for (const EventInterest* interest : std::vector(interests_)) interest->apply(name);
+    if (name == kGroupsChanged) {
         Tbl_Cari_Grup.requestRefresh();
         // The group tree and its account list come back open whether or not a screen
         // shows them; open ones are re-read in place rather than closed under an editor.
@@ -290,6 +281,32 @@ void Frm_DataModule::applyDatabaseEvent(const QString& name) {
                 d->open();
         }
     }
+}
+
+bool Frm_DataModule::isWatched(const db::Dataset& dataset) const {
+    return std::any_of(interests_.begin(), interests_.end(),
+                       [&](const EventInterest* interest) { return interest->covers(dataset); });
+}
+
+EventInterest::EventInterest(Frm_DataModule& dm, std::vector<Rule> rules) : dm_(dm), rules_(std::move(rules)) {
+    dm_.interests_.push_back(this);
+}
+
+EventInterest::~EventInterest() {
+    auto& all = dm_.interests_;
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void EventInterest::apply(const QString& event) const {
+    for (const Rule& rule : rules_)
+        if (rule.event == event)
+            for (db::Dataset* d : rule.rereads) d->requestRefresh();
+}
+
+bool EventInterest::covers(const db::Dataset& dataset) const {
+    for (const Rule& rule : rules_)
+        if (std::find(rule.rereads.begin(), rule.rereads.end(), &dataset) != rule.rereads.end()) return true;
+    return false;
 }
 
 }  // namespace ortelan::data

@@ -15,6 +15,35 @@ namespace ortelan::data {
 // Whole minutes of work written as hours and minutes, H.MM: 150 gives 2.30.
 double minutesAsHoursMinutes(int minutes);
 
+class Frm_DataModule;
+
+// The change events the company database posts.
+inline const QString kGroupsChanged = QStringLiteral("C_GRUP_DEGISTI");
+inline const QString kMovementsChanged = QStringLiteral("C_HAREKET_DEGISTI");
+inline const QString kAccountsChanged = QStringLiteral("CARIKARTDEGISTI");
+
+// What a screen re-reads when a workstation (this one included) commits a change: the
+// change event's name and the screen's datasets it concerns. Held by the screen while it
+// is open; the data module asks every interest alive, so a new screen adds nothing to it.
+class EventInterest {
+public:
+    struct Rule {
+        QString event;
+        std::vector<db::Dataset*> rereads;
+    };
+    EventInterest(Frm_DataModule& dm, std::vector<Rule> rules);
+    ~EventInterest();
+    EventInterest(const EventInterest&) = delete;
+    EventInterest& operator=(const EventInterest&) = delete;
+
+    void apply(const QString& event) const;
+    bool covers(const db::Dataset& dataset) const;
+
+private:
+    Frm_DataModule& dm_;
+    std::vector<Rule> rules_;
+};
+
 // Everything the screens use to reach the active company's database: the connection,
 // three transactions, the dataset catalogue with its links and hooks, the listener for
 // the change events, and the report buffer. Screens open no connections of their own.
@@ -79,24 +108,8 @@ public:
     // a change of company.
     db::MemoryTable Tbl_Hafiza;
 
-    // Set by the screens while they are open (through ScreenOpen); read by the
-    // change-event handler.
-    bool ledgerOpen = false;
-    bool accountCardOpen = false;
-    bool quickEntryOpen = false;
-    bool accountListOpen = false;
-
-    // Holds a screen-open flag for the life of a screen, however the screen ends.
-    class ScreenOpen {
-    public:
-        explicit ScreenOpen(bool& flag) : flag_(flag) { flag_ = true; }
-        ~ScreenOpen() { flag_ = false; }
-        ScreenOpen(const ScreenOpen&) = delete;
-        ScreenOpen& operator=(const ScreenOpen&) = delete;
-
-    private:
-        bool& flag_;
-    };
+    // Whether an open screen re-reads `dataset` on change events.
+    bool isWatched(const db::Dataset& dataset) const;
 
 signals:
     // A re-read that ran on its own (change event, settled master) failed; the screens
@@ -108,7 +121,9 @@ private:
     void applyDatabaseEvent(const QString& name);
     void fillJobDuration(db::Dataset& jobs);
 
+    friend class EventInterest;
     db::EventListener listener_;
+    std::vector<const EventInterest*> interests_;
 };
 
 }  // namespace ortelan::data

@@ -1,6 +1,8 @@
 #include "Frm_DataModule_Firma.h"
 
+#include "PasswordHash.h"
 #include "Settings.h"
+#include "db/Query.h"
 
 namespace ortelan::data {
 
@@ -59,6 +61,43 @@ QString Frm_DataModule_Firma::activeUserName() const {
     return Tbl_Kullanicilar.isOpen() && Tbl_Kullanicilar.currentRow() >= 0
                ? Tbl_Kullanicilar.value(QStringLiteral("KULLANICI_ADI")).toString()
                : QString();
+}
+
+Frm_DataModule_Firma::Login Frm_DataModule_Firma::checkLogin(const QString& companyCode, const QString& userName,
+                                                              const QString& password) {
+    Tbl_Kullanicilar.close();
+    Tbl_Kullanicilar.open();
+    Tbl_Firmalar.close();
+    Tbl_Firmalar.open();
+    if (!Tbl_Firmalar.locate(QStringLiteral("FIRMA_KODU"), companyCode)) return Login::WrongCompany;
+    if (!Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), userName)) return Login::WrongUser;
+    const QString stored = Tbl_Kullanicilar.value(QStringLiteral("SIFRE")).toString();
+    if (!checkPassword(stored, password).matches) return Login::WrongPassword;
+    return Login::Accepted;
+}
+
+QString Frm_DataModule_Firma::refusalText(Login login) {
+    switch (login) {
+        case Login::WrongCompany: return QStringLiteral("Yanlış Firma Kodu");
+        case Login::WrongUser: return QStringLiteral("Yanlış Kullanıcı Adı");
+        case Login::WrongPassword: return QStringLiteral("Yanlış Şifre");
+        case Login::Accepted: break;
+    }
+    return {};
+}
+
+void Frm_DataModule_Firma::storeHashIfLegacy(const QString& password) {
+    if (isPasswordHash(Tbl_Kullanicilar.value(QStringLiteral("SIFRE")).toString())) return;
+    db::Query update(&IBTransaction);
+    update.setSql(QStringLiteral("UPDATE KULLANICI SET SIFRE = :SIFRE WHERE ID = :ID"));
+    update.setParam(QStringLiteral("SIFRE"), hashPassword(password));
+    update.setParam(QStringLiteral("ID"), Tbl_Kullanicilar.value(QStringLiteral("ID")));
+    update.execute();
+    IBTransaction.commitRetaining();
+}
+
+QString Frm_DataModule_Firma::activeCompanyPath(const QString& databaseFolder) const {
+    return settings::companyPath(databaseFolder, Tbl_Firmalar.value(QStringLiteral("DATA_YOL")).toString());
 }
 
 }  // namespace ortelan::data

@@ -29,6 +29,18 @@ public:
     QString activeCompanyCode() const;
     QString activeUserName() const;
 
+    // A login as the program checks it: Tbl_Firmalar and Tbl_Kullanicilar are read again
+    // and put on the company and the user; the first thing found wrong is answered.
+    enum class Login { Accepted, WrongCompany, WrongUser, WrongPassword };
+    Login checkLogin(const QString& companyCode, const QString& userName, const QString& password);
+    // "Yanlış Firma Kodu", "Yanlış Kullanıcı Adı", "Yanlış Şifre"; empty when accepted.
+    static QString refusalText(Login login);
+    // A password an older registry kept as typed is replaced by its hash once it has
+    // opened a login; committed at once.
+    void storeHashIfLegacy(const QString& password);
+    // The active company's database file in the database folder.
+    QString activeCompanyPath(const QString& databaseFolder) const;
+
     db::Database IBDatabase;
     db::Transaction IBTransaction{&IBDatabase};
     db::Dataset Tbl_Firmalar{QStringLiteral("Tbl_Firmalar"), &IBTransaction};

@@ -975,20 +975,35 @@ void Dataset::postUpdate(int storage, const QVariant& key) {
                                  "Değişikliğinizi yeniden yapın."));
 }
 
+// The engine does not say which column a text was too long for; the row does.
+QString Dataset::overlongText(const PackedRow& row) const {
+    for (int c = 0; c < fields_.size(); ++c) {
+        const Field& f = fields_[c];
+        if (f.type == FieldType::Text && f.length > 0 && !row.isNull(c) && row.value(fields_, c).toString().size() > f.length)
+            return f.name;
+    }
+    return {};
+}
+
 void Dataset::post() {
     if (!isEditing()) return;
     const int storage = storageIndex(current_);
     const PackedRow row = stored(storage);
     const QVariant key = keyValue(row);
-    if (state_ == DatasetState::Insert) {
-        if (!insert_) {
-            insert_ = std::make_unique<Query>(transaction_);
-            insert_->setSql(insertSql(modify_.table, modify_.columns));
+    try {
+        if (state_ == DatasetState::Insert) {
+            if (!insert_) {
+                insert_ = std::make_unique<Query>(transaction_);
+                insert_->setSql(insertSql(modify_.table, modify_.columns));
+            }
+            bindRowParams(*insert_, row, key);
+            insert_->execute();
+        } else {
+            postUpdate(storage, key);
         }
-        bindRowParams(*insert_, row, key);
-        insert_->execute();
-    } else {
-        postUpdate(storage, key);
+    } catch (DbError& e) {
+        if (e.kind() == DbError::Kind::Truncation && e.field().isEmpty()) e.setField(overlongText(row));
+        throw;
     }
     // Written: from here on the row is the database's, derived values included.
     backup_ = PackedRow();

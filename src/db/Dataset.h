@@ -197,6 +197,7 @@ private:
     Query& updateQuery(const std::vector<int>& columns);
     void postUpdate(int storage, const QVariant& key);
     bool startedFrom(const PackedRow& stored, const std::vector<int>& columns) const;
+    QString overlongText(const PackedRow& row) const;  // a text column holding more than it may
     Query& refreshQuery();
     bool fetchRow(const QVariant& key);
     bool rereadRow(int storage, const QVariant& key);  // false: the row is gone

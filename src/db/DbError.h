@@ -21,10 +21,39 @@ public:
     // Another transaction holds the row (nowait): "update conflicts with concurrent update".
     bool isUpdateConflict() const;
 
+    // What went wrong, told apart by the engine's codes, so that the user can be told why.
+    // `Program` is a failure of our own (no engine code): its message is already for the user.
+    enum class Kind {
+        Program,
+        Other,            // any other engine failure
+        Truncation,       // a text longer than its column
+        NumericOverflow,  // a number beyond its column, or an arithmetic overflow
+        DivideByZero,
+        RowInUse,         // update conflict, deadlock: another workstation edits the row
+        LockConflict,     // a table or lock held by another transaction
+        MissingValue,     // NOT NULL
+        Duplicate,        // primary or unique key
+        MissingReference,    // a foreign key pointing at nothing
+        ReferencedElsewhere, // a row other rows still refer to
+        BadValue,            // a text the engine could not read as a number or date
+        Transliteration,     // a character the database's character set cannot hold
+        ConnectionLost,
+    };
+    Kind kind() const;
+
+    // The column the failure concerns: set by the layer that knows it (a dataset posting a
+    // row), else read from the engine's text where it names one; empty when unknown.
+    QString field() const;
+    void setField(const QString& column) { field_ = column; }
+    // The most characters the column holds, from a truncation's "expected length N"; 0 when
+    // the engine did not say.
+    int lengthLimit() const;
+
 private:
     QString message_;
     int sqlCode_;
     std::vector<long> codes_;
+    QString field_;
 };
 
 }  // namespace ortelan::db

@@ -245,7 +245,7 @@ IMessageMetadata* Query::bindInput(QByteArray& buffer) {
                 default:
                     // Sent with its real length: a text too long for its column gets the
                     // database's own truncation error instead of being cut silently.
-                    texts[i] = toWin1254(v.toString());
+                    texts[i] = toWin1254Checked(v.toString());
                     setType(SQL_VARYING, unsigned(std::max<qsizetype>(1, texts[i].size())));
                     builder->setCharSet(st, i, kWin1254);
             }
@@ -503,7 +503,7 @@ QByteArray Query::readBlob(const void* blobId) const {
 void Query::writeBlob(const QVariant& value, void* blobId) {
     IAttachment* att = transaction_->database()->handle();
     ITransaction* tr = transaction_->handle();
-    const QByteArray bytes = toWin1254(value.toString());
+    const QByteArray bytes = toWin1254Checked(value.toString());
     fb::call([&](ThrowStatusWrapper* st) {
         ISC_QUAD id;
         fb::Owned<IBlob> blob(att->createBlob(st, tr, &id, 0, nullptr));

@@ -430,7 +430,7 @@ QByteArray encodeValue(FieldType type, const QVariant& value, const QString& col
     switch (type) {
         case FieldType::Text:
         case FieldType::Memo:
-            return toWin1254(value.toString());
+            return toWin1254Checked(value.toString());
         case FieldType::Integer:
             out = bytesOf(qint32(value.toInt(&ok)));
             break;

@@ -1,5 +1,7 @@
 #include "Win1254.h"
 
+#include "DbError.h"
+
 #include <array>
 
 namespace ortelan::db {
@@ -19,12 +21,16 @@ constexpr std::array<char16_t, 128> kHighHalf = {
     0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x011F, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,
     0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0131, 0x015F, 0x00FF};
 
+constexpr char kUnheld = 0;  // no character of WIN1254 but NUL, which no text holds
+
 char encodeChar(char16_t c) {
     if (c < 0x80) return char(c);
     for (size_t i = 0; i < kHighHalf.size(); ++i)
         if (kHighHalf[i] == c && c != 0xFFFD) return char(0x80 + i);
-    return '?';
+    return kUnheld;
 }
+
+bool isHeld(char16_t c) { return c == 0 || encodeChar(c) != kUnheld; }
 
 }  // namespace
 
@@ -40,8 +46,32 @@ QString fromWin1254(const char* data, qsizetype size) {
 
 QByteArray toWin1254(QStringView text) {
     QByteArray out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) out[i] = encodeChar(text[i].unicode());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char b = encodeChar(c);
+        out[i] = b != kUnheld || c == 0 ? b : '?';
+    }
     return out;
+}
+
+QString win1254Refusal(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isHeld(text[i].unicode())) continue;
+        // A character outside the basic plane comes as two halves: named whole.
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        return QStringLiteral("“%1” (U+%2) karakteri kullanılamaz: veritabanının Türkçe karakter "
+                              "setinde bu karakter yok.")
+            .arg(text.sliced(i, pair ? 2 : 1).toString(),
+                 QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
+    }
+    return {};
+}
+
+QByteArray toWin1254Checked(QStringView text) {
+    const QString refusal = win1254Refusal(text);
+    if (!refusal.isEmpty()) throw DbError(refusal);
+    return toWin1254(text);
 }
 
 }  // namespace ortelan::db

@@ -27,13 +27,13 @@ std::vector<InstalmentLine> instalmentPlan(double amount, double downPayment, in
     if (count <= 0 || !(amount > 0))
         return lines;
     // Whole cents keep the shares and the remainder exact; doubles would drift.
-    const qint64 netCents = db::toCents(amount) - db::toCents(downPayment);
+    const qint64 netCents = (db::Money::fromDouble(amount) - db::Money::fromDouble(downPayment)).cents();
     const qint64 partCents = divideHalfEven(netCents, count);
     const qint64 restCents = netCents - partCents * count;
     lines.reserve(count);
     QDate due = firstDueDate;
     for (int i = 1; i <= count; ++i) {
-        lines.push_back({due, db::fromCents(i == count ? partCents + restCents : partCents)});
+        lines.push_back({due, db::Money::fromCents(i == count ? partCents + restCents : partCents).toDouble()});
         due = due.addDays(intervalDays);
     }
     return lines;

@@ -106,23 +106,28 @@ std::vector<PropertyRow> phoneRows() {
 }
 
 std::vector<PropertyRow> totalRows() {
-    auto money = [](const char* caption, const char* field) {
+    auto money = [](const char* caption, const char* field, const QColor& colour) {
         PropertyRow r = PropertyRow::text(QString::fromUtf8(caption), QString::fromLatin1(field));
         r.editor = ui::PropertyEditor::Money;
+        r.textColour = colour;
         return r;
     };
     PropertyRow state = PropertyRow::text(QStringLiteral("Bakiye Durum :"), QStringLiteral("BAKIYE_DURUM"));
     state.displayTexts = {{QStringLiteral("K"), QStringLiteral("KAPALI")},
                           {QStringLiteral("B"), QStringLiteral("BİZE BORÇLU")},
                           {QStringLiteral("A"), QStringLiteral("BİZDEN ALACAKLI")}};
-    return {money("Alacak :", "TOPLAM_ALACAK"), money("Borç :", "TOPLAM_BORC"), money("Bakiye :", "TOPLAM_BAKIYE"),
-            state};
+    state.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return {money("Alacak :", "TOPLAM_ALACAK", Qt::blue), money("Borç :", "TOPLAM_BORC", Qt::red),
+            money("Bakiye :", "TOPLAM_BAKIYE", Qt::darkGreen), state};
 }
 
 }  // namespace
 
 MovementEntry::MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data, QWidget* parent)
-    : EntryScreen(context, {data.movements, data.account, dm.IBTransaction, data.openFlag, std::move(data.layoutFile)},
+    : EntryScreen(context,
+                  {data.movements, data.account, dm.IBTransaction, dm,
+                   {{data::kAccountsChanged, data.accountRereads}, {data::kMovementsChanged, {&data.movements}}},
+                   std::move(data.layoutFile)},
                   parent),
       dm_(dm),
       movements_(data.movements),
@@ -221,37 +226,29 @@ void MovementEntry::buildGrid(std::vector<GridColumn> columns) {
 
 void MovementEntry::addSharedCommands() {
     addSaveAndCancel();
-    add(QStringLiteral("F5 Değiştir"), Qt::Key_F5, [this] { reopenRow(); });
-    add(QStringLiteral("Cari Hareket Ekle"), Qt::Key_Insert, [this] { addMovement(); });
-    add(QStringLiteral("Cari Hareketi Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteMovement(); });
-    add(QStringLiteral("Sıralama İptal"), {}, [this] { cancelSort(); });
-    add(QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid()); });
-}
-
-void MovementEntry::fill(QMenu* menu, std::initializer_list<const char*> items) const {
-    for (const char* item : items) {
-        if (!item)
-            menu->addSeparator();
-        else
-            menu->addAction(action(QString::fromUtf8(item)));
-    }
+    add(Reopen, QStringLiteral("F5 Değiştir"), Qt::Key_F5, [this] { reopenRow(); });
+    add(AddMovement, QStringLiteral("Cari Hareket Ekle"), Qt::Key_Insert, [this] { addMovement(); });
+    add(DeleteMovement, QStringLiteral("Cari Hareketi Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+        [this] { deleteMovement(); });
+    add(CancelSort, QStringLiteral("Sıralama İptal"), {}, [this] { cancelSort(); });
+    add(ChooseColumns, QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid()); });
 }
 
 // A large button that runs a command under the command's caption.
-void MovementEntry::addButton(const char* caption, QStyle::StandardPixmap icon) {
-    QAction* command = action(QString::fromUtf8(caption));
-    ui::addLargeButton(toolbar_, command, command->text(), icon);
+void MovementEntry::addButton(int id, QStyle::StandardPixmap icon) {
+    QAction* a = command(id);
+    ui::addLargeButton(toolbar_, a, a->text(), icon);
 }
 
 // The large buttons both screens start their toolbar with.
 void MovementEntry::addSharedButtons() {
-    addButton("F2 Kaydet", QStyle::SP_DialogSaveButton);
-    addButton("F3 Vazgeç", QStyle::SP_DialogCancelButton);
+    addButton(Save, QStyle::SP_DialogSaveButton);
+    addButton(Cancel, QStyle::SP_DialogCancelButton);
     toolbar_->addSeparator();
-    addButton("F5 Değiştir", QStyle::SP_FileDialogDetailedView);
+    addButton(Reopen, QStyle::SP_FileDialogDetailedView);
     toolbar_->addSeparator();
-    addButton("Cari Hareket Ekle", QStyle::SP_FileDialogNewFolder);
-    addButton("Cari Hareketi Sil", QStyle::SP_TrashIcon);
+    addButton(AddMovement, QStyle::SP_FileDialogNewFolder);
+    addButton(DeleteMovement, QStyle::SP_TrashIcon);
     toolbar_->addSeparator();
 }
 
@@ -263,7 +260,6 @@ QWidget* MovementEntry::accountBlocks(QWidget* parent) {
     auto block = [&](std::vector<PropertyRow> rows, int width, int captionWidth) {
         auto* g = new ui::PropertyGrid(std::move(rows), blocks);
         g->setCaptionWidth(captionWidth);
-        g->setFixedWidth(width);
         g->setFrameShape(QFrame::NoFrame);
         g->setHeaderHidden(true);
         g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -273,6 +269,7 @@ QWidget* MovementEntry::accountBlocks(QWidget* parent) {
         QFont f = g->font();
         f.setBold(true);
         g->setFont(f);
+        g->setFixedWidth(std::max(width, g->neededWidth()));  // phones and amounts whole, in bold
         row->addWidget(g);
         return g;
     };

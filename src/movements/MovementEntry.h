@@ -24,6 +24,9 @@ namespace ortelan::movements {
 class MovementEntry : public ui::EntryScreen {
     Q_OBJECT
 public:
+    enum Command { Reopen = kOwnCommands, AddMovement, DeleteMovement, CancelSort, ChooseColumns, kEntryCommands };
+    static constexpr int S = kSeparator;
+
     ~MovementEntry() override;
 
     ui::PropertyGrid* totals() const { return totals_; }
@@ -43,7 +46,7 @@ protected:
     struct Data {
         db::Dataset& movements;
         db::Dataset& account;
-        bool& openFlag;
+        std::vector<db::Dataset*> accountRereads;  // re-read when accounts change, with `account`
         QString layoutFile;
     };
     MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data, QWidget* parent);
@@ -55,9 +58,7 @@ protected:
     // the user types in all but the computed ones.
     void buildGrid(std::vector<ui::GridColumn> columns);
     void addSharedCommands();
-    // Items by caption, a null for a separator.
-    void fill(QMenu* menu, std::initializer_list<const char*> items) const;
-    void addButton(const char* caption, QStyle::StandardPixmap icon);
+    void addButton(int id, QStyle::StandardPixmap icon);
     void addSharedButtons();
     QWidget* accountBlocks(QWidget* parent);
     static constexpr int kHeaderHeight = 90;  // the account's blocks

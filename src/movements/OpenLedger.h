@@ -2,15 +2,12 @@
 
 #include "reports/ReportAccess.h"
 
-#include <QString>
+#include <QVariant>
 
 class QWidget;
 
 namespace ortelan::data {
 class Frm_DataModule;
-}
-namespace ortelan::db {
-class Dataset;
 }
 namespace ortelan::ui {
 struct ScreenContext;
@@ -18,12 +15,13 @@ struct ScreenContext;
 
 namespace ortelan::movements {
 
-// Shows the ledger of the account that `accountColumn` names in the current row of
-// `list`, modally. The ledger may change what the list shows, so the list is read again
-// afterwards, keeping its filter, and put back on the same row number (the last row when
-// fewer remain). `list` must have a current row.
-void openLedgerFromList(data::Frm_DataModule& dm, const ui::ScreenContext& context,
-                        const reports::ReportAccess& reports, db::Dataset& list, const QString& accountColumn,
-                        QWidget* parent);
+// Puts the ledger's account dataset (Tbl_Cari_Hareket_Cari) on the account with this ID,
+// as the ledger expects it when it opens (and the command line before printing its items).
+void openLedgerAccount(data::Frm_DataModule& dm, const QVariant& id);
+
+// Shows the ledger of one account, modally. An account that is not there (a movement
+// without one, an account deleted meanwhile) has no ledger: it is refused with a message.
+void openLedger(data::Frm_DataModule& dm, const ui::ScreenContext& context, const reports::ReportAccess& reports,
+                const QVariant& accountId, QWidget* parent);
 
 }  // namespace ortelan::movements

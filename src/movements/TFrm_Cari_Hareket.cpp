@@ -27,7 +27,7 @@ constexpr int kBannerHeight = 23;
 
 TFrm_Cari_Hareket::TFrm_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context,
                                      const reports::ReportAccess& reports, QWidget* parent)
-    : MovementEntry(dm, context, {dm.Tbl_Cari_Hareket, dm.Tbl_Cari_Hareket_Cari, dm.ledgerOpen, kLayoutFile},
+    : MovementEntry(dm, context, {dm.Tbl_Cari_Hareket, dm.Tbl_Cari_Hareket_Cari, {&dm.Tbl_Cari_Hareket_Cari}, kLayoutFile},
                     parent),
       reports_(reports) {
     buildGrid(movementColumns());
@@ -40,24 +40,29 @@ TFrm_Cari_Hareket::TFrm_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenC
 
 void TFrm_Cari_Hareket::buildActions() {
     addSharedCommands();
-    add(QStringLiteral("Taksit Girişi"), {}, [this] {
+    add(Instalments, QStringLiteral("Taksit Girişi"), {}, [this] {
         TFrm_Taksit_Giris instalments(dm_, this);
         instalments.exec();
     });
-    add(QStringLiteral("Notları Göster"), {}, [this] { showMovementNotes(); });
-    add(QStringLiteral("İş Kartı"), {}, {});
-    add(QStringLiteral("İş Kartı Rapor"), {}, {});
+    add(Notes, QStringLiteral("Notları Göster"), {}, [this] { showMovementNotes(); });
+    using Request = ui::Navigator::Request;
+    const auto account = [this] { return dm_.Tbl_Cari_Hareket_Cari.value(QStringLiteral("ID")); };
+    add(JobCards, QStringLiteral("İş Kartı"), {},
+        ui::offered(context_, Request::JobCards, [this, account] { context_.navigator->openJobCards(this, account()); }));
+    add(JobReport, QStringLiteral("İş Kartı Rapor"), {}, ui::offered(context_, Request::JobReport, [this, account] {
+            context_.navigator->openJobReport(this, account());
+        }));
     for (const LedgerReport& report : ledgerReports()) {
         std::function<void()> print;
         if (reports_.module) print = [this, caption = report.caption] { printLedger(this, dm_, reports_, caption); };
-        add(report.caption, {}, print);
+        reportCommands_.insert(report.caption, ui::addCommand(this, report.caption, {}, print));
     }
 }
 
 void TFrm_Cari_Hareket::fillPrintItems(QMenu* menu) const {
     for (const LedgerReport& report : ledgerReports()) {
         if (report.separatorBefore) menu->addSeparator();
-        menu->addAction(action(report.caption));
+        menu->addAction(reportCommand(report.caption));
     }
 }
 
@@ -74,14 +79,13 @@ void TFrm_Cari_Hareket::buildMenus() {
     }
     design->setEnabled(false);
     auto* commands = new QMenu(QStringLiteral("işlemler"), this);
-    fill(commands, {"F2 Kaydet", "F3 Vazgeç", nullptr, "F5 Değiştir", nullptr, "Cari Hareket Ekle", "Cari Hareketi Sil",
-                    nullptr, "Taksit Girişi", nullptr, "Sıralama İptal", "Sütun Göster/Gizle"});
+    fill(commands, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, Instalments, S, CancelSort,
+                    ChooseColumns});
     for (QMenu* m : {commands, print, design, filterMenu_, exportMenu_}) menuBar_->addMenu(m);
-    menuBar_->addAction(action(QStringLiteral("Notları Göster")));
+    menuBar_->addAction(command(Notes));
 
-    fill(gridPopup_, {"F2 Kaydet", "F3 Vazgeç", nullptr, "F5 Değiştir", nullptr, "Cari Hareket Ekle",
-                      "Cari Hareketi Sil", nullptr, "Taksit Girişi", nullptr, "Notları Göster", nullptr,
-                      "Sütun Göster/Gizle"});
+    fill(gridPopup_, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, Instalments, S, Notes, S,
+                      ChooseColumns});
     gridPopup_->addSeparator();
     gridPopup_->addMenu(filterMenu_);
     gridPopup_->addSeparator();
@@ -93,12 +97,12 @@ void TFrm_Cari_Hareket::buildMenus() {
 
 void TFrm_Cari_Hareket::buildToolbar(QMenu* print) {
     addSharedButtons();
-    addButton("Taksit Girişi", QStyle::SP_FileDialogListView);
+    addButton(Instalments, QStyle::SP_FileDialogListView);
     toolbar_->addSeparator();
     ui::addMenuButton(toolbar_, QStringLiteral("Yazdır"), print, QStyle::SP_FileIcon);
     toolbar_->addSeparator();
-    addButton("İş Kartı", QStyle::SP_FileIcon);
-    addButton("İş Kartı Rapor", QStyle::SP_FileDialogContentsView);
+    addButton(JobCards, QStyle::SP_FileIcon);
+    addButton(JobReport, QStyle::SP_FileDialogContentsView);
 }
 
 // The notes banner (shown only for an account with notes) over the account's blocks.

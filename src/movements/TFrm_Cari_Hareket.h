@@ -14,10 +14,14 @@ namespace ortelan::movements {
 class TFrm_Cari_Hareket : public MovementEntry {
     Q_OBJECT
 public:
+    enum Command { Instalments = kEntryCommands, Notes, JobCards, JobReport };
+
     // With the report module the "Yazdır" items print; without it they stay disabled.
     TFrm_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context,
                       const reports::ReportAccess& reports = {}, QWidget* parent = nullptr);
 
+    // The items of "Yazdır" by their caption, which names the report.
+    QAction* reportCommand(const QString& caption) const { return reportCommands_.value(caption); }
     QLabel* notesBanner() const { return banner_; }
     QWidget* header() const { return header_; }
 
@@ -42,6 +46,7 @@ private:
 
     reports::ReportAccess reports_;
     QWidget* header_ = nullptr;
+    QHash<QString, QAction*> reportCommands_;
     QLabel* banner_ = nullptr;
     QTimer blinkTimer_;
 };

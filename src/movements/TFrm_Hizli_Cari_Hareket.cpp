@@ -26,10 +26,10 @@ QString listingSql(int count) {
 }  // namespace
 
 TFrm_Hizli_Cari_Hareket::TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context,
-                                                 std::function<void(QWidget*)> defineAccount, QWidget* parent)
-    : MovementEntry(dm, context, {dm.Tbl_Hizli_Cari_Hareket, dm.Tbl_Hizli_Cari_Hareket_Cari, dm.quickEntryOpen, kLayoutFile},
-                    parent),
-      defineAccount_(std::move(defineAccount)) {
+                                                 QWidget* parent)
+    : MovementEntry(dm, context, {dm.Tbl_Hizli_Cari_Hareket, dm.Tbl_Hizli_Cari_Hareket_Cari,
+                     {&dm.Tbl_Hizli_Cari_Hareket_Cari, &dm.Tbl_Hizli_Cari_Hareket_CariListe}, kLayoutFile},
+                    parent) {
     std::vector<ui::GridColumn> columns = movementColumns();
     ui::GridColumn account =
         ui::GridColumn::lookupOf(QStringLiteral("Cari Ünvanı"), QStringLiteral("CARI_KART_ID"), 200,
@@ -53,27 +53,27 @@ TFrm_Hizli_Cari_Hareket::TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const
 
 void TFrm_Hizli_Cari_Hareket::buildActions() {
     addSharedCommands();
-    std::function<void()> define;  // without a way to define accounts the command is disabled
-    if (defineAccount_) define = [this] { defineAccount_(this); };
-    add(QStringLiteral("Cari Tanımla"), {}, define);
+    add(DefineAccount, QStringLiteral("Cari Tanımla"), {}, ui::offered(context_, ui::Navigator::Request::DefineAccount, [this] {
+            context_.navigator->defineAccount(this);
+        }));
+    int id = FirstListing;
     for (const auto& [caption, count] : kListings)
-        add(QString::fromUtf8(caption), {}, [this, n = count] { list(n); }, ui::Before::CommitEdits);
+        add(id++, QString::fromUtf8(caption), {}, [this, n = count] { list(n); }, ui::Before::CommitEdits);
 }
 
 void TFrm_Hizli_Cari_Hareket::buildMenus() {
     auto* listing = new QMenu(QStringLiteral("Listele"), this);
-    fill(listing, {"Son 10 Kayıt", "Son 20 Kayıt", "Son 50 Kayıt", "Son 100 Kayıt", "Son 1.000 Kayıt", nullptr,
-                   "Tüm Kayıt"});
+    fill(listing, {FirstListing, FirstListing + 1, FirstListing + 2, FirstListing + 3, FirstListing + 4, S,
+                   AllRows});
     auto* commands = new QMenu(QStringLiteral("işlemler"), this);
-    fill(commands, {"F2 Kaydet", "F3 Vazgeç", nullptr, "F5 Değiştir", nullptr, "Cari Hareket Ekle", "Cari Hareketi Sil",
-                    nullptr, "Cari Tanımla", nullptr, "Sıralama İptal", "Sütun Göster/Gizle"});
+    fill(commands, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, DefineAccount, S, CancelSort,
+                    ChooseColumns});
     menuBar_->addMenu(commands);
     menuBar_->addMenu(filterMenu_);
     menuBar_->addMenu(exportMenu_);
     menuBar_->addMenu(listing);
 
-    fill(gridPopup_, {"F2 Kaydet", "F3 Vazgeç", nullptr, "F5 Değiştir", nullptr, "Cari Hareket Ekle",
-                      "Cari Hareketi Sil", nullptr, "Cari Tanımla", nullptr, "Sütun Göster/Gizle"});
+    fill(gridPopup_, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, DefineAccount, S, ChooseColumns});
     for (QMenu* m : {filterMenu_, exportMenu_, listing}) {
         gridPopup_->addSeparator();
         gridPopup_->addMenu(m);
@@ -83,11 +83,11 @@ void TFrm_Hizli_Cari_Hareket::buildMenus() {
 
 void TFrm_Hizli_Cari_Hareket::buildToolbar() {
     addSharedButtons();
-    addButton("Cari Tanımla", QStyle::SP_FileDialogInfoView);
+    addButton(DefineAccount, QStyle::SP_FileDialogInfoView);
     toolbar_->addSeparator();
-    for (const auto& [caption, count] : kListings) {
-        if (count == 0) toolbar_->addSeparator();
-        addButton(caption, QStyle::SP_FileDialogListView);
+    for (int id = FirstListing; id <= AllRows; ++id) {
+        if (id == AllRows) toolbar_->addSeparator();
+        addButton(id, QStyle::SP_FileDialogListView);
     }
 }
 

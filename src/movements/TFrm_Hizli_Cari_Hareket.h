@@ -2,8 +2,6 @@
 
 #include "MovementEntry.h"
 
-#include <functional>
-
 namespace ortelan::movements {
 
 // "Cari Hareketler": the latest movements of every account in one grid, each row with its
@@ -11,9 +9,11 @@ namespace ortelan::movements {
 class TFrm_Hizli_Cari_Hareket : public MovementEntry {
     Q_OBJECT
 public:
-    // `defineAccount` creates a new account through its card ("Cari Tanımla").
-    TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context,
-                            std::function<void(QWidget*)> defineAccount, QWidget* parent = nullptr);
+    // The listings run from the newest 10 rows to every row.
+    enum Command { DefineAccount = kEntryCommands, FirstListing, AllRows = FirstListing + 5 };
+
+    // "Cari Tanımla" defines an account through the navigator, when it offers that.
+    TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context, QWidget* parent = nullptr);
 
     // Reloads the grid with the newest `count` movements (every one when count is 0),
     // oldest first; rows posted but not saved stay, being read in the same transaction.
@@ -28,8 +28,6 @@ private:
     void buildActions();
     void buildMenus();
     void buildToolbar();
-
-    std::function<void(QWidget*)> defineAccount_;
 };
 
 }  // namespace ortelan::movements

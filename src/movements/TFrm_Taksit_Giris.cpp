@@ -73,14 +73,11 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(data::Frm_DataModule& dm, QWidget* parent)
     setFixedSize(445, 411);
 
     auto* toolbar = new QToolBar(this);
-    auto add = [&](const QString& caption, const QKeySequence& key, std::function<void()> run) {
-        toolbar->addAction(ui::addCommand(this, actions_, caption, key, std::move(run)));
-    };
-    toolbar->addAction(ui::addCommand(this, actions_, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); },
-                                      ui::Before::CommitEdits));
-    add(QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { reject(); });
+    toolbar->addAction(commands_.add(this, Command::Save, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); },
+                                     ui::Before::CommitEdits));
+    toolbar->addAction(commands_.add(this, Command::Cancel, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { reject(); }));
     toolbar->addSeparator();
-    add(QStringLiteral("Taksitlendir"), {}, [this] { makePlan(); });
+    toolbar->addAction(commands_.add(this, Command::MakePlan, QStringLiteral("Taksitlendir"), {}, [this] { makePlan(); }));
 
     parameters_ = new ui::PropertyGrid(parameterRows(), this);
     parameters_->setEditable(true);
@@ -153,16 +150,16 @@ bool TFrm_Taksit_Giris::makePlan() {
 
 void TFrm_Taksit_Giris::showPlan() {
     planView_->clear();
-    qint64 sumCents = 0;
+    db::Money sum;
     for (const InstalmentLine& line : plan_) {
         auto* item = new QTreeWidgetItem({line.dueDate.toString(QStringLiteral("dd.MM.yyyy")),
                                           ui::formatValue(line.amount, ui::ValueFormat::Money)});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         planView_->addTopLevelItem(item);
-        sumCents += db::toCents(line.amount);
+        sum += db::Money::fromDouble(line.amount);
     }
     countFooter_->setText(QStringLiteral("Taksit Sayısı : ") + QLocale(QLocale::Turkish).toString(qlonglong(plan_.size())));
-    sumFooter_->setText(ui::formatValue(db::fromCents(sumCents), ui::ValueFormat::Amount));
+    sumFooter_->setText(sum.toString());
 }
 
 // Each row as the ledger's own rows are made: the insert defaults, the account, then the

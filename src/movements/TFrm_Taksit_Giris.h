@@ -2,9 +2,9 @@
 
 #include "data/Frm_DataModule.h"
 #include "movements/InstalmentPlan.h"
+#include "ui/GridScreen.h"
 
 #include <QDialog>
-#include <QHash>
 
 class QAction;
 class QLabel;
@@ -26,7 +26,8 @@ public:
 
     ui::PropertyGrid* parameters() const { return parameters_; }
     QTreeWidget* planView() const { return planView_; }
-    QAction* action(const QString& caption) const { return actions_.value(caption); }
+    enum class Command { Save, Cancel, MakePlan };
+    QAction* command(Command id) const { return commands_[id]; }
 
     // "Taksitlendir": false when the plan could not be made (the plan shown stays as it was).
     bool makePlan();
@@ -47,7 +48,7 @@ private:
     QLabel* countFooter_ = nullptr;
     QLabel* sumFooter_ = nullptr;
     std::vector<InstalmentLine> plan_;
-    QHash<QString, QAction*> actions_;
+    ui::Commands<Command> commands_;
 };
 
 }  // namespace ortelan::movements

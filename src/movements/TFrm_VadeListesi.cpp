@@ -1,6 +1,5 @@
 #include "TFrm_VadeListesi.h"
 
-#include "OpenLedger.h"
 #include "ui/DatePresets.h"
 #include "ui/FilterBar.h"
 #include "ui/GridExport.h"
@@ -21,11 +20,6 @@ namespace {
 
 const QString kTemplate = QStringLiteral("Vade_Listesi.fr3");
 const QString kNoRows = QStringLiteral("Kayıt bulunamadı !");
-const QString kLedger = QStringLiteral("F9 Cari Harekete Git");
-const QString kPreview = QStringLiteral("Çıktı Ön İzleme");
-const QString kDesign = QStringLiteral("Çıktı Tasarla");
-const QString kPrint = QStringLiteral("Yazıcıya Gönder");
-const QString kBack = QStringLiteral("Geri Dön");
 
 GridColumn shown(const QString& caption, const QString& field, int width, Band band = Band::Middle) {
     return GridColumn::text(caption, field, width, band);
@@ -48,7 +42,7 @@ std::vector<GridColumn> TFrm_VadeListesi::gridColumns() const {
         GridColumn::fixedIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView), 24),
         shown(QStringLiteral("Tarih"), QStringLiteral("TARIH"), 80, Band::Left).custom(),
         shown(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI"), 80, Band::Left).coloured(Qt::darkGreen),
-        shown(QStringLiteral("Telefon No"), QStringLiteral("TEL_NO_1"), 100, Band::Left),
+        shown(QStringLiteral("Telefon No"), QStringLiteral("TEL_NO_1"), 100, Band::Left).fitting(ui::kPhoneSample),
         shown(QStringLiteral("Cari Kodu"), QStringLiteral("CARI_KODU"), 90),
         shown(QStringLiteral("Cari Ünvanı"), QStringLiteral("UNVANI"), 220),
         unfilterable(shown(QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA"), 200)),
@@ -57,7 +51,7 @@ std::vector<GridColumn> TFrm_VadeListesi::gridColumns() const {
         shown(QStringLiteral("Banka Adı"), QStringLiteral("BANKA"), 130),
         shown(QStringLiteral("Şube Adı"), QStringLiteral("SUBE"), 130),
         shown(QStringLiteral("Hesap No"), QStringLiteral("HESAP_NO"), 120),
-        shown(QStringLiteral("Gsm No"), QStringLiteral("GSM_NO"), 100),
+        shown(QStringLiteral("Gsm No"), QStringLiteral("GSM_NO"), 100).fitting(ui::kPhoneSample),
         amount(QStringLiteral("Borç Tutar"), QStringLiteral("BORC_TUTAR"), Qt::red),
         amount(QStringLiteral("Alacak Tutar"), QStringLiteral("ALACAK_TUTAR"), Qt::blue),
     };
@@ -97,17 +91,16 @@ TFrm_VadeListesi::TFrm_VadeListesi(data::Frm_DataModule& dm, const ui::ScreenCon
 
 TFrm_VadeListesi::~TFrm_VadeListesi() = default;
 
-QAction* TFrm_VadeListesi::add(const QString& caption, const QKeySequence& key, std::function<void()> run) {
-    return ui::addCommand(this, actions_, caption, key, std::move(run));
-}
-
 void TFrm_VadeListesi::buildActions() {
-    add(kLedger, Qt::Key_F9, [this] { openLedger(); });
+    commands_.add(this, Command::Ledger, QStringLiteral("F9 Cari Harekete Git"), Qt::Key_F9,
+                  ui::offered(context_, ui::Navigator::Request::Ledger, [this] { openLedger(); }));
     const bool prints = reports_.module != nullptr;
-    add(kPreview, {}, prints ? std::function<void()>([this] { preview(); }) : nullptr);
-    add(kDesign, {}, {});  // the template designer comes later
-    add(kPrint, {}, prints ? std::function<void()>([this] { print(); }) : nullptr);
-    add(kBack, Qt::Key_Escape, [this] { reject(); });
+    commands_.add(this, Command::Preview, QStringLiteral("Çıktı Ön İzleme"), {},
+                  prints ? std::function<void()>([this] { preview(); }) : nullptr);
+    commands_.add(this, Command::Design, QStringLiteral("Çıktı Tasarla"), {}, {});  // the designer comes later
+    commands_.add(this, Command::Print, QStringLiteral("Yazıcıya Gönder"), {},
+                  prints ? std::function<void()>([this] { print(); }) : nullptr);
+    commands_.add(this, Command::Back, QStringLiteral("Geri Dön"), Qt::Key_Escape, [this] { reject(); });
 }
 
 void TFrm_VadeListesi::buildMenus(QMenuBar* bar) {
@@ -116,12 +109,12 @@ void TFrm_VadeListesi::buildMenus(QMenuBar* bar) {
                        {{QStringLiteral("Tarih"), QStringLiteral("TARIH")},
                         {QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI")}});
     auto* printMenu = new QMenu(QStringLiteral("Yazdır"), this);
-    for (const QString& item : {kPreview, kDesign, kPrint}) printMenu->addAction(action(item));
+    ui::addCommands(printMenu, {command(Command::Preview), command(Command::Design), command(Command::Print)});
     exportMenu_ = new QMenu(QStringLiteral("Gönder"), this);
     ui::fillExportMenu(exportMenu_, grid_);
 
     bar->addMenu(filterMenu_);
-    bar->addAction(action(kLedger));
+    bar->addAction(command(Command::Ledger));
     bar->addMenu(printMenu);
     bar->addMenu(exportMenu_);
 }
@@ -129,7 +122,7 @@ void TFrm_VadeListesi::buildMenus(QMenuBar* bar) {
 void TFrm_VadeListesi::buildPopup() {
     popup_ = new QMenu(this);
     popup_->addMenu(filterMenu_);
-    popup_->addAction(action(kLedger));
+    popup_->addAction(command(Command::Ledger));
     popup_->addSeparator();
     for (const char* period : {"Dün", "Bugün", "Yarın"})
         popup_->addAction(preset(QStringLiteral("Vade Tarihi : ") + QString::fromUtf8(period)));
@@ -138,12 +131,12 @@ void TFrm_VadeListesi::buildPopup() {
     popup_->addSeparator();
     popup_->addAction(preset(QStringLiteral("Vade Tarihi : Bu ay içinde")));
     popup_->addSeparator();
-    popup_->addAction(action(kPreview));
-    popup_->addAction(action(kPrint));
+    popup_->addAction(command(Command::Preview));
+    popup_->addAction(command(Command::Print));
     popup_->addSeparator();
     popup_->addMenu(exportMenu_);
     popup_->addSeparator();
-    popup_->addAction(action(kBack));
+    popup_->addAction(command(Command::Back));
 }
 
 void TFrm_VadeListesi::buildToolbar() {
@@ -162,11 +155,11 @@ void TFrm_VadeListesi::buildToolbar() {
     for (const auto& p : presets)
         ui::addLargeButton(toolbar_, preset(QString::fromUtf8(p.preset)), QString::fromUtf8(p.caption), p.icon);
     toolbar_->addSeparator();
-    ui::addLargeButton(toolbar_, action(kPreview), kPreview, QStyle::SP_FileIcon);
+    ui::addLargeButton(toolbar_, command(Command::Preview), command(Command::Preview)->text(), QStyle::SP_FileIcon);
     toolbar_->addSeparator();
-    ui::addLargeButton(toolbar_, action(kLedger), QStringLiteral("Cari Harekete Git"), QStyle::SP_FileDialogInfoView);
+    ui::addLargeButton(toolbar_, command(Command::Ledger), QStringLiteral("Cari Harekete Git"), QStyle::SP_FileDialogInfoView);
     ui::addSpring(toolbar_);
-    ui::addLargeButton(toolbar_, action(kBack), QStringLiteral("Esc Geri Dön"), QStyle::SP_DialogCloseButton);
+    ui::addLargeButton(toolbar_, command(Command::Back), QStringLiteral("Esc Geri Dön"), QStyle::SP_DialogCloseButton);
 }
 
 QAction* TFrm_VadeListesi::preset(const QString& caption) const {
@@ -203,7 +196,8 @@ void TFrm_VadeListesi::openLedger() {
         ui::warn(this, kNoRows);
         return;
     }
-    openLedgerFromList(dm_, context_, reports_, dm_.Tbl_Vade_Listesi, QStringLiteral("CARI_KART_ID"), this);
+    db::Dataset& list = dm_.Tbl_Vade_Listesi;
+    ui::rereadKeepingRow(list, [&] { context_.navigator->openLedger(this, list.value(QStringLiteral("CARI_KART_ID"))); });
 }
 
 bool TFrm_VadeListesi::nothingToPrint() {

@@ -6,7 +6,6 @@
 #include "ui/GridScreen.h"
 
 #include <QDialog>
-#include <QHash>
 
 class QAction;
 class QMenu;
@@ -35,7 +34,8 @@ public:
     ui::FilterBar* filterBar() const { return filterBar_; }
     QToolBar* toolbar() const { return toolbar_; }
     QMenu* popupMenu() const { return popup_; }
-    QAction* action(const QString& caption) const { return actions_.value(caption); }
+    enum class Command { Ledger, Preview, Design, Print, Back };
+    QAction* command(Command id) const { return commands_[id]; }
     // A date preset of the "Filtrele Uygula" menu by its caption ("Vade Tarihi : Bugün").
     QAction* preset(const QString& caption) const;
 
@@ -55,7 +55,6 @@ private:
     void buildToolbar();
     void showCount(ui::BandedGrid& grid);
     bool nothingToPrint();
-    QAction* add(const QString& caption, const QKeySequence& key, std::function<void()> run);
 
     data::Frm_DataModule& dm_;
     ui::ScreenContext context_;
@@ -67,7 +66,7 @@ private:
     QMenu* filterMenu_ = nullptr;
     QMenu* exportMenu_ = nullptr;
     QMenu* popup_ = nullptr;
-    QHash<QString, QAction*> actions_;
+    ui::Commands<Command> commands_;
     bool shownOnce_ = false;
 };
 

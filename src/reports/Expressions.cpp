@@ -1,6 +1,7 @@
 #include "Expressions.h"
 
 #include "AmountInWords.h"
+#include "db/Money.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -104,6 +105,8 @@ private:
 };
 
 namespace {
+
+const QString kStoppedText = QStringLiteral("ifade bir saniyede bitmedi, durduruldu");
 
 const QLocale& turkish() {
     static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
@@ -220,7 +223,9 @@ QString formatValue(const QVariant& value, const QString& format, bool hideZeros
                         ++(format[i] == u'0' ? fixed : optional);
                 QLocale locale = turkish();
                 if (!format.contains(u',')) locale.setNumberOptions(QLocale::OmitGroupSeparator);
-                QString text = locale.toString(v, 'f', fixed + optional);
+                // Two decimals are money: rounded as the database rounds it (1,005 is 1,01).
+                const double shown = fixed + optional == 2 ? db::Money::fromDouble(v).toDouble() : v;
+                QString text = locale.toString(shown, 'f', fixed + optional);
                 for (int i = 0; i < optional && text.endsWith(u'0'); ++i) text.chop(1);
                 if (text.endsWith(locale.decimalPoint())) text.chop(1);
                 if (text.startsWith(u'-') && text.count(u'0') + text.count(u',') + text.count(u'.') == text.size() - 1)
@@ -255,6 +260,7 @@ Expressions::Expressions() : engine_(std::make_unique<QJSEngine>()), watch_(std:
     bridge_ = new ScriptBridge(this, engine_.get());
     engine_->globalObject().setProperty(QStringLiteral("__b"), engine_->newQObject(bridge_));
     engine_->evaluate(QString::fromUtf8(kPrelude));
+    makeFunction_ = engine_->globalObject().property(QStringLiteral("Function"));
 }
 
 Expressions::~Expressions() { watch_.reset(); }  // the engine owns the bridge
@@ -288,8 +294,14 @@ int Expressions::compile(const QString& source) {
             c.name = v.captured(1);
             c.foldedName = foldName(c.name);
         } else {
-            c.function = engine_->evaluate(QStringLiteral("(function() { return (%1\n); })").arg(js));
-            if (c.function.isError()) {
+            // The Function constructor only parses: a text that closes the function early and
+            // calls something of its own is a syntax error here, never run while loading.
+            watch_->begin();
+            c.function = makeFunction_.callAsConstructor({QJSValue(QStringLiteral("return (%1\n);").arg(js))});
+            if (watch_->end()) {
+                c.kind = Kind::Error;
+                c.error = kStoppedText;
+            } else if (c.function.isError()) {
                 c.kind = Kind::Error;
                 c.error = c.function.toString();
             } else {
@@ -420,7 +432,7 @@ Expressions::Result Expressions::evaluate(int id) {
     }
     watch_->begin();
     const QJSValue result = const_cast<QJSValue&>(c.function).call();
-    if (watch_->end()) return {{}, QStringLiteral("ifade bir saniyede bitmedi, durduruldu")};
+    if (watch_->end()) return {{}, kStoppedText, true};
     if (result.isError()) return {{}, result.toString()};
     return {fromScript(result), {}};
 }

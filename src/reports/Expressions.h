@@ -39,12 +39,14 @@ QString formatValue(const QVariant& value, const QString& format = {}, bool hide
 // Report expressions. Each is rewritten once (`Ds."FIELD"` into a field accessor, bare names
 // into variables, SUM(...) and friends into aggregates computed by the caller) and compiled
 // once into a script function; a lone field, variable or aggregate skips the script engine.
-// A script that runs longer than a second is stopped and reported as its fault.
+// Compiling only parses. A script that runs longer than a second is stopped and reported
+// as its fault, `stopped` set.
 class Expressions {
 public:
     struct Result {
         QVariant value;
-        QString error;  // empty when it worked
+        QString error;         // empty when it worked
+        bool stopped = false;  // ran past the time limit: the report cannot go on
     };
 
     // A field on the current row. `number` tells a column of numbers, dates or truth values:
@@ -93,6 +95,7 @@ private:
     QVariant fromScript(const QJSValue& value) const;
 
     std::unique_ptr<QJSEngine> engine_;
+    QJSValue makeFunction_;  // the script's Function constructor
     ScriptBridge* bridge_ = nullptr;
     std::unique_ptr<ScriptWatch> watch_;
     std::vector<Compiled> compiled_;

@@ -30,6 +30,7 @@ QVariant Frm_DataModule_Rapor::variable(const QString& name) const {
             total = invoiceHeader_->value(QStringLiteral("GENEL_TOPLAM")).toDouble();
         return amountInWords(total, AmountForm::Full);
     }
+    if (folded == u"rapor_adi") return reportName_.isEmpty() ? QVariant() : QVariant(reportName_);
     const int row = folded == u"baslangic_tarihi" ? 0 : folded == u"bitis_tarihi" ? 1 : -1;
     if (row < 0) return {};
     const FilterDates& filter = periodFilter_ ? periodFilter_ : detailFilter_;

@@ -51,8 +51,13 @@ public:
     void setPeriodFilter(FilterDates dates) { periodFilter_ = std::move(dates); }
     void setDetailFilter(FilterDates dates) { detailFilter_ = std::move(dates); }
 
-    // "Fatura_Yazi", "Baslangic_Tarihi", "Bitis_Tarihi" in any letter case; anything else,
-    // or a date no filter gives, has no value (invalid QVariant).
+    // The caption of the command that prints ("Bakiye Listesi Borçlular (Tümü)"), answered
+    // as "Rapor_Adi" so that one template can title the forms it serves; the command clears
+    // it when it is done.
+    void setReportName(QString caption) { reportName_ = std::move(caption); }
+
+    // "Fatura_Yazi", "Baslangic_Tarihi", "Bitis_Tarihi", "Rapor_Adi" in any letter case;
+    // anything else, or a value no command or filter gives, has no value (invalid QVariant).
     QVariant variable(const QString& name) const;
 
     // The Rapor folder beside the program, and a template file in it.
@@ -70,7 +75,8 @@ public:
     const PreparedReport& prepared() const { return prepared_; }
 
     // Prepares and shows the preview modally; returns when it is closed. With a preview
-    // hook set, the prepared pages go to the hook instead and no window opens (tests).
+    // hook set, the prepared pages go to the hook instead and no window opens (tests, and
+    // the command line, which writes them to a file).
     void showReport(QWidget* parent = nullptr);
     using PreviewHook = std::function<void(const PreparedReport&)>;
     void setPreviewHook(PreviewHook hook) { previewHook_ = std::move(hook); }
@@ -83,6 +89,7 @@ private:
     PreparedReport prepared_;
     QPointer<db::Dataset> invoiceHeader_;
     FilterDates periodFilter_, detailFilter_;
+    QString reportName_;
     PreviewHook previewHook_;
 };
 

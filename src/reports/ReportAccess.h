@@ -28,6 +28,15 @@ struct ReportAccess {
 
 using Params = QList<std::pair<QString, QVariant>>;
 
+// Whose key a report is printed for: none (all accounts), one account, one group.
+enum class ReportKey { None, Account, Group };
+
+// The template a report command prints and the key it needs.
+struct ReportInfo {
+    QString templateFile;
+    ReportKey key = ReportKey::None;
+};
+
 // A column of a dataset's current row; none when it is closed or has no rows.
 QVariant currentValue(const db::Dataset& dataset, const QString& column);
 
@@ -36,7 +45,8 @@ void fillReportDataset(db::Dataset& dataset, const QString& sql, const Params& p
 
 // Attaches the given sources (null ones keep their last attachment) and the company row,
 // loads the template from the Rapor folder and previews it. A source is a dataset or an
-// in-memory table such as the ledger's report buffer.
+// in-memory table such as the ledger's report buffer. A template file that is not there
+// is said ("Rapor dosyası bulunamadı: ...") and nothing is shown.
 void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
                    db::RowSource* ust, db::RowSource* alt);
 // The same, printed through the print dialog instead; false when nothing was printed.

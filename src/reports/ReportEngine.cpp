@@ -3,6 +3,7 @@
 #include "Expressions.h"
 #include "TextLayout.h"
 #include "db/Dataset.h"
+#include "db/Money.h"
 
 #include <QDate>
 #include <QDir>
@@ -11,6 +12,7 @@
 
 #include <zint.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -18,8 +20,19 @@ namespace ortelan::reports {
 
 namespace {
 
-// Sums are kept in ten-thousandths: exact for money and for four-decimal quantities.
-constexpr double kSumScale = 10000.0;
+// Sums are exact: money in cents, each amount rounded as the database rounds money, so a
+// total is the sum of the amounts printed above it. A total printed with more than two
+// decimals (a quantity) is kept in ten-thousandths instead.
+constexpr double kCents = 100.0;
+constexpr double kTenThousandths = 10000.0;
+
+// The decimals a display format prints: "#,##0.00" two, "0.####" four.
+int decimalsOf(const QString& format) {
+    const qsizetype dot = format.indexOf(u'.');
+    int n = 0;
+    for (qsizetype i = dot + 1; dot >= 0 && i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i) ++n;
+    return n;
+}
 
 struct Segment {
     QString literal;
@@ -53,6 +66,7 @@ struct Group {
 
 struct Node {
     CompiledBand* data = nullptr;
+    int sort = -1;  // the expression ordering the rows
     CompiledBand* header = nullptr;
     CompiledBand* footer = nullptr;
     std::vector<Group> groups;
@@ -70,15 +84,16 @@ struct Accumulator {
     Node* scopeNode = nullptr;
     int scopeLevel = -1;
     CompiledBand* host = nullptr;
+    double scale = kCents;
     struct Value {
         qint64 sum = 0, count = 0;
         double min = 0, max = 0;
         bool any = false;
-        void add(const QVariant& v, bool countOnly) {
+        void add(const QVariant& v, bool countOnly, double scale) {
             ++count;
             if (countOnly) return;
             const double d = v.toDouble();
-            sum += std::llround(d * kSumScale);
+            sum += scale == kCents ? db::Money::fromDouble(d).cents() : std::llround(d * scale);
             min = any ? std::min(min, d) : d;
             max = any ? std::max(max, d) : d;
             any = true;
@@ -201,7 +216,13 @@ private:
             cb->band = &band;
             const size_t firstAggregate = expressions_.aggregates().size();
             if (!band.printIf.isEmpty()) cb->printIf = expressions_.compile(band.printIf);
-            for (const ReportObject& o : band.objects) cb->objects.push_back(compileObject(o));
+            for (const ReportObject& o : band.objects) {
+                const size_t first = expressions_.aggregates().size();
+                cb->objects.push_back(compileObject(o));
+                aggregateScales_.resize(expressions_.aggregates().size(), kCents);
+                if (decimalsOf(o.format) > 2)
+                    std::fill(aggregateScales_.begin() + qsizetype(first), aggregateScales_.end(), kTenThousandths);
+            }
             for (size_t k = firstAggregate; k < expressions_.aggregates().size(); ++k) aggregateHosts_.push_back(cb.get());
             bands_.push_back(std::move(cb));
         }
@@ -250,6 +271,7 @@ private:
             node->data = b.get();
             b->node = node.get();
             node->key = foldName(b->band->dataset);
+            if (!b->band->sort.isEmpty()) node->sort = expressions_.compile(b->band->sort);
             node->source = sources_.value(node->key);
             nodes_.push_back(std::move(node));
         }
@@ -324,6 +346,7 @@ private:
         Accumulator a;
         a.ref = expressions_.aggregates()[k];
         a.host = aggregateHosts_[k];
+        a.scale = k < aggregateScales_.size() ? aggregateScales_[k] : kCents;
         Node* hostNode = a.host ? a.host->node : nullptr;
         a.source = nodeNamed(a.ref.band);
         if (!a.source && !a.ref.dataset.isEmpty()) {
@@ -394,9 +417,9 @@ private:
         if (a.hasPending && rowNode_ == a.source) v.merge(a.pending);
         switch (a.ref.function) {
             case AggregateFunction::Sum:
-            case AggregateFunction::RunningSum: return double(v.sum) / kSumScale;
+            case AggregateFunction::RunningSum: return double(v.sum) / a.scale;
             case AggregateFunction::Count: return v.count;
-            case AggregateFunction::Avg: return v.count ? QVariant(double(v.sum) / kSumScale / double(v.count)) : QVariant();
+            case AggregateFunction::Avg: return v.count ? QVariant(double(v.sum) / a.scale / double(v.count)) : QVariant();
             case AggregateFunction::Min: return v.any ? QVariant(v.min) : QVariant();
             case AggregateFunction::Max: return v.any ? QVariant(v.max) : QVariant();
         }
@@ -406,8 +429,23 @@ private:
     Expressions::Result evaluate(int id) {
         fieldError_.clear();
         Expressions::Result r = expressions_.evaluate(id);
+        if (r.stopped) throw TemplateError(runawayMessage(id));
         if (!fieldError_.isEmpty() && r.error.isEmpty()) r.error = fieldError_;
         return r;
+    }
+
+    // Every row would wait a second more: the report stops, naming where the expression is.
+    QString runawayMessage(int id) const {
+        QString where = QStringLiteral("bir ifade");
+        if (const ReportBand* band = evaluatingBand_) {
+            const QString name = band->name.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(band->name);
+            const auto number = band - report_.bands.data() + 1;
+            where = evaluatingObject_ ? QStringLiteral("%1. bandın%2 %3. nesnesindeki ifade")
+                                            .arg(number).arg(name).arg(evaluatingObject_ - band->objects.data() + 1)
+                                      : QStringLiteral("%1. banttaki%2 bir ifade").arg(number).arg(name);
+        }
+        return QStringLiteral("Rapor durduruldu: \"%1\" şablonunda %2 bir saniyede bitmedi.\n[%3]")
+            .arg(report_.name, where, expressions_.source(id));
     }
 
     QString render(const std::vector<Segment>& segments, const ReportObject& o, QVariant* single) {
@@ -443,12 +481,13 @@ private:
             a.pending = {};
             a.hasPending = true;
             if (a.ref.argument < 0) {
-                a.pending.add({}, true);
+                a.pending.add({}, true, a.scale);
                 continue;
             }
+            evaluatingBand_ = a.host ? a.host->band : nullptr, evaluatingObject_ = nullptr;
             const Expressions::Result r = evaluate(a.ref.argument);
             if (r.error.isEmpty() && r.value.isValid() && !r.value.isNull())
-                a.pending.add(r.value, a.ref.function == AggregateFunction::Count);
+                a.pending.add(r.value, a.ref.function == AggregateFunction::Count, a.scale);
         }
     }
 
@@ -466,8 +505,10 @@ private:
     Instance build(const CompiledBand& cb) {
         Instance inst;
         inst.height = cb.band->height;
+        evaluatingBand_ = cb.band;
         for (const CompiledObject& c : cb.objects) {
             const ReportObject& o = *c.object;
+            evaluatingObject_ = &o;
             if (c.printIf >= 0 && !truthy(evaluate(c.printIf).value)) continue;
             Primitive p;
             p.kind = o.kind;
@@ -487,8 +528,9 @@ private:
                     QVariant value;
                     p.text = render(c.segments, o, c.single ? &value : nullptr);
                     p.value = value;
+                    if (o.shrink && !p.text.isEmpty()) p.font = fittingFont(o, p.text);
                     if (o.stretch && o.wrap && !p.text.isEmpty()) {
-                        const double h = measureTextHeight(o.font, o.w, p.text);
+                        const double h = measureTextHeight(p.font, o.w, p.text);
                         if (h > o.h) {
                             p.rect.setHeight(h);
                             if (cb.band->stretch) inst.height = std::max(inst.height, o.y + h);
@@ -536,8 +578,22 @@ private:
             }
             inst.items.push_back(std::move(p));
         }
+        evaluatingObject_ = nullptr;
         if (cb.band->stretch && inst.height > cb.band->height) stretchFrames(inst, cb.band->height);
         return inst;
+    }
+
+    // The text's own font, or a smaller one in quarter points down to 4 pt when the text
+    // does not fit its box: a label's name or contact prints whole.
+    static QFont fittingFont(const ReportObject& o, const QString& text) {
+        constexpr double kSmallest = 4;
+        QFont font = o.font;
+        const auto fits = [&] {
+            return o.wrap ? WrappedText(font, o.w, text).height() <= o.h + 1e-6
+                          : textWidth(font, text) <= o.w - 2 * kTextInset + 1e-6;
+        };
+        while (font.pointSizeF() > kSmallest && !fits()) font.setPointSizeF(std::max(kSmallest, font.pointSizeF() - 0.25));
+        return font;
     }
 
     // The shading and frames of a stretched row reach its new foot: rectangles, ellipses,
@@ -573,7 +629,10 @@ private:
         }
     }
 
-    bool printable(const CompiledBand& cb) { return cb.printIf < 0 || truthy(evaluate(cb.printIf).value); }
+    bool printable(const CompiledBand& cb) {
+        evaluatingBand_ = cb.band, evaluatingObject_ = nullptr;
+        return cb.printIf < 0 || truthy(evaluate(cb.printIf).value);
+    }
 
     double left() const { return report_.page.margins.left(); }
 
@@ -741,54 +800,138 @@ private:
     };
 
     void runNode(Node& n) {
-        const int rows = n.source ? n.source->rowCount() : 0;
         const KeepCurrentRow keep(n.source);
+        const std::vector<int> rows = printedRows(n);
+        const int count = int(rows.size());
         reset([&](const Accumulator& a) { return a.scope == Accumulator::Scope::Run && a.scopeNode == &n; });
         n.line = 0;
-        const bool headerAnyway = (n.header && n.header->band->printIfEmpty) || (n.footer && n.footer->band->printIfEmpty);
-        if (rows == 0 && !headerAnyway) return;
-        const double firstRow = n.data->band->height;
-        if (n.header) place(*n.header, firstRow + (n.groups.empty() ? 0 : n.groups[0].header->band->height));
+        if (count == 0) {
+            placeWithoutRows(n);
+            return;
+        }
+        const int levels = int(n.groups.size());
+        setCursor(n, rows[0]);
+        if (n.header) place(*n.header, groupHeadersFrom(n, 0) + build(*n.data).height);
         const bool repeatHeader = n.header && n.header->band->repeatOnEveryPage;
         if (repeatHeader) repeating_.push_back(n.header);
 
         // The group each row belongs to, level by level, worked out before any band prints.
-        std::vector<std::vector<QString>> keys(n.groups.size(), std::vector<QString>(size_t(rows)));
-        for (int i = 0; i < rows && !n.groups.empty(); ++i) {
-            setCursor(n, i);
-            for (size_t g = 0; g < n.groups.size(); ++g) {
-                const Expressions::Result r = evaluate(n.groups[g].condition);
-                keys[g][size_t(i)] = r.error.isEmpty() ? formatValue(r.value) : r.error;
-            }
+        std::vector<std::vector<QString>> keys(n.groups.size(), std::vector<QString>(rows.size()));
+        for (int k = 0; k < count && levels > 0; ++k) {
+            setCursor(n, rows[size_t(k)]);
+            for (int g = 0; g < levels; ++g) keys[size_t(g)][size_t(k)] = groupKey(n, size_t(g));
         }
-        const int levels = int(n.groups.size());
-        for (int i = 0; i < rows; ++i) {
+        for (int k = 0; k < count; ++k) {
+            const int i = rows[size_t(k)];
             int changed = levels;
             for (int g = 0; g < levels && changed == levels; ++g)
-                if (i == 0 || keys[size_t(g)][size_t(i)] != keys[size_t(g)][size_t(i - 1)]) changed = g;
-            if (i > 0) {
-                setCursor(n, i - 1);
+                if (k == 0 || keys[size_t(g)][size_t(k)] != keys[size_t(g)][size_t(k - 1)]) changed = g;
+            if (k > 0) {
+                setCursor(n, rows[size_t(k - 1)]);
                 for (int g = levels - 1; g >= changed; --g) closeGroup(n, g);
             }
             setCursor(n, i);
             n.source->selectRow(i);
-            for (int g = changed; g < levels; ++g) openGroup(n, g, i, keys);
-            if (n.data->band->startNewPage && i > 0) newPage();
-            n.line = i + 1;
+            for (int g = changed; g < levels; ++g) openGroup(n, g, k, keys);
+            if (n.data->band->startNewPage && k > 0) newPage();
+            n.line = k + 1;
             currentNode_ = &n;
             addPending(&n);
             rowNode_ = &n;
-            place(*n.data, closingHeight(n, i, rows, keys), n.parent == nullptr);
+            place(*n.data, closingHeight(n, k, count, keys) + detailLead(n), n.parent == nullptr);
             rowNode_ = nullptr;
             commit(&n);
             for (Node* child : n.children) runNode(*child);
             currentNode_ = &n;
         }
-        if (rows > 0) setCursor(n, rows - 1);
+        setCursor(n, rows.back());
         for (int g = levels - 1; g >= 0; --g) closeGroup(n, g);
         if (repeatHeader) repeating_.pop_back();
         if (n.footer) place(*n.footer);
         currentNode_ = n.parent;
+    }
+
+    // The rows of a data band that print: every row, unless the band leaves out the master
+    // rows whose detail bands have none (printIfDetailEmpty="false").
+    std::vector<int> printedRows(Node& n) {
+        const int count = n.source ? n.source->rowCount() : 0;
+        std::vector<int> rows;
+        const bool everyRow = n.data->band->printIfDetailEmpty || n.children.empty();
+        for (int i = 0; i < count; ++i) {
+            if (!everyRow) n.source->selectRow(i);
+            if (everyRow || std::any_of(n.children.begin(), n.children.end(), [](const Node* c) { return rowCount(*c) > 0; }))
+                rows.push_back(i);
+        }
+        if (n.sort >= 0) sortRows(n, rows);
+        return rows;
+    }
+
+    // Rows without a value first; a faulty expression leaves the order alone.
+    void sortRows(Node& n, std::vector<int>& rows) {
+        std::vector<QVariant> keys(size_t(n.source->rowCount()));
+        for (int i : rows) {
+            setCursor(n, i);
+            keys[size_t(i)] = evaluate(n.sort).value;
+        }
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+            const QVariant &x = keys[size_t(a)], &y = keys[size_t(b)];
+            if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
+            return QVariant::compare(x, y) == QPartialOrdering::Less;
+        });
+    }
+
+    static int rowCount(const Node& n) { return n.source ? n.source->rowCount() : 0; }
+
+    // A band without rows prints only the header and footer that ask for it.
+    void placeWithoutRows(Node& n) {
+        const bool header = n.header && n.header->band->printIfEmpty;
+        const bool footer = n.footer && n.footer->band->printIfEmpty;
+        if (header) place(*n.header, footer ? n.footer->band->height : 0);
+        if (footer) place(*n.footer);
+    }
+
+    // What must fit below a master row: the start of its first detail band that prints, so
+    // that the row never stands alone at a page's foot.
+    double detailLead(Node& n) {
+        for (Node* child : n.children)
+            if (const double height = openingHeight(*child); height > 0) return height;
+        return 0;
+    }
+
+    // How a band's run starts: its header, the group headers and the first row, with the
+    // footers that follow that row directly (they take it along to their page).
+    double openingHeight(Node& n) {
+        const std::vector<int> rows = printedRows(n);
+        if (rows.empty()) {
+            double height = 0;
+            if (n.header && n.header->band->printIfEmpty) height += n.header->band->height;
+            if (n.footer && n.footer->band->printIfEmpty) height += n.footer->band->height;
+            return height;
+        }
+        const int saved = cursors_.value(n.key, 0);
+        const size_t firstTwo = std::min<size_t>(rows.size(), 2);
+        std::vector<std::vector<QString>> keys(n.groups.size(), std::vector<QString>(firstTwo));
+        for (size_t k = 0; k < firstTwo; ++k) {
+            setCursor(n, rows[k]);
+            for (size_t g = 0; g < n.groups.size(); ++g) keys[g][k] = groupKey(n, g);
+        }
+        setCursor(n, rows.front());
+        const double height = (n.header ? n.header->band->height : 0) + groupHeadersFrom(n, 0) + build(*n.data).height +
+                              closingHeight(n, 0, int(rows.size()), keys);
+        setCursor(n, saved);
+        return height;
+    }
+
+    QString groupKey(Node& n, size_t level) {
+        evaluatingBand_ = n.groups[level].header->band, evaluatingObject_ = nullptr;
+        const Expressions::Result r = evaluate(n.groups[level].condition);
+        return r.error.isEmpty() ? formatValue(r.value) : r.error;
+    }
+
+    double groupHeadersFrom(const Node& n, int level) const {
+        double height = 0;
+        for (size_t g = size_t(level); g < n.groups.size(); ++g) height += n.groups[g].header->band->height;
+        return height;
     }
 
     // The footers that follow row `row` directly: they must fit below it, so that a footer
@@ -819,7 +962,7 @@ private:
         reset([&](const Accumulator& a) {
             return a.scope == Accumulator::Scope::Group && a.scopeNode == &n && a.scopeLevel == level;
         });
-        place(*g.header, n.data->band->height);
+        place(*g.header, groupHeadersFrom(n, level + 1) + build(*n.data).height);
         if (band.repeatOnEveryPage) repeating_.push_back(g.header);
     }
 
@@ -844,10 +987,13 @@ private:
     std::vector<std::unique_ptr<Node>> nodes_;
     std::vector<Node*> topNodes_;
     std::vector<CompiledBand*> aggregateHosts_;
+    std::vector<double> aggregateScales_;
     std::vector<Accumulator> accumulators_;
     std::vector<Resolved> resolved_;
     QHash<QString, int> cursors_;
     QString fieldError_;
+    const ReportBand* evaluatingBand_ = nullptr;  // where the expression being run stands
+    const ReportObject* evaluatingObject_ = nullptr;
     Node* currentNode_ = nullptr;
     Node* rowNode_ = nullptr;
     std::vector<CompiledBand*> repeating_;

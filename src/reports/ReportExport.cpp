@@ -14,16 +14,14 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextDocumentWriter>
-#include <QTextTable>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace ortelan::reports {
 
@@ -36,10 +34,30 @@ QString cannotWrite(const QString& path, const QString& why = {}) {
                          : QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, why);
 }
 
+// Every export goes through a save file: until commit() the old file stands untouched, and a
+// write that fails (a full disk) leaves neither a cut file nor a stray temporary one. A
+// device or folder of that name is refused, so nothing but a file is ever replaced.
+class Target {
+public:
+    explicit Target(const QString& path) : path_(path), file_(path) {
+        const QFileInfo info(path);
+        if (info.exists() && !info.isFile()) throw ExportError(cannotWrite(path, QStringLiteral("bir dosya değil")));
+        if (!file_.open(QIODevice::WriteOnly)) throw ExportError(cannotWrite(path, file_.errorString()));
+    }
+    QSaveFile& device() { return file_; }
+    void commit() {
+        if (!file_.commit()) throw ExportError(cannotWrite(path_, file_.errorString()));
+    }
+
+private:
+    QString path_;
+    QSaveFile file_;
+};
+
 void writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw ExportError(cannotWrite(path, file.errorString()));
+    Target target(path);
+    target.device().write(bytes);
+    target.commit();
 }
 
 bool isNumber(const QVariant& v) {
@@ -79,7 +97,6 @@ const std::vector<ExportFormatInfo>& exportFormats() {
         {ExportFormat::Pdf, QStringLiteral("PDF Dosyası"), QStringLiteral("pdf")},
         {ExportFormat::Html, QStringLiteral("HTML Dosyası"), QStringLiteral("html")},
         {ExportFormat::Xlsx, QStringLiteral("Excel Çalışma Kitabı"), QStringLiteral("xlsx")},
-        {ExportFormat::Odt, QStringLiteral("ODT Belgesi"), QStringLiteral("odt")},
         {ExportFormat::Png, QStringLiteral("PNG Resmi"), QStringLiteral("png")},
         {ExportFormat::Jpeg, QStringLiteral("JPEG Resmi"), QStringLiteral("jpg")},
         {ExportFormat::Bmp, QStringLiteral("BMP Resmi"), QStringLiteral("bmp")},
@@ -90,13 +107,22 @@ const std::vector<ExportFormatInfo>& exportFormats() {
     return formats;
 }
 
+std::optional<ExportFormat> exportFormatOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const ExportFormatInfo& f : exportFormats())
+        if (f.suffix == suffix) return f.format;
+    if (suffix == u"htm") return ExportFormat::Html;
+    if (suffix == u"jpeg") return ExportFormat::Jpeg;
+    if (suffix == u"tiff") return ExportFormat::Tiff;
+    return std::nullopt;
+}
+
 QStringList exportReport(const PreparedReport& report, ExportFormat format, const QString& path,
                          const ExportProgress& progress) {
     switch (format) {
         case ExportFormat::Pdf: exportPdf(report, path, progress); break;
         case ExportFormat::Html: exportHtml(report, path); break;
         case ExportFormat::Xlsx: exportXlsx(report, path); break;
-        case ExportFormat::Odt: exportOdt(report, path); break;
         case ExportFormat::Png: return exportImages(report, path, "PNG", 150, progress);
         case ExportFormat::Jpeg: return exportImages(report, path, "JPEG", 150, progress);
         case ExportFormat::Bmp: return exportImages(report, path, "BMP", 150, progress);
@@ -109,7 +135,8 @@ QStringList exportReport(const PreparedReport& report, ExportFormat format, cons
 
 // ---------------------------------------------------------------------- PDF
 void exportPdf(const PreparedReport& report, const QString& path, const ExportProgress& progress) {
-    QPdfWriter writer(path);
+    Target target(path);
+    QPdfWriter writer(&target.device());
     writer.setResolution(int(kPdfDpi));
     writer.setTitle(report.name);
     writer.setCreator(QStringLiteral("Dravik Ortelan"));
@@ -133,6 +160,7 @@ void exportPdf(const PreparedReport& report, const QString& path, const ExportPr
         if (progress) progress(int(i + 1), int(pages.size()));
     }
     if (!painter.end()) throw ExportError(cannotWrite(path));
+    target.commit();
 }
 
 // ---------------------------------------------------------------------- images
@@ -141,16 +169,20 @@ QStringList exportImages(const PreparedReport& report, const QString& path, cons
     QStringList files;
     const QFileInfo info(path);
     const int count = int(report.pages.size());
+    // Every page is written before any file is replaced: a failure leaves the old pages.
+    std::vector<std::unique_ptr<Target>> targets;
     for (int i = 0; i < count; ++i) {
         const QString file = count == 1 ? path
                                         : info.dir().filePath(QStringLiteral("%1_%2.%3")
                                                                   .arg(info.completeBaseName()).arg(i + 1).arg(info.suffix()));
-        QImageWriter writer(file, format);
+        targets.push_back(std::make_unique<Target>(file));
+        QImageWriter writer(&targets.back()->device(), format);
         if (!writer.write(renderPage(report.pages[size_t(i)], dpi)))
             throw ExportError(cannotWrite(file, writer.errorString()));
         files << file;
         if (progress) progress(i + 1, count);
     }
+    for (auto& target : targets) target->commit();
     return files;
 }
 
@@ -342,20 +374,23 @@ ReportTable reportTable(const PreparedReport& report) {
 void exportCsv(const PreparedReport& report, const QString& path) {
     QLocale plain(QLocale::Turkish, QLocale::Turkey);
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    auto cellOf = [&](const std::vector<const Primitive*>& items) -> QString {
+        if (items.empty()) return {};
+        const Primitive& p = *items.front();
+        if (items.size() == 1 && isNumber(p.value)) return plain.toString(p.value.toDouble(), 'f', printedDecimals(p.text));
+        if (items.size() == 1 && asDate(p.value).isValid()) return asDate(p.value).toString(QStringLiteral("dd.MM.yyyy"));
+        QStringList texts;  // two texts in one column: both, as text
+        for (const Primitive* item : items) texts << item->text;
+        return u'"' + texts.join(u' ').replace(u'"', QStringLiteral("\"\"")) + u'"';
+    };
+    const ReportTable table = reportTable(report);
     QString out;
-    for (const auto& row : reportTable(report).rows) {
+    for (const auto& row : table.rows) {
+        // Every value under its own column, empty cells kept: a reader sees the report's columns.
+        std::vector<std::vector<const Primitive*>> columns(table.columns.size());
+        for (const TableCell& cell : row) columns[size_t(cell.column)].push_back(cell.item);
         QStringList cells;
-        for (const TableCell& cell : row) {
-            const Primitive& p = *cell.item;
-            if (isNumber(p.value)) {
-                cells << plain.toString(p.value.toDouble(), 'f', printedDecimals(p.text));
-            } else if (asDate(p.value).isValid()) {
-                cells << asDate(p.value).toString(QStringLiteral("dd.MM.yyyy"));
-            } else {
-                QString t = p.text;
-                cells << u'"' + t.replace(u'"', QStringLiteral("\"\"")) + u'"';
-            }
-        }
+        for (const auto& items : columns) cells << cellOf(items);
         out += cells.join(u';') + QStringLiteral("\r\n");
     }
     writeFile(path, QByteArray("\xEF\xBB\xBF") + out.toUtf8());
@@ -364,10 +399,12 @@ void exportCsv(const PreparedReport& report, const QString& path) {
 // ---------------------------------------------------------------------- XLSX
 void exportXlsx(const PreparedReport& report, const QString& path) {
     const ReportTable table = reportTable(report);
-    const QByteArray file = QFile::encodeName(path);
-    if (!QFileInfo(path).absoluteDir().exists()) throw ExportError(cannotWrite(path, QStringLiteral("klasör yok")));
-    QFile::remove(path);
-    lxw_workbook* book = workbook_new(file.constData());
+    // The library writes only to a named file: the workbook is made aside and then saved
+    // like every other export.
+    const QTemporaryDir scratch;
+    const QString built = scratch.filePath(QStringLiteral("rapor.xlsx"));
+    if (!scratch.isValid()) throw ExportError(cannotWrite(path, scratch.errorString()));
+    lxw_workbook* book = workbook_new(QFile::encodeName(built).constData());
     if (!book) throw ExportError(cannotWrite(path));
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Rapor");
     std::map<QString, lxw_format*> formats;
@@ -410,54 +447,9 @@ void exportXlsx(const PreparedReport& report, const QString& path) {
     }
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR) throw ExportError(cannotWrite(path, QString::fromUtf8(lxw_strerror(error))));
-}
-
-// ---------------------------------------------------------------------- ODT
-void exportOdt(const PreparedReport& report, const QString& path) {
-    const ReportTable table = reportTable(report);
-    QTextDocument document;
-    document.setDefaultFont(defaultReportFont());
-    QTextCursor cursor(&document);
-    const int columns = std::max<int>(1, int(table.columns.size()));
-    size_t r = 0;
-    for (size_t n = 0; n < report.pages.size(); ++n) {
-        size_t end = r;
-        while (end < table.rows.size() && table.pageOfRow[end] == int(n)) ++end;
-        if (n > 0) {
-            QTextBlockFormat breakBefore;
-            breakBefore.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            cursor.insertBlock(breakBefore);
-        }
-        // page headers first, as lines of text
-        for (const Primitive& p : report.pages[n].items)
-            if (p.kind == ObjectKind::Text && p.repeated && p.band == BandKind::PageHeader && !p.text.isEmpty()) {
-                QTextCharFormat f;
-                f.setFont(p.font);
-                cursor.insertText(p.text + u'\n', f);
-            }
-        if (end > r) {
-            QTextTableFormat tf;
-            tf.setBorder(0);
-            tf.setCellPadding(2);
-            tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-            QTextTable* t = cursor.insertTable(int(end - r), columns, tf);
-            for (size_t i = r; i < end; ++i)
-                for (const TableCell& cell : table.rows[i]) {
-                    QTextCursor c = t->cellAt(int(i - r), cell.column).firstCursorPosition();
-                    QTextBlockFormat bf;
-                    bf.setAlignment(cell.item->align & Qt::AlignHorizontal_Mask);
-                    c.setBlockFormat(bf);
-                    QTextCharFormat f;
-                    f.setFont(cell.item->font);
-                    f.setForeground(cell.item->color);
-                    c.insertText(cell.item->text, f);
-                }
-            cursor.movePosition(QTextCursor::End);
-        }
-        r = end;
-    }
-    QTextDocumentWriter writer(path, "ODF");
-    if (!writer.write(&document)) throw ExportError(cannotWrite(path, writer.device() ? writer.device()->errorString() : QString()));
+    QFile workbook(built);
+    if (!workbook.open(QIODevice::ReadOnly)) throw ExportError(cannotWrite(path, workbook.errorString()));
+    writeFile(path, workbook.readAll());
 }
 
 }  // namespace ortelan::reports

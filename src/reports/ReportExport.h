@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace ortelan::reports {
@@ -19,7 +20,7 @@ private:
     QString message_;
 };
 
-enum class ExportFormat { Pdf, Html, Xlsx, Odt, Png, Jpeg, Bmp, Tiff, Text, Csv };
+enum class ExportFormat { Pdf, Html, Xlsx, Png, Jpeg, Bmp, Tiff, Text, Csv };
 
 struct ExportFormatInfo {
     ExportFormat format;
@@ -27,13 +28,16 @@ struct ExportFormatInfo {
     QString suffix;
 };
 const std::vector<ExportFormatInfo>& exportFormats();
+// The format a file name's extension asks for ("pdf", "xlsx", "csv", ..., any letter case).
+std::optional<ExportFormat> exportFormatOf(const QString& path);
 
 // Told after each page the slower exports write.
 using ExportProgress = std::function<void(int pagesDone, int pages)>;
 
 // Writes prepared pages in one format, replacing an existing file without asking. Images
 // are one file a page: "name.png" for a single page, "name_1.png", "name_2.png" ...
-// otherwise. Returns the files written; throws ExportError.
+// otherwise. Returns the files written; throws ExportError, and then every file that was
+// there before is left as it was and no part of a new one remains.
 QStringList exportReport(const PreparedReport& report, ExportFormat format, const QString& path,
                          const ExportProgress& progress = {});
 
@@ -44,11 +48,10 @@ void exportHtml(const PreparedReport& report, const QString& path);
 void exportText(const PreparedReport& report, const QString& path);
 void exportCsv(const PreparedReport& report, const QString& path);
 void exportXlsx(const PreparedReport& report, const QString& path);
-void exportOdt(const PreparedReport& report, const QString& path);
 
 // The report's body (page headers and footers left out) as rows of cells, one row for each
 // line of each printed band, cells by the columns the texts' left edges make. What the
-// spreadsheet, CSV and document exports are built from.
+// spreadsheet and CSV exports are built from.
 struct TableCell {
     int column = 0;
     const Primitive* item = nullptr;

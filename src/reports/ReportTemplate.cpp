@@ -117,6 +117,7 @@ private:
         band.dataset = attr("dataset");
         band.of = attr("of");
         band.condition = attr("condition");
+        band.sort = attr("sort");
         band.height = number("height");
         band.stretch = flag("stretch");
         band.startNewPage = flag("startNewPage");
@@ -124,6 +125,7 @@ private:
         band.repeatOnEveryPage = flag("repeatOnEveryPage");
         band.printOnFirstPage = flag("printOnFirstPage", true);
         band.printIfEmpty = flag("printIfEmpty");
+        band.printIfDetailEmpty = flag("printIfDetailEmpty", true);
         band.printIf = attr("printIf");
         if (band.kind == BandKind::Data && band.dataset.isEmpty())
             fail(QStringLiteral("veri bandının \"dataset\" özelliği yok"));
@@ -148,6 +150,7 @@ private:
         o.stretch = flag("stretch");
         o.format = attr("format");
         o.hideZeros = flag("hideZeros");
+        o.shrink = flag("shrink");
         if (!attr("color").isEmpty()) o.color = QColor(attr("color"));
         if (!attr("fill").isEmpty()) o.fill = QColor(attr("fill"));
         o.borders = parseBorders(attr("border", o.kind == ObjectKind::Rect || o.kind == ObjectKind::CheckBox

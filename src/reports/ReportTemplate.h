@@ -44,6 +44,7 @@ struct ReportObject {
     bool stretch = false;  // grows the band when the wrapped text needs more height
     QString format;        // "#,##0.00", "dd.MM.yyyy"
     bool hideZeros = false;
+    bool shrink = false;  // a smaller font when the text does not fit its box
     QColor color = Qt::black;
     QColor fill;  // invalid: transparent
     int borders = 0;
@@ -66,6 +67,7 @@ struct ReportBand {
     QString dataset;    // Data bands: the report dataset walked
     QString of;         // headers, footers and groups: the data band they belong to
     QString condition;  // group bands: the expression whose change starts a group
+    QString sort;       // data bands: rows print in the order of this expression's value
     double height = 0;
     bool stretch = false;
     bool startNewPage = false;
@@ -73,6 +75,7 @@ struct ReportBand {
     bool repeatOnEveryPage = false; // data and group headers
     bool printOnFirstPage = true;   // page header and footer
     bool printIfEmpty = false;      // data headers and footers of a band without rows
+    bool printIfDetailEmpty = true; // master data: a row whose detail bands have no rows
     QString printIf;
     std::vector<ReportObject> objects;
 };

@@ -11,12 +11,9 @@ namespace ortelan::reports {
 
 namespace {
 
-// Whose key a statement's :id_no carries.
-enum class Key { None, Account, Group };
-
 struct Statement {
     QString sql;  // empty: the kind leaves the dataset alone
-    Key key = Key::None;
+    ReportKey key = ReportKey::None;  // whose key its :id_no carries
 };
 
 struct PeriodReport {
@@ -77,20 +74,20 @@ const QString kGeneralBalance = QStringLiteral(
 const PeriodReport& periodReport(int kind) {
     static const QString type = QStringLiteral("EVRAK_TIPI"), month = QStringLiteral("AY");
     static const PeriodReport reports[] = {
-        /* 1 */ {"Cari_Ekstre_Devirli.fr3", {kOpening, Key::Account}, {kAccount, Key::Account},
-                 {kAccountMovements, Key::Account}},
-        /* 2 */ {"Cari_Ekstre_Aylik.fr3", {kOpening, Key::Account}, {kAccount, Key::Account},
-                 {kAccountMovements, Key::Account}},
-        /* 3 */ {"Mutabakat_Devirli.fr3", {kOpening, Key::Account}, {kAccount, Key::Account},
-                 {kAccountTotals, Key::Account}},
+        /* 1 */ {"Cari_Ekstre_Devirli.fr3", {kOpening, ReportKey::Account}, {kAccount, ReportKey::Account},
+                 {kAccountMovements, ReportKey::Account}},
+        /* 2 */ {"Cari_Ekstre_Aylik.fr3", {kOpening, ReportKey::Account}, {kAccount, ReportKey::Account},
+                 {kAccountMovements, ReportKey::Account}},
+        /* 3 */ {"Mutabakat_Devirli.fr3", {kOpening, ReportKey::Account}, {kAccount, ReportKey::Account},
+                 {kAccountTotals, ReportKey::Account}},
         /* 4 */ {"Cari_Hareket.fr3", {}, {kAllAccounts}, {kMovements}},
-        /* 5 */ {"Cari_Hareket_Icmali.fr3", {summary(type, true), Key::Group}, {kGroupAccounts, Key::Group},
+        /* 5 */ {"Cari_Hareket_Icmali.fr3", {summary(type, true), ReportKey::Group}, {kGroupAccounts, ReportKey::Group},
                  {accountSummary(type)}},
         /* 6 */ {"Cari_Hareket_Icmali.fr3", {summary(type, false)}, {kAllAccounts}, {accountSummary(type)}},
-        /* 7 */ {"Cari_Hareket_Aylik_Icmal.fr3", {summary(month, true), Key::Group}, {kGroupAccounts, Key::Group},
+        /* 7 */ {"Cari_Hareket_Aylik_Icmal.fr3", {summary(month, true), ReportKey::Group}, {kGroupAccounts, ReportKey::Group},
                  {accountSummary(month)}},
         /* 8 */ {"Cari_Hareket_Aylik_Icmal.fr3", {summary(month, false)}, {kAllAccounts}, {accountSummary(month)}},
-        /* 9 */ {"Cari_Hareket.fr3", {}, {kGroupAccounts, Key::Group}, {kMovements}},
+        /* 9 */ {"Cari_Hareket.fr3", {}, {kGroupAccounts, ReportKey::Group}, {kMovements}},
         /* 10 */ {"Genel_Bakiye.fr3", {kGeneralBalance}, {}, {}},
     };
     return reports[std::clamp(kind, 1, 10) - 1];
@@ -119,23 +116,39 @@ void TFrm_Rapor_Filtre::markOpen(bool open) {
 bool TFrm_Rapor_Filtre::run() {
     QDate start, end;
     if (!readDate(QStringLiteral("TARIH1"), start) || !readDate(QStringLiteral("TARIH2"), end)) return false;
-    // A blank date is bound as no value: the ranges then hold nothing and nothing is carried.
-    const QVariant from = start.isValid() ? QVariant(start) : QVariant();
-    const QVariant to = end.isValid() ? QVariant(end) : QVariant();
-    const QVariant account = currentValue(dm_.Tbl_Cari_Liste, QStringLiteral("ID"));
-    const QVariant group = currentValue(dm_.Tbl_Cari_Grup_Liste, QStringLiteral("PR_ID"));
+    runPeriodReport(this, dm_, access_, kind(),
+                    {currentValue(dm_.Tbl_Cari_Liste, QStringLiteral("ID")),
+                     currentValue(dm_.Tbl_Cari_Grup_Liste, QStringLiteral("PR_ID")), start, end});
+    return true;
+}
 
-    const PeriodReport& report = periodReport(kind());
-    db::Dataset* rapor = report.rapor.sql.isEmpty() ? nullptr : &dm_.Tbl_Rapor;
-    db::Dataset* ust = report.ust.sql.isEmpty() ? nullptr : &dm_.Tbl_Rapor_Ust;
-    db::Dataset* alt = report.alt.sql.isEmpty() ? nullptr : &dm_.Tbl_Rapor_Alt;
+ReportInfo periodReportInfo(int kind) {
+    const PeriodReport& report = periodReport(kind);
+    ReportKey key = ReportKey::None;
+    for (const Statement* s : {&report.rapor, &report.ust, &report.alt})
+        if (s->key != ReportKey::None) key = s->key;
+    return {QString::fromLatin1(report.file), key};
+}
+
+void runPeriodReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access, int kind,
+                     const PeriodSelection& selection) {
+    // A blank date is bound as no value: the ranges then hold nothing and nothing is carried.
+    const QVariant from = selection.from.isValid() ? QVariant(selection.from) : QVariant();
+    const QVariant to = selection.to.isValid() ? QVariant(selection.to) : QVariant();
+
+    const PeriodReport& report = periodReport(kind);
+    db::Dataset* rapor = report.rapor.sql.isEmpty() ? nullptr : &dm.Tbl_Rapor;
+    db::Dataset* ust = report.ust.sql.isEmpty() ? nullptr : &dm.Tbl_Rapor_Ust;
+    db::Dataset* alt = report.alt.sql.isEmpty() ? nullptr : &dm.Tbl_Rapor_Alt;
     const auto closeUsed = qScopeGuard([&] {
         for (db::Dataset* d : {alt, ust, rapor})
             if (d) d->close();
     });
     const auto open = [&](db::Dataset* dataset, const Statement& statement) {
         if (!dataset) return;
-        const QVariant key = statement.key == Key::Account ? account : statement.key == Key::Group ? group : QVariant();
+        const QVariant key = statement.key == ReportKey::Account ? selection.account
+                             : statement.key == ReportKey::Group ? selection.group
+                                                                 : QVariant();
         fillReportDataset(*dataset, statement.sql,
              {{QStringLiteral("ID_NO"), key}, {QStringLiteral("TARIH_DEGER"), from}, {QStringLiteral("TARIH1"), from},
               {QStringLiteral("TARIH2"), to}});
@@ -144,8 +157,7 @@ bool TFrm_Rapor_Filtre::run() {
     if (alt) alt->close();  // the detail follows the master once both are open
     open(ust, report.ust);
     open(alt, report.alt);
-    previewReport(access_, this, QString::fromLatin1(report.file), rapor, ust, alt);
-    return true;
+    previewReport(access, parent, QString::fromLatin1(report.file), rapor, ust, alt);
 }
 
 }  // namespace ortelan::reports

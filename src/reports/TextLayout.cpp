@@ -28,6 +28,10 @@ const QImage& layoutDevice() {
 
 }  // namespace
 
+double textWidth(const QFont& font, const QString& text) {
+    return QFontMetricsF(font, const_cast<QImage*>(&layoutDevice())).horizontalAdvance(text) / kPxPerMm;
+}
+
 WrappedText::WrappedText(const QFont& font, double width, const QString& text) : flow_(text) {
     flow_.replace(u'\n', QChar::LineSeparator);
     QPaintDevice* device = const_cast<QImage*>(&layoutDevice());

@@ -2,7 +2,6 @@
 
 #include "GridEditors.h"
 #include "ScreenKeys.h"
-#include "db/Money.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -13,7 +12,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStyle>
 
+#include <cmath>
 #include <map>
 
 namespace ortelan::ui {
@@ -26,6 +27,13 @@ const QColor kEvenRows(0xFA, 0xFF, 0xE6);
 const QString kLayoutGroup = QStringLiteral("Sutunlar");
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// Footers are bold in the grid's font, whatever that is now.
+QFont footerFont(const QWidget* footer) {
+    QFont bold = footer->font();
+    bold.setBold(true);
+    return bold;
+}
 
 }  // namespace
 
@@ -170,7 +178,16 @@ void BandView::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    if (isEnter(event->key()) && grid_->isEditable() && state() != EditingState && editable) {
+    // Enter in an open cell reaches the view before the delegate writes the cell (it does
+    // so on the next turn): write it now, and stay in the cell when it is refused, so the
+    // move to the next cell (the next row, from the last column) cannot drop it.
+    const bool wasEditing = state() == EditingState;
+    if (wasEditing && (isEnter(event->key()) || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        const int before = reportedErrors();
+        commitItemEditor(this);
+        if (reportedErrors() != before) return;
+    }
+    if (isEnter(event->key()) && grid_->isEditable() && !wasEditing && editable) {
         edit(current);
         return;
     }
@@ -236,12 +253,21 @@ QModelIndex BandView::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
     return QTableView::moveCursor(action, modifiers);
 }
 
+// A fixed band is edged where it meets the scrolling band, so a middle cell cut off by
+// the scroll never runs on into the fixed band's first value.
+void BandView::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    const int rows = model()->rowCount();
+    if (band_ == Band::Middle || rows == 0) return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Dark));
+    const int x = band_ == Band::Right ? 0 : viewport()->width() - 1;
+    painter.drawLine(x, 0, x, std::min(viewport()->height(), rowViewportPosition(rows - 1) + rowHeight(rows - 1)));
+}
+
 // ---- footer ----------------------------------------------------------------------------
 
 FooterStrip::FooterStrip(BandedGrid* grid, BandView* view) : QWidget(grid), grid_(grid), view_(view) {
-    QFont bold = font();
-    bold.setBold(true);
-    setFont(bold);
     // As wide as its band is given, never wider: its columns may be far wider than the window.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
@@ -252,6 +278,7 @@ QSize FooterStrip::sizeHint() const { return {view_->contentWidth(), kRowHeight 
 
 void FooterStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setFont(footerFont(this));
     painter.fillRect(rect(), palette().color(QPalette::Button));
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, 0, width(), 0);
@@ -288,7 +315,8 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
         return c >= 0 && grid->column(c).editable;
     });
     footerTexts_.resize(columns_.size());
-    footerCents_.resize(columns_.size());
+    footerSums_.resize(columns_.size());
+    for (const GridColumn& c : columns_) fittedWidths_.push_back(c.width);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -317,6 +345,13 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
         connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
             const int c = columnOfModel(logical);
             if (c >= 0) sortBy(c, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+        });
+        // A measured column is not narrowed below what its values need, by hand either.
+        connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this, view](int m, int, int size) {
+            const int c = columnOfModel(m);
+            if (c >= 0 && columns_[size_t(c)].isMeasured() && size > 0 && size < fittedWidths_[size_t(c)] &&
+                !view->isColumnHidden(m))
+                view->setColumnWidth(m, fittedWidths_[size_t(c)]);
         });
         connect(view, &QTableView::doubleClicked, this, [this] {
             if (!isEditable()) emit activated();
@@ -409,7 +444,7 @@ void BandedGrid::applyColumns() {
             const int c = columnOfModel(m);
             const bool shown = c >= 0 && columns_[size_t(c)].band == v->band() && columns_[size_t(c)].visible;
             v->setColumnHidden(m, !shown);
-            if (c >= 0) v->setColumnWidth(m, columns_[size_t(c)].width);
+            if (c >= 0) v->setColumnWidth(m, fittedWidths_[size_t(c)]);
         }
     }
     syncBands();
@@ -569,7 +604,8 @@ bool BandedGrid::hasFooter() const {
 }
 
 void BandedGrid::scheduleFooters() {
-    if (hasFooter()) footerTimer_.start();
+    if (std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.isMeasured(); }))
+        footerTimer_.start();
 }
 
 void BandedGrid::recomputeFooters() {
@@ -578,20 +614,70 @@ void BandedGrid::recomputeFooters() {
     for (size_t i = 0; i < columns_.size(); ++i) {
         const GridColumn& c = columns_[i];
         footerTexts_[i].clear();
-        footerCents_[i] = 0;
+        footerSums_[i] = {};
         if (count == 0) continue;  // an empty grid has no footer values
         if (c.footer == Footer::Count) {
             footerTexts_[i] = formatValue(count, c.footerFormat);
         } else if (c.footer == Footer::Sum) {
             const int m = rows.columnIndex(c.field);
-            qint64 cents = 0;
-            for (int r = 0; r < count && m >= 0; ++r) cents += db::toCents(rows.value(r, m));
-            footerCents_[i] = cents;
-            footerTexts_[i] = formatValue(db::fromCents(cents), c.footerFormat);
+            db::Money sum;
+            for (int r = 0; r < count && m >= 0; ++r) sum += db::Money::fromValue(rows.value(r, m));
+            footerSums_[i] = sum;
+            footerTexts_[i] = formatValue(sum.toDouble(), c.footerFormat);
         }
     }
     if (footerHook_) footerHook_(*this);
     for (FooterStrip* f : footers_) f->update();
+    fitColumns();
+}
+
+// ---- widths ----------------------------------------------------------------------------
+
+// The widest text a measured column shows now: the number farthest from zero (with a
+// minus when any is negative), the last row number, or the column's sample.
+QString BandedGrid::widestValue(const GridColumn& column) const {
+    const db::Dataset& rows = *dataset();
+    if (column.kind == GridColumn::Kind::RowNumber) return rows.rowCount() > 0 ? QString::number(rows.rowCount()) : QString();
+    if (!column.widestSample.isEmpty()) return column.widestSample;
+    const int m = column.kind == GridColumn::Kind::Field ? rows.columnIndex(column.field) : -1;
+    if (m < 0 || column.format == ValueFormat::Plain || column.format == ValueFormat::Count) return {};
+    double largest = 0;
+    bool negative = false;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const double v = rows.value(r, m).toDouble();
+        largest = std::max(largest, std::abs(v));
+        negative = negative || v < 0;
+    }
+    return rows.rowCount() > 0 ? formatValue(negative ? -largest : largest, column.format) : QString();
+}
+
+int BandedGrid::neededWidth(int column) const {
+    const GridColumn& c = columns_[size_t(column)];
+    if (!c.isMeasured()) return c.width;
+    const BandView* v = view(c.band);
+    // the text margins of a cell on both sides and its grid line
+    const int pad = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 2;
+    const int caption = v->horizontalHeader()->fontMetrics().horizontalAdvance(c.caption.trimmed()) +
+                        2 * v->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, v) + 2;
+    const int value = v->fontMetrics().horizontalAdvance(widestValue(c)) + pad;
+    const int footer = QFontMetrics(footerFont(footers_[size_t(c.band)])).horizontalAdvance(footerTexts_[size_t(column)]) + 8;
+    return std::max({c.width, caption, value, footer});
+}
+
+// Widens the measured columns to what they hold now; never narrows them, so the grid
+// does not jump while the user types.
+void BandedGrid::fitColumns() {
+    bool changed = false;
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (!columns_[i].isMeasured()) continue;
+        const int needed = neededWidth(int(i));
+        if (needed <= fittedWidths_[i]) continue;
+        fittedWidths_[i] = needed;
+        const int m = modelColumn(int(i));
+        if (m >= 0) view(columns_[i].band)->setColumnWidth(m, needed);
+        changed = true;
+    }
+    if (changed) syncBands();
 }
 
 QString BandedGrid::footerText(int column) const { return footerTexts_[size_t(column)]; }
@@ -601,7 +687,7 @@ void BandedGrid::setFooterText(int column, const QString& text) {
     for (FooterStrip* f : footers_) f->update();
 }
 
-qint64 BandedGrid::footerCents(int column) const { return footerCents_[size_t(column)]; }
+db::Money BandedGrid::footerSum(int column) const { return footerSums_[size_t(column)]; }
 
 // ---- layout file -----------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "GridBinding.h"
 #include "GridColumn.h"
+#include "db/Money.h"
 
 #include <QElapsedTimer>
 #include <QTableView>
@@ -28,6 +29,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void search(const QString& typed);
@@ -89,10 +91,12 @@ public:
     // write its own texts (a balance rule) in the hook.
     QString footerText(int column) const;
     void setFooterText(int column, const QString& text);
-    qint64 footerCents(int column) const;
+    db::Money footerSum(int column) const;
     void setFooterHook(std::function<void(BandedGrid&)> hook) { footerHook_ = std::move(hook); }
     void recomputeFooters();
     bool hasFooter() const;
+    // The width a measured column needs now (GridColumn::isMeasured), else its own width.
+    int neededWidth(int column) const;
 
     // A click on a header sorts by its column (again: the other way); with Ctrl the
     // column is added to the sort. "Sıralama İptal" clears every sort.
@@ -126,6 +130,8 @@ private:
     QModelIndex nextCell(const QModelIndex& from, bool backwards) const;
     std::vector<int> visualOrder() const;
     void scheduleFooters();
+    void fitColumns();
+    QString widestValue(const GridColumn& column) const;
     void showSortIndicators();
     static std::shared_ptr<const db::ShownText> shownText(const GridColumn& column);
 
@@ -137,7 +143,8 @@ private:
     QScrollBar* scrollBar_ = nullptr;
     QHash<int, int> modelToColumn_;
     std::vector<QString> footerTexts_;
-    std::vector<qint64> footerCents_;
+    std::vector<db::Money> footerSums_;
+    std::vector<int> fittedWidths_;
     std::function<void(BandedGrid&)> footerHook_;
     QTimer footerTimer_;
     bool editable_ = false;

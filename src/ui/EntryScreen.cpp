@@ -4,6 +4,7 @@
 #include "db/Transaction.h"
 
 #include <QCloseEvent>
+#include <QMenu>
 
 namespace ortelan::ui {
 
@@ -13,20 +14,32 @@ EntryScreen::EntryScreen(const ScreenContext& context, Data data, QWidget* paren
       rows_(data.rows),
       header_(data.header),
       transaction_(data.transaction),
-      openFlag_(data.openFlag),
+      dm_(data.dm),
+      rereads_(std::move(data.rereads)),
       layoutFile_(std::move(data.layoutFile)),
       binding_(&data.rows) {}
 
 EntryScreen::~EntryScreen() = default;
 
-QAction* EntryScreen::add(const QString& caption, const QKeySequence& key, std::function<void()> run,
+QAction* EntryScreen::add(int id, const QString& caption, const QKeySequence& key, std::function<void()> run,
                           Before before) {
-    return addCommand(this, actions_, caption, key, std::move(run), before);
+    QAction* a = addCommand(this, caption, key, std::move(run), before);
+    commands_.insert(id, a);
+    return a;
+}
+
+void EntryScreen::fill(QMenu* menu, std::initializer_list<int> ids) const {
+    for (int id : ids) {
+        if (id == kSeparator)
+            menu->addSeparator();
+        else
+            menu->addAction(command(id));
+    }
 }
 
 void EntryScreen::addSaveAndCancel() {
-    add(QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); }, Before::CommitEdits);
-    add(QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { cancel(); });
+    add(Save, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); }, Before::CommitEdits);
+    add(Cancel, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { cancel(); });
     swallowKey(this, Qt::Key_Escape);
 }
 
@@ -39,7 +52,7 @@ void EntryScreen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    open_.emplace(openFlag_);
+    interest_.emplace(dm_, rereads_);
     grid_->restoreLayout(context_.settingsFile(layoutFile_));
     runGuarded(this, [this] { openData(); });
     grid_->setFocus();
@@ -51,7 +64,7 @@ void EntryScreen::closeEvent(QCloseEvent* event) {
 
 void EntryScreen::done(int result) {
     if (!leaving_) return;
-    open_.reset();
+    interest_.reset();
     grid_->saveLayout(context_.settingsFile(layoutFile_));
     rows_.close();
     header_.close();

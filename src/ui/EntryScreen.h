@@ -28,8 +28,12 @@ class EntryScreen : public QDialog {
 public:
     ~EntryScreen() override;
 
+    // The commands of every entry screen; a screen numbers its own from kOwnCommands on.
+    enum Command { Save, Cancel, kOwnCommands };
+    static constexpr int kSeparator = -1;  // in a list of commands for a menu
+
     BandedGrid* grid() const { return grid_; }
-    QAction* action(const QString& caption) const { return actions_.value(caption); }
+    QAction* command(int id) const { return commands_.value(id); }
 
     // F2: the open editor was written by the command; rows, header and locks are then
     // committed together, or nothing is and everything stays on screen.
@@ -42,13 +46,16 @@ protected:
         db::Dataset& rows;    // the grid's rows
         db::Dataset& header;  // the row the screen's header shows (posted with the rows)
         db::Transaction& transaction;
-        bool& openFlag;       // tells the data module's change events the screen is open
+        data::Frm_DataModule& dm;
+        std::vector<data::EventInterest::Rule> rereads;  // what change events re-read while open
         QString layoutFile;   // under Ayarlar/
     };
     EntryScreen(const ScreenContext& context, Data data, QWidget* parent);
 
-    QAction* add(const QString& caption, const QKeySequence& key, std::function<void()> run,
+    QAction* add(int id, const QString& caption, const QKeySequence& key, std::function<void()> run,
                  Before before = Before::Nothing);
+    // Adds commands to `menu` in order, kSeparator between groups.
+    void fill(QMenu* menu, std::initializer_list<int> ids) const;
     // "F2 Kaydet" and "F3 Vazgeç"; Esc is taken so it cannot close the window.
     void addSaveAndCancel();
     BandedGrid* buildGrid(std::vector<GridColumn> columns);
@@ -75,12 +82,13 @@ protected:
 private:
     void lockAll();
 
-    bool& openFlag_;
+    data::Frm_DataModule& dm_;
+    std::vector<data::EventInterest::Rule> rereads_;
     QString layoutFile_;
-    std::optional<data::Frm_DataModule::ScreenOpen> open_;
+    std::optional<data::EventInterest> interest_;
     GridBinding binding_;
     BandedGrid* grid_ = nullptr;
-    QHash<QString, QAction*> actions_;
+    QHash<int, QAction*> commands_;
     bool shownOnce_ = false;
     bool leaving_ = false;  // set by F2/F3: nothing else closes the window
 };

@@ -159,11 +159,14 @@ void GridBinding::restoreLater(const QPersistentModelIndex& reopen, std::functio
         followDataset();
         show(shownOver);
         QAbstractItemView* view = reopen.isValid() ? viewShowing(reopen.column()) : nullptr;
-        if (view && reopen.row() == dataset_->currentRow()) {
-            view->setFocus();
+        if (!view || reopen.row() != dataset_->currentRow()) return;
+        // An editor already open there keeps its text; taking the focus from it would
+        // write it once more.
+        if (!view->indexWidget(reopen)) {
             view->setCurrentIndex(reopen);
             view->edit(reopen);
         }
+        if (QWidget* editor = view->indexWidget(reopen)) editor->setFocus();
     });
 }
 

@@ -34,8 +34,8 @@ QString formatValue(const QVariant& value, ValueFormat format) {
     if (value.isNull() || !value.isValid()) return {};
     switch (format) {
         case ValueFormat::Plain: return plain(value);
-        case ValueFormat::Money: return turkish().toString(db::fromCents(db::toCents(value)), 'f', 2) + u' ';
-        case ValueFormat::Amount: return turkish().toString(db::fromCents(db::toCents(value)), 'f', 2);
+        case ValueFormat::Money: return db::Money::fromValue(value).toString() + u' ';
+        case ValueFormat::Amount: return db::Money::fromValue(value).toString();
         case ValueFormat::Quantity: return turkish().toString(value.toDouble(), 'f', 4);
         case ValueFormat::Count: return u' ' + turkish().toString(value.toLongLong());
     }
@@ -89,6 +89,31 @@ std::optional<double> parseNumber(const QString& text) {
     if (!ok) v = QLocale::c().toDouble(t, &ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+TypedNumber typedNumber(const QString& text, bool money) {
+    static const QString bad = QStringLiteral("Geçersiz sayı girişi, değeri kontrol ediniz !");
+    static const QString tooLarge = QStringLiteral("Girilen değer çok büyük, en fazla %1 olabilir !")
+                                        .arg(db::Money::fromCents(db::Money::kMaxCents).toString());
+    if (text.trimmed().isEmpty()) return {};
+    const std::optional<double> number = parseNumber(text);
+    if (!number) return {{}, bad};
+    const db::Money cents = db::Money::fromDouble(*number);
+    if (!cents.isWithinLimit()) return {{}, tooLarge};
+    return {money ? cents.toDouble() : *number, {}};
+}
+
+QString oneLine(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar& c : text)
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return text;
+}
+
+bool GridColumn::isMeasured() const {
+    return kind == Kind::RowNumber || format == ValueFormat::Money || format == ValueFormat::Amount ||
+           format == ValueFormat::Quantity || footer != Footer::None || !widestSample.isEmpty();
 }
 
 GridColumn GridColumn::values(const QString& caption, const QString& field, int width,

@@ -89,6 +89,10 @@ struct GridColumn {
     std::function<void()> pick;
     Footer footer = Footer::None;
     ValueFormat footerFormat = ValueFormat::Amount;
+    // Text as wide as the widest value of a column of fixed shape (a phone number); the
+    // column is never narrower than it measures. Numbers and counts are measured from
+    // their values instead.
+    QString widestSample;
 
     static GridColumn text(const QString& caption, const QString& field, int width, Band band = Band::Middle);
     static GridColumn money(const QString& caption, const QString& field, int width, Band band = Band::Middle);
@@ -109,7 +113,14 @@ struct GridColumn {
     GridColumn& summed(ValueFormat f = ValueFormat::Amount) { footer = Footer::Sum; footerFormat = f; return *this; }
     GridColumn& counted() { footer = Footer::Count; footerFormat = ValueFormat::Count; return *this; }
     GridColumn& custom() { footer = Footer::Custom; return *this; }
+    GridColumn& fitting(const QString& sample) { widestSample = sample; return *this; }
+    // Money, numbers, counts, row numbers and sampled columns are as wide as their
+    // largest value, caption and footer need, never cut off.
+    bool isMeasured() const;
 };
+
+// The widest phone number, as the phone columns store it.
+inline const QString kPhoneSample = QStringLiteral("(000)000-0000");
 
 // The text of a value in a format; an empty value stays empty, numbers never show an
 // exponent, money is rounded to cents only.
@@ -119,5 +130,18 @@ QString cellText(const GridColumn& column, const QVariant& value);
 // A number as typed in Turkish ("1.234,50") or with a decimal point ("1234.5"); nothing
 // for text that is not a finite number.
 std::optional<double> parseNumber(const QString& text);
+
+// What a money or number field makes of the typed text: the value to store (empty for
+// empty text; money already rounded to cents), or the message refusing the text: not a
+// number, or larger than db::Money allows.
+struct TypedNumber {
+    QVariant value;
+    QString error;
+};
+TypedNumber typedNumber(const QString& text, bool money);
+
+// What a one-line field stores of the typed (or pasted) text: tabs and line breaks become
+// blanks, since the line cannot show them and the printouts would break on them.
+QString oneLine(QString text);
 
 }  // namespace ortelan::ui

@@ -1,5 +1,7 @@
 #include "GridEditors.h"
 
+#include "db/Win1254.h"
+
 #include <QCollator>
 #include <QComboBox>
 #include <QHeaderView>
@@ -19,7 +21,6 @@ namespace ortelan::ui {
 namespace {
 
 const QString kBadDate = QStringLiteral("Geçersiz tarih girişi, tarihi kontrol ediniz !");
-const QString kBadNumber = QStringLiteral("Geçersiz sayı girişi, değeri kontrol ediniz !");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
 bool isNumberKind(EditorKind kind) { return kind == EditorKind::Money || kind == EditorKind::Number; }
@@ -136,7 +137,9 @@ void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVarian
     if (!line) return;
     if (column.editor == EditorKind::Date)
         line->setText(value.toDate().toString(kDateFormat));
-    else if (isNumberKind(column.editor))
+    else if (column.editor == EditorKind::Money)
+        line->setText(formatValue(value, ValueFormat::Amount));  // as the cell shows it
+    else if (column.editor == EditorKind::Number)
         line->setText(value.isNull() ? QString() : QLocale(QLocale::Turkish).toString(value.toDouble(), 'f', QLocale::FloatingPointShortest));
     else
         line->setText(value.toString());
@@ -144,7 +147,10 @@ void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVarian
 
 EditorValue cellEditorValue(const GridColumn& column, QWidget* editor) {
     if (auto* box = qobject_cast<QComboBox*>(editor)) return {box->currentData(), box->currentText(), {}};
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) return {memo->toPlainText(), memo->toPlainText(), {}};
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+        const QString text = memo->toPlainText();
+        return {text, text, db::win1254Refusal(text)};
+    }
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line) return {};
     const QString text = line->text();
@@ -156,12 +162,11 @@ EditorValue cellEditorValue(const GridColumn& column, QWidget* editor) {
         return {date, text, {}};
     }
     if (isNumberKind(column.editor)) {
-        if (text.trimmed().isEmpty()) return {QVariant(), text, {}};
-        const std::optional<double> number = parseNumber(text);
-        if (!number) return {{}, text, kBadNumber};
-        return {*number, text, {}};
+        const TypedNumber number = typedNumber(text, column.editor == EditorKind::Money);
+        return {number.value, text, number.error};
     }
-    return {text, text, {}};
+    const QString stored = oneLine(text);
+    return {stored, text, db::win1254Refusal(stored)};
 }
 
 void rememberSuggestion(QStringList& entries, const QString& value) {

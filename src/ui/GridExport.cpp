@@ -2,6 +2,7 @@
 
 #include "BandedGrid.h"
 #include "MessageService.h"
+#include "db/Money.h"
 
 #include <QDate>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QXmlStreamWriter>
 
@@ -112,14 +114,23 @@ void writeTextLike(ExportKind kind, const BandedGrid& grid, const std::vector<in
     text << "</table>\n</body></html>\n";
 }
 
-void writeWorkbook(const BandedGrid& grid, const std::vector<int>& columns, const QString& path) {
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    if (!book) throw std::runtime_error("Dosya yazılamadı: " + path.toStdString());
+[[noreturn]] void cannotWrite(const QString& path, const QString& why) {
+    throw std::runtime_error(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, why).toStdString());
+}
+
+// The library writes only to a named file: the workbook is made aside, then saved as a whole.
+QByteArray workbook(const BandedGrid& grid, const std::vector<int>& columns, const QString& path) {
+    const QTemporaryDir scratch;
+    const QString built = scratch.filePath(QStringLiteral("tablo.xlsx"));
+    lxw_workbook* book = scratch.isValid() ? workbook_new(QFile::encodeName(built).constData()) : nullptr;
+    if (!book) cannotWrite(path, scratch.errorString());
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     lxw_format* header = workbook_add_format(book);
     format_set_bold(header);
     lxw_format* money = workbook_add_format(book);
     format_set_num_format(money, "#,##0.00");
+    lxw_format* quantity = workbook_add_format(book);
+    format_set_num_format(quantity, "#,##0.0000");
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "dd.mm.yyyy");
     for (size_t i = 0; i < columns.size(); ++i) {
@@ -142,33 +153,32 @@ void writeWorkbook(const BandedGrid& grid, const std::vector<int>& columns, cons
             } else if (c.iconMap.isEmpty() && c.valueMap.isEmpty() && !c.lookupTexts &&
                        (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
                         v.typeId() == QMetaType::LongLong)) {
-                worksheet_write_number(sheet, row, col, v.toDouble(),
-                                       c.format == ValueFormat::Plain ? nullptr : money);
+                const bool isMoney = c.format == ValueFormat::Money || c.format == ValueFormat::Amount;
+                // the cents the grid shows, so the sheet's own sums agree with the footer
+                worksheet_write_number(sheet, row, col, isMoney ? db::Money::fromValue(v).toDouble() : v.toDouble(),
+                                       isMoney ? money : c.format == ValueFormat::Quantity ? quantity : nullptr);
             } else {
                 worksheet_write_string(sheet, row, col, textAt(grid, r, columns[i]).trimmed().toUtf8().constData(), nullptr);
             }
         }
     }
     const lxw_error result = workbook_close(book);
-    if (result != LXW_NO_ERROR)
-        throw std::runtime_error(QStringLiteral("Dosya yazılamadı: %1 (%2)")
-                                     .arg(path, QString::fromUtf8(lxw_strerror(result))).toStdString());
+    if (result != LXW_NO_ERROR) cannotWrite(path, QString::fromUtf8(lxw_strerror(result)));
+    QFile made(built);
+    if (!made.open(QIODevice::ReadOnly)) cannotWrite(path, made.errorString());
+    return made.readAll();
 }
 
 }  // namespace
 
+// Through a save file: a failed write (a full disk) leaves the old file and no cut one.
 void writeExport(ExportKind kind, const BandedGrid& grid, const QString& path) {
     const std::vector<int> columns = exportedColumns(grid);
-    if (kind == ExportKind::Excel) {
-        writeWorkbook(grid, columns, path);
-        return;
-    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()).toStdString());
-    writeTextLike(kind, grid, columns, file);
-    if (!file.commit())
-        throw std::runtime_error(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, file.errorString()).toStdString());
+    if (!file.open(QIODevice::WriteOnly)) cannotWrite(path, file.errorString());
+    if (kind == ExportKind::Excel) file.write(workbook(grid, columns, path));
+    else writeTextLike(kind, grid, columns, file);
+    if (!file.commit()) cannotWrite(path, file.errorString());
 }
 
 bool exportGrid(QWidget* parent, const BandedGrid& grid, ExportKind kind) {

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
 #include <QScreen>
@@ -152,11 +153,13 @@ QAction* addCommand(QWidget* screen, const QString& caption, const QKeySequence&
     return a;
 }
 
-QAction* addCommand(QWidget* screen, QHash<QString, QAction*>& commands, const QString& caption,
-                    const QKeySequence& key, std::function<void()> run, Before before) {
-    QAction* a = addCommand(screen, caption, key, std::move(run), before);
-    commands.insert(caption, a);
-    return a;
+void addCommands(QMenu* menu, std::initializer_list<QAction*> commands) {
+    for (QAction* command : commands) {
+        if (command)
+            menu->addAction(command);
+        else
+            menu->addSeparator();
+    }
 }
 
 void swallowKey(QWidget* screen, const QKeySequence& key) { addCommand(screen, QString(), key, [] {}); }

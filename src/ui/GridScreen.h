@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Navigator.h"
 #include "PanelStatusBar.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 
 class QMenuBar;
 class QToolBar;
@@ -39,13 +41,23 @@ private:
     QTimer clock_;
 };
 
-// Who is working and where the program lives, as every screen needs it.
+// Who is working and where the program lives, as every screen needs it, and the way to
+// the other screens.
 struct ScreenContext {
     QString company;        // the active company's code
     QString user;           // the logged-in user's name
     QString programFolder;  // Ayarlar/ and Rapor/ are beside the program
+    Navigator* navigator = nullptr;  // without one, no other screen is offered
     QString settingsFile(const QString& name) const { return programFolder + QStringLiteral("/Ayarlar/") + name; }
+    bool offers(Navigator::Request request) const { return navigator && navigator->offers(request); }
 };
+
+// The slot of a command that asks another screen: empty (the command is then disabled)
+// when the program does not offer that screen.
+inline std::function<void()> offered(const ScreenContext& context, Navigator::Request request,
+                                     std::function<void()> run) {
+    return context.offers(request) ? std::move(run) : nullptr;
+}
 
 // What runs before a command: a save first writes the editors still open, and does not
 // run when one of them is refused.
@@ -57,9 +69,26 @@ enum class Before { Nothing, CommitEdits };
 // view (ScreenKeys).
 QAction* addCommand(QWidget* screen, const QString& caption, const QKeySequence& key, std::function<void()> run,
                     Before before = Before::Nothing);
-// The same, also kept in `commands` by caption.
-QAction* addCommand(QWidget* screen, QHash<QString, QAction*>& commands, const QString& caption,
-                    const QKeySequence& key, std::function<void()> run, Before before = Before::Nothing);
+// The commands of a screen by their id (an enum of the screen): code, menus and tests find a
+// command whatever its caption says.
+template <typename Id>
+class Commands {
+public:
+    QAction* add(QWidget* screen, Id id, const QString& caption, const QKeySequence& key, std::function<void()> run,
+                 Before before = Before::Nothing) {
+        QAction* a = addCommand(screen, caption, key, std::move(run), before);
+        actions_.insert(int(id), a);
+        return a;
+    }
+    QAction* operator[](Id id) const { return actions_.value(int(id)); }
+
+private:
+    QHash<int, QAction*> actions_;
+};
+
+// Fills `menu` with commands in order; a null entry is a separator.
+void addCommands(QMenu* menu, std::initializer_list<QAction*> commands);
+
 // A key of the window that does nothing (Esc where only F2 and F3 may close it).
 void swallowKey(QWidget* screen, const QKeySequence& key);
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QHash>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,6 +39,7 @@ public:
             return m.buttons == MessageButtons::YesNo ? Answer::No : Answer::Cancel;
         }
         QMessageBox box(qtIcon(m.icon), m.caption, m.text, QMessageBox::NoButton, parent);
+        if (!m.details.isEmpty()) box.setDetailedText(m.details);
         switch (m.buttons) {
             case MessageButtons::Ok:
                 box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
@@ -93,33 +95,105 @@ MessageService& messages() {
 void setMessageService(MessageService* service) { current = service; }
 
 void inform(QWidget* parent, const QString& text, const QString& caption) {
-    messages().show(parent, {text, caption, MessageIcon::Information, MessageButtons::Ok});
+    messages().show(parent, {text, caption, MessageIcon::Information, MessageButtons::Ok, {}});
 }
 
 void warn(QWidget* parent, const QString& text, const QString& caption) {
-    messages().show(parent, {text, caption, MessageIcon::Warning, MessageButtons::Ok});
+    messages().show(parent, {text, caption, MessageIcon::Warning, MessageButtons::Ok, {}});
 }
 
 void showError(QWidget* parent, const QString& text, const QString& caption) {
-    messages().show(parent, {text, caption, MessageIcon::Error, MessageButtons::Ok});
+    messages().show(parent, {text, caption, MessageIcon::Error, MessageButtons::Ok, {}});
 }
 
 void showException(QWidget* parent, const QString& message) {
     showError(parent, message, QCoreApplication::applicationName());
 }
 
-void showDatabaseError(QWidget* parent, const db::DbError& error) {
-    if (!error.isUpdateConflict()) {
-        showException(parent, error.message());
-        return;
+void showDatabaseError(QWidget* parent, const db::DbError& error) { messages().show(parent, databaseErrorMessage(error)); }
+
+QString fieldCaption(const QString& column) {
+    static const QHash<QString, QString> captions{
+        // movements
+        {"TARIH", "Tarih"}, {"ACIKLAMA", "Açıklama"}, {"EVRAK_TIPI", "İşlem Şekli"}, {"BORC_ALACAK", "B / A / -"},
+        {"VADE_TARIHI", "Vade Tarihi"}, {"EVRAK_NO", "Evrak No"}, {"BANKA", "Banka Adı"}, {"SUBE", "Banka Şubesi"},
+        {"OZEL_KOD_1", "Özel Kod 1"}, {"OZEL_KOD_2", "Özel Kod 2"}, {"OZEL_KOD_3", "Özel Kod 3"},
+        {"KENDI_CIRO", "Kendi / Ciro"}, {"CIRO_EDEN", "Ciro Eden"}, {"HESAP_NO", "Hesap No"},
+        {"HESAP_SAHIBI", "Hesap Sahibi"}, {"BIRIM", "Birim"}, {"MIKTAR", "Miktar"}, {"BIRIM_FIYAT", "Birim Fiyat"},
+        {"TUTAR", "İşlem Tutarı"}, {"BORC_TUTAR", "Borç Tutarı"}, {"ALACAK_TUTAR", "Alacak Tutarı"},
+        {"NOTLAR", "Notlar"}, {"CARI_KART_ID", "Cari"},
+        // accounts and groups
+        {"CARI_KODU", "Cari Kodu"}, {"UNVANI", "Cari Adı"}, {"YETKILI", "Yetkili"}, {"OZEL_KOD", "Özel Kod"},
+        {"ADRES_1", "Adres"}, {"ADRES_2", "Adres Devamı"}, {"ILCE", "İlçe"}, {"IL", "İl"},
+        {"TEL_NO_1", "Telefon No 1"}, {"TEL_NO_2", "Telefon No 2"}, {"FAKS_NO", "Faks No"}, {"GSM_NO", "Gsm No"},
+        {"VERGI_DAIRESI", "Vergi Dairesi"}, {"VERGI_NO", "Vergi No"}, {"EMAIL", "E-Mail Adresi"},
+        {"WEB", "Web Adresi"}, {"TOPLAM_BORC", "Borç"}, {"TOPLAM_ALACAK", "Alacak"}, {"TOPLAM_BAKIYE", "Bakiye"},
+        {"CARI_GRUP_ID", "Cari Grup"}, {"PR_NAME", "Grup Adı"},
+        // registry
+        {"FIRMA_KODU", "Firma Kodu"}, {"KULLANICI_ADI", "Kullanıcı Adı"}, {"SIFRE", "Şifre"},
+    };
+    return captions.value(column.toUpper(), column);
+}
+
+Message databaseErrorMessage(const db::DbError& error) {
+    using Kind = db::DbError::Kind;
+    const QString field = error.field().isEmpty() ? QString() : fieldCaption(error.field());
+    const auto either = [&](const QString& withField, const QString& without) {
+        return field.isEmpty() ? without : withField.arg(field);
+    };
+    QString text;
+    switch (error.kind()) {
+        case Kind::Program:
+            return {error.message(), QCoreApplication::applicationName(), MessageIcon::Error, MessageButtons::Ok, {}};
+        case Kind::Truncation:
+            if (const int limit = error.lengthLimit(); limit > 0)
+                text = field.isEmpty() ? QStringLiteral("Yazılan metin çok uzun: bu alan en fazla %1 karakter olabilir.").arg(limit)
+                                       : QStringLiteral("%1 en fazla %2 karakter olabilir.").arg(field).arg(limit);
+            else
+                text = either(QStringLiteral("%1 için yazılan metin çok uzun."),
+                              QStringLiteral("Yazılan metin alanına sığmayacak kadar uzun."));
+            break;
+        case Kind::NumericOverflow:
+            text = either(QStringLiteral("%1 için yazılan sayı çok büyük."),
+                          QStringLiteral("Sayı çok büyük: alanına ya da hesabına sığmıyor."));
+            break;
+        case Kind::DivideByZero: text = QStringLiteral("Hesaplamada sıfıra bölme var."); break;
+        case Kind::RowInUse:
+            text = QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştiriliyor; o kayıt kaydedildiğinde tekrar deneyin.");
+            break;
+        case Kind::LockConflict:
+            text = QStringLiteral("Kayıtlar başka bir kullanıcının süren işi yüzünden kilitli; o kaydettiğinde tekrar deneyin.");
+            break;
+        case Kind::MissingValue:
+            text = either(QStringLiteral("%1 boş bırakılamaz."), QStringLiteral("Boş bırakılamayan bir alan boş."));
+            break;
+        case Kind::Duplicate:
+            text = either(QStringLiteral("Bu %1 ile kayıtlı başka bir kayıt var."),
+                          QStringLiteral("Aynı kayıt zaten var."));
+            break;
+        case Kind::MissingReference:
+            text = QStringLiteral("Bağlı olduğu kayıt bulunamadı; başka bir kullanıcı silmiş olabilir.");
+            break;
+        case Kind::ReferencedElsewhere:
+            text = QStringLiteral("Bu kayda bağlı başka kayıtlar var; önce onları silin.");
+            break;
+        case Kind::BadValue:
+            text = either(QStringLiteral("%1 için yazılan değer geçerli değil."),
+                          QStringLiteral("Yazılan değer alanın türüne uymuyor."));
+            break;
+        case Kind::Transliteration:
+            text = QStringLiteral("Yazılan metinde veri tabanının saklayamadığı bir karakter var.");
+            break;
+        case Kind::ConnectionLost:
+            text = QStringLiteral("Veri tabanı bağlantısı koptu; programı kapatıp yeniden açın.");
+            break;
+        case Kind::Other: text = QStringLiteral("Veri tabanı işlemi yapılamadı."); break;
     }
-    showException(parent, QStringLiteral("Bu kayıt şu anda başka bir kullanıcı tarafından değiştiriliyor. "
-                                         "Yazdıklarınız ekranda duruyor; biraz sonra yeniden kaydetmeyi deneyin.\n\n") +
-                              error.message());
+    return {text, QCoreApplication::applicationName(), MessageIcon::Error, MessageButtons::Ok, error.message()};
 }
 
 bool askYesNo(QWidget* parent, const QString& text, const QString& caption, MessageIcon icon) {
-    return messages().show(parent, {text, caption, icon, MessageButtons::YesNo}) == Answer::Yes;
+    return messages().show(parent, {text, caption, icon, MessageButtons::YesNo, {}}) == Answer::Yes;
 }
 
 }  // namespace ortelan::ui

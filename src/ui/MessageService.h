@@ -21,7 +21,16 @@ struct Message {
     QString caption;
     MessageIcon icon = MessageIcon::Information;
     MessageButtons buttons = MessageButtons::Ok;
+    QString details;  // behind the box's details button: the database's own text
 };
+
+// The box for a database error: one Turkish sentence naming the field or the reason, the
+// engine's own text in `details`. A failure of the program's own (no engine code) is
+// already written for the user and is shown as it is.
+Message databaseErrorMessage(const db::DbError& error);
+// The caption the screens give a database column ("ACIKLAMA" is "Açıklama"); the column
+// name itself for one no screen shows.
+QString fieldCaption(const QString& column);
 
 // Every message box, input box and file dialog of the program goes through one service,
 // so tests can answer them and read what was asked.
@@ -48,8 +57,7 @@ void warn(QWidget* parent, const QString& text, const QString& caption = QString
 void showError(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"));
 // The standard error box: the database's (or system's) own message under the program's title.
 void showException(QWidget* parent, const QString& message);
-// The same for a database error; a row held by another workstation is explained in Turkish
-// first, since its own message speaks of deadlocks.
+// The same for a database error, as databaseErrorMessage() words it: one box an error.
 void showDatabaseError(QWidget* parent, const db::DbError& error);
 bool askYesNo(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"),
               MessageIcon icon = MessageIcon::Information);

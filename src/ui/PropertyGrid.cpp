@@ -3,6 +3,8 @@
 #include "GridBinding.h"
 #include "GridColumn.h"
 #include "MessageService.h"
+#include "db/Money.h"
+#include "db/Win1254.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,13 +16,19 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QStyle>
 
 namespace ortelan::ui {
 
 namespace {
 
 const QString kIncomplete = QStringLiteral("Eksik giriş, değeri kontrol ediniz !");
-const QString kBadNumber = QStringLiteral("Geçersiz sayı girişi, değeri kontrol ediniz !");
+
+// Why the text of a line cannot be stored, or nothing.
+QString refusalOf(PropertyEditor editor, const QString& text) {
+    if (editor == PropertyEditor::Money) return typedNumber(text, true).error;
+    return db::win1254Refusal(text);
+}
 
 // What a masked line holds once its literals and blanks are taken away.
 bool isBlankMasked(const QLineEdit* line) {
@@ -40,7 +48,6 @@ PropertyGrid::PropertyGrid(std::vector<PropertyRow> rows, QWidget* parent) : QTr
     setFocusPolicy(Qt::NoFocus);
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
     header()->setStretchLastSection(true);
-    setColumnWidth(0, 120);
     for (const PropertyRow& row : rows_) {
         auto* item = new QTreeWidgetItem(this, {row.caption});
         QWidget* editor = nullptr;
@@ -57,6 +64,7 @@ PropertyGrid::PropertyGrid(std::vector<PropertyRow> rows, QWidget* parent) : QTr
         editors_.push_back(editor);
         applyAccess(editors_.size() - 1);
     }
+    fitCaptions();
 }
 
 QWidget* PropertyGrid::createEditor(const PropertyRow& row) {
@@ -88,6 +96,12 @@ QWidget* PropertyGrid::createEditor(const PropertyRow& row) {
             auto* line = new QLineEdit;
             if (row.editor == PropertyEditor::Mask) line->setInputMask(row.mask);
             if (row.editor == PropertyEditor::Money) line->setAlignment(Qt::AlignRight);
+            if (row.alignment) line->setAlignment(row.alignment);
+            if (row.textColour.isValid()) {
+                QPalette coloured = line->palette();
+                coloured.setColor(QPalette::Text, row.textColour);
+                line->setPalette(coloured);
+            }
             editor = line;
             break;
         }
@@ -107,6 +121,59 @@ void PropertyGrid::applyAccess(size_t index) {
     else
         editor->setEnabled(writable);
     editor->setFocusPolicy(writable && rows_[index].focusable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void PropertyGrid::setCaptionWidth(int pixels) {
+    captionWidth_ = pixels;
+    fitCaptions();
+}
+
+void PropertyGrid::fitCaptions() {
+    int widest = 0;
+    for (const PropertyRow& row : rows_)
+        if (!row.isCategory())  // a category spans both columns
+            widest = std::max(widest, fontMetrics().horizontalAdvance(row.caption));
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    setColumnWidth(0, std::max(captionWidth_, widest + margins));
+}
+
+void PropertyGrid::changeEvent(QEvent* event) {
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitCaptions();
+}
+
+namespace {
+
+// The widest text a row's editor shows: a mask filled with digits, the largest total (a
+// hundred of the largest amounts), the longest of its display texts.
+QString widestText(const PropertyRow& row) {
+    QString widest;
+    if (row.editor == PropertyEditor::Mask) {
+        const QString mask = row.mask.section(u';', 0, 0);
+        for (qsizetype i = 0; i < mask.size(); ++i) {
+            if (mask[i] == u'\\' && i + 1 < mask.size())
+                widest += mask[++i];
+            else if (QStringLiteral("AaNnXx90DdHhBb#").contains(mask[i]))
+                widest += u'0';
+            else if (!QStringLiteral("<>!").contains(mask[i]))
+                widest += mask[i];
+        }
+    } else if (row.editor == PropertyEditor::Money) {
+        widest = (-db::Money::fromCents(db::Money::kMaxCents * 100)).toString() + u' ';
+    }
+    for (const QString& text : row.displayTexts)
+        if (text.size() > widest.size()) widest = text;
+    return widest;
+}
+
+}  // namespace
+
+int PropertyGrid::neededWidth() const {
+    int value = 0;
+    for (const PropertyRow& row : rows_) value = std::max(value, fontMetrics().horizontalAdvance(widestText(row)));
+    // a line's frame and text margins on both sides, and the grid's own frame
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 4) + 2 * frameWidth();
+    return columnWidth(0) + value + margins;
 }
 
 void PropertyGrid::bind(db::Dataset* dataset) {
@@ -195,11 +262,8 @@ QVariant PropertyGrid::read(const PropertyRow& row, QWidget* editor) const {
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line) return {};
     if (row.editor == PropertyEditor::Mask && isBlankMasked(line)) return QString();
-    if (row.editor == PropertyEditor::Money) {
-        const std::optional<double> number = parseNumber(line->text());
-        return number ? QVariant(*number) : QVariant();
-    }
-    return line->text();
+    if (row.editor == PropertyEditor::Money) return typedNumber(line->text(), true).value;
+    return oneLine(line->text());
 }
 
 // Writes one row's editor to the dataset (or the unbound values); false when refused.
@@ -210,13 +274,12 @@ bool PropertyGrid::commit(int index) {
     QWidget* editor = editors_[size_t(index)];
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         const bool partMasked = row.editor == PropertyEditor::Mask && !isBlankMasked(line) && !line->hasAcceptableInput();
-        const bool badNumber = row.editor == PropertyEditor::Money && !line->text().trimmed().isEmpty() &&
-                               !parseNumber(line->text());
-        if (partMasked || badNumber) {
+        const QString refusal = partMasked ? kIncomplete : refusalOf(row.editor, line->text());
+        if (!refusal.isEmpty()) {
             // The box takes the focus from the editor: that is not a second leaving of it.
             const QScopedValueRollback guard(refusing_, true);
             noteReportedError();
-            warn(window(), partMasked ? kIncomplete : kBadNumber);
+            warn(window(), refusal);
             editor->setFocus();
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "db/Dataset.h"
 
+#include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QTreeWidget>
@@ -22,6 +23,8 @@ struct PropertyRow {
     bool readOnly = false;
     bool focusable = true;
     QHash<QString, QString> displayTexts;  // stored value → text (read-only rows, value lists)
+    QColor textColour;                     // of a line's text; invalid: the palette's
+    Qt::Alignment alignment;               // of a line's text; none: the editor's own
     // Lookup: rows of another dataset, stored by `lookupKey`, shown by `lookupText`.
     db::Dataset* lookup = nullptr;
     QString lookupKey, lookupText;
@@ -53,7 +56,11 @@ public:
     void setWrittenHook(std::function<void(const QString& field)> hook) { written_ = std::move(hook); }
     // Read-only until its screen allows editing; rows marked readOnly stay so.
     void setEditable(bool on);
-    void setCaptionWidth(int pixels) { setColumnWidth(0, pixels); }
+    // The caption column is never narrower than its widest caption in the grid's font.
+    void setCaptionWidth(int pixels);
+    // Captions and the widest value each row can show (a phone number, the largest amount)
+    // side by side: how wide the grid must be so that nothing is cut off.
+    int neededWidth() const;
     // Every row this high, editors included: for a block of rows that must fit a band.
     void setRowHeight(int pixels);
 
@@ -73,6 +80,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* createEditor(const PropertyRow& row);
@@ -82,6 +90,7 @@ private:
     QVariant read(const PropertyRow& row, QWidget* editor) const;
     bool commit(int index);
     void focusNext(int index);
+    void fitCaptions();
     int indexOf(const QString& field) const;
 
     std::vector<PropertyRow> rows_;
@@ -92,6 +101,7 @@ private:
     bool loading_ = false;
     bool editable_ = false;
     bool refusing_ = false;
+    int captionWidth_ = 120;
 };
 
 }  // namespace ortelan::ui

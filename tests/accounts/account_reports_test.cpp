@@ -158,17 +158,23 @@ TEST_F(AccountReportsTest, DirectItemsListTheirAccountsAndCloseWhatTheyOpened) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         QStringList seen;
+        QVariant name;
         previews = 0;
-        onPreview = [&](const reports::PreparedReport&) { seen = rows(dm.Tbl_Rapor_Ust, {"CARI_KODU"}); };
-        ASSERT_TRUE(list->action(QString::fromUtf8(c.item))->isEnabled());
-        list->action(QString::fromUtf8(c.item))->trigger();
+        onPreview = [&](const reports::PreparedReport&) {
+            seen = rows(dm.Tbl_Rapor_Ust, {"CARI_KODU"});
+            name = engine.variable(QStringLiteral("Rapor_Adi"));
+        };
+        ASSERT_TRUE(list->reportCommand(QString::fromUtf8(c.item))->isEnabled());
+        list->reportCommand(QString::fromUtf8(c.item))->trigger();
         EXPECT_EQ(previews, 1);
         EXPECT_EQ(seen, c.accounts);
+        EXPECT_EQ(name.toString(), QString::fromUtf8(c.item)) << "the balance list titles its form by it";
+        EXPECT_FALSE(engine.variable(QStringLiteral("Rapor_Adi")).isValid());
         EXPECT_TRUE(reportDatasetsClosed());
     }
     EXPECT_EQ(engine.Fr_Rapor_Alt.source(), &dm.Tbl_Rapor_Alt) << "the envelope attaches the detail unopened";
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_FALSE(list->action(QStringLiteral("Rapor Tasarla"))->isEnabled());
+    EXPECT_FALSE(list->reportCommand(QStringLiteral("Rapor Tasarla"))->isEnabled());
 }
 
 TEST_F(AccountReportsTest, StatementPrintsTheMovementsOrWarnsWithoutThem) {
@@ -180,7 +186,7 @@ TEST_F(AccountReportsTest, StatementPrintsTheMovementsOrWarnsWithoutThem) {
         for (const auto& page : report.pages)
             for (const auto& item : page.items) texts << item.text;
     };
-    list->action(QStringLiteral("Cari Ekstre"))->trigger();
+    list->reportCommand(QStringLiteral("Cari Ekstre"))->trigger();
     EXPECT_EQ(detail, QStringList{"K1: 1; 2; 3; 4"});
     EXPECT_TRUE(texts.join(u' ').contains(QStringLiteral("AKSU HAFRİYAT")))
         << "the shipped template was prepared";
@@ -188,7 +194,7 @@ TEST_F(AccountReportsTest, StatementPrintsTheMovementsOrWarnsWithoutThem) {
 
     previews = 0;
     ASSERT_TRUE(dm.Tbl_Cari_Liste.locate(QStringLiteral("ID"), 4));  // no movements
-    list->action(QStringLiteral("Cari Ekstre"))->trigger();
+    list->reportCommand(QStringLiteral("Cari Ekstre"))->trigger();
     EXPECT_EQ(previews, 0);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.last().text, "Cari Hareket Bulunamadı.");
@@ -234,7 +240,7 @@ protected:
             if (filter.isVisible()) filter.reportButton()->click();
             closedByReport = !filter.isVisible() && filter.result() == QDialog::Accepted;
         });
-        list.action(item)->trigger();
+        list.reportCommand(item)->trigger();
         EXPECT_TRUE(closedByReport) << "\"&Raporla\" closes the window";
         EXPECT_EQ(previews, 1);
         EXPECT_TRUE(reportDatasetsClosed());
@@ -377,7 +383,7 @@ TEST_F(AccountFiltersTest, ADateThatDoesNotExistKeepsTheWindowOpen) {
         f.reportButton()->click();
         stillOpen = f.isVisible();
     });
-    list->action(QStringLiteral("Cari Ekstre (Devirli)"))->trigger();
+    list->reportCommand(QStringLiteral("Cari Ekstre (Devirli)"))->trigger();
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(previews, 0);
     EXPECT_EQ(messages.lastText(), "Geçersiz tarih girişi, değeri kontrol ediniz !");

@@ -109,22 +109,22 @@ TEST_F(AccountsTest, EmptyGroupAndAccountsInUseAreRefusedWithTheirMessages) {
     ASSERT_TRUE(dm.Tbl_Cari_Liste.isEmpty());
     EXPECT_EQ(footer(*list, "TOPLAM_BAKIYE"), "");
     EXPECT_EQ(footer(*list, "BAKIYE_DURUM"), "") << "no footer for an empty group";
-    list->action("Cari Kart Değiştir")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::ChangeAccount)->trigger();
     EXPECT_EQ(messages.lastText(), "Değiştirilecek kayıt bulunumadı !");
-    list->action("Cari Kart Sil")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::DeleteAccount)->trigger();
     EXPECT_EQ(messages.lastText(), "Silinecek kayıt bulunumadı !");
-    list->action("Notları Göster")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Notes)->trigger();
     EXPECT_EQ(messages.lastText(), "Cari kayıt bulunamadı !");
 
     chooseGroup(*list, 20);  // both accounts have a movement
     messages.shown.clear();
-    list->action("Cari Kart Sil")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::DeleteAccount)->trigger();
     ASSERT_EQ(messages.shown.size(), 1) << "no question asked";
     EXPECT_EQ(messages.lastText(), "Hareket gören kayıt silinemez !");
     EXPECT_EQ(dm.Tbl_Cari_Liste.rowCount(), 2);
 
     chooseGroup(*list, 21);  // no movements: asked, then deleted and committed
-    list->action("Cari Kart Sil")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::DeleteAccount)->trigger();
     EXPECT_EQ(messages.lastText(), "Bu kaydı silmek istiyor musunuz ?");
     EXPECT_EQ(dm.Tbl_Cari_Liste.rowCount(), 1);
     auto other = test::TestDatabases::connect(path);
@@ -155,7 +155,9 @@ TEST_F(AccountsTest, RecalculationRebuildsTotalsFromMovements) {
     EXPECT_EQ(test::scalar(tr, "SELECT BAKIYE_DURUM FROM CARI_KART WHERE ID = 3").toString(), "K");
 }
 
-TEST_F(AccountsTest, BalanceListsLeaveOutWhatRoundsToZero) {
+// A balance rounding to zero is in neither list; one of ten million and more is in its
+// list like any other.
+TEST_F(AccountsTest, BalanceListsLeaveOutWhatRoundsToZeroAndTakeLargeBalances) {
     auto other = test::TestDatabases::connect(path);
     db::Transaction tr(other.get());
     test::exec(tr, "UPDATE CARI_KART SET TOPLAM_BORC = 0.004, TOPLAM_ALACAK = 0 WHERE ID = 3");
@@ -173,6 +175,11 @@ TEST_F(AccountsTest, BalanceListsLeaveOutWhatRoundsToZero) {
     EXPECT_EQ(ids(false, false), QList<int>{2});
     EXPECT_TRUE(ids(true, true).isEmpty()) << "0.004 is no debt";
     EXPECT_TRUE(ids(false, true).isEmpty());
+    test::exec(tr, "UPDATE CARI_KART SET TOPLAM_BORC = 0, TOPLAM_ALACAK = 12345678.90 WHERE ID = 4");
+    test::exec(tr, "UPDATE CARI_KART SET TOPLAM_BORC = 987654321012.34, TOPLAM_ALACAK = 0 WHERE ID = 3");
+    EXPECT_EQ(ids(true, true), QList<int>{3});
+    EXPECT_EQ(ids(false, true), QList<int>{4});
+    EXPECT_EQ(ids(false, false), (QList<int>{2, 4}));
 }
 
 TEST_F(AccountsTest, NewAccountNeedsAGroupAndCancelLeavesNoTrace) {
@@ -189,7 +196,7 @@ TEST_F(AccountsTest, NewAccountNeedsAGroupAndCancelLeavesNoTrace) {
         EXPECT_TRUE(card.isVisible()) << "the card stays open";
         card.cancel();
     });
-    list->action("Cari Kart Ekle")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::NewAccount)->trigger();
     EXPECT_TRUE(cardSeen);
     EXPECT_EQ(dm.Tbl_Cari_Liste.rowCount(), 2);
     auto other = test::TestDatabases::connect(path);
@@ -210,7 +217,7 @@ TEST_F(AccountsTest, ChangingTheGroupMovesTheListWithTheAccountSelected) {
         emit group->activated(group->currentIndex());
         EXPECT_TRUE(card.save());
     });
-    list->action("Cari Kart Değiştir")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::ChangeAccount)->trigger();
     EXPECT_EQ(dm.Tbl_Cari_Grup_Liste.value("PR_ID").toInt(), 21);
     EXPECT_EQ(dm.Tbl_Cari_Liste.value("ID").toInt(), 2);
     EXPECT_EQ(list->tree()->currentItem()->text(0), "TAŞERON");

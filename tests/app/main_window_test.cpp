@@ -270,7 +270,7 @@ TEST_F(MainWindowTest, QuickEntryCommandOpensTheMovementsOfEveryAccount) {
     QTimer::singleShot(0, [&] {
         if (auto* quick = qobject_cast<movements::TFrm_Hizli_Cari_Hareket*>(QApplication::activeModalWidget())) {
             title = quick->windowTitle();
-            quick->action("F3 Vazgeç")->trigger();
+            quick->command(movements::MovementEntry::Cancel)->trigger();
         }
     });
     QAction* command = nullptr;
@@ -294,7 +294,7 @@ TEST_F(MainWindowTest, DueListOpensOnYesAfterLoginAndFromTheNavigation) {
             ++opened;
             EXPECT_EQ(list->windowTitle(), "Vadesi Gelenler");
             EXPECT_TRUE(window->company()->Tbl_Vade_Listesi.isOpen());
-            EXPECT_TRUE(list->action("Çıktı Ön İzleme")->isEnabled()) << "it prints through the report module";
+            EXPECT_TRUE(list->command(movements::TFrm_VadeListesi::Command::Preview)->isEnabled()) << "it prints through the report module";
             list->reject();
         });
     };

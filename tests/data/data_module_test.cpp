@@ -102,7 +102,9 @@ TEST_F(DataModuleTest, CommittedChangesElsewhereRereadOnlyTheOpenScreensData) {
     for (db::Dataset* d : {&dm.Tbl_Cari_Hareket_Cari, &dm.Tbl_Cari_Hareket, &dm.Tbl_Cari_Kart, &dm.Tbl_Cari_Grup_Liste,
                            &dm.Tbl_Cari_Liste, &dm.Tbl_Hizli_Cari_Hareket})
         d->open();
-    dm.ledgerOpen = true;  // only the ledger is on screen
+    // Only the ledger is on screen.
+    data::EventInterest ledger(dm, {{data::kAccountsChanged, {&dm.Tbl_Cari_Hareket_Cari}},
+                                    {data::kMovementsChanged, {&dm.Tbl_Cari_Hareket}}});
     QSignalSpy ledgerAccount(&dm.Tbl_Cari_Hareket_Cari, &db::Dataset::reread);
     QSignalSpy ledgerMovements(&dm.Tbl_Cari_Hareket, &db::Dataset::reread);
     QSignalSpy card(&dm.Tbl_Cari_Kart, &db::Dataset::reread);
@@ -152,7 +154,7 @@ TEST_F(DataModuleTest, GroupEventWaitsForTheAccountBeingTyped) {
 
 TEST_F(DataModuleTest, EventNamesAreComparedExactly) {
     dm.Tbl_Cari_Kart.open();
-    dm.accountCardOpen = true;
+    data::EventInterest cardOpen(dm, {{data::kAccountsChanged, {&dm.Tbl_Cari_Kart}}});
     QSignalSpy card(&dm.Tbl_Cari_Kart, &db::Dataset::reread);
     for (const char* name : {"carikartdegisti", "CariKartDegisti", "CARIKARTDEGISTI "}) dm.handleDatabaseEvent(name);
     test::settle(200);

@@ -3,6 +3,8 @@
 
 #include "Sql.h"
 #include "TestDatabases.h"
+#include "data/CompanySchema.h"
+#include "data/DatabaseSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,17 @@ const std::vector<DerivedCase>& cases() {
         {"a movement without an account is accepted and in the view",
          {kAccounts, movement(1, 1, "B", "40"), "UPDATE CARI_HAREKET SET CARI_KART_ID = NULL"},
          "SELECT COUNT(*), MAX(UNVANI) FROM VW_CARI_HAREKET", {1, QVariant()}},
+        {"amounts are kept in cents as ROUND_MONEY rounds them, the totals are their sums",
+         {kAccounts, movement(1, 1, "B", "1.005"), movement(2, 1, "B", "0.285"), movement(3, 1, "B", "12.345"),
+          movement(4, 1, "A", "2.675"), "UPDATE CARI_HAREKET SET TUTAR = -0.005 WHERE ID = 4"},
+         "SELECT a.TUTAR, a.BORC_TUTAR, b.TUTAR, b.ALACAK_TUTAR, k.TOPLAM_BORC, k.TOPLAM_ALACAK, k.BAKIYE_DURUM "
+         "FROM CARI_HAREKET a, CARI_HAREKET b, CARI_KART k WHERE a.ID = 3 AND b.ID = 4 AND k.ID = 1",
+         {12.35, 12.35, -0.01, -0.01, 13.65, -0.01, "B"}},
+        {"totals written directly are kept in cents too",
+         {kAccounts, "UPDATE CARI_KART SET TOPLAM_BORC = 0.1 + 0.2, TOPLAM_ALACAK = 0.3 WHERE ID = 1"},
+         "SELECT IIF(TOPLAM_BORC = TOPLAM_ALACAK, 'ESIT', 'FARKLI'), IIF(TOPLAM_BAKIYE = 0, 'SIFIR', 'DEGIL') "
+         "FROM CARI_KART WHERE ID = 1",  // exactly: 0.1 + 0.2 is not 0.3 as doubles
+         {"ESIT", "SIFIR"}},
         {"totals written directly: the state follows",
          {kAccounts, "UPDATE CARI_KART SET TOPLAM_BORC = 5, TOPLAM_ALACAK = 12.5 WHERE ID = 1"},
          kTotals1, {5.0, 12.5, "A"}},
@@ -173,4 +186,49 @@ TEST(DerivedValues, TheDatabaseMaintainsThem) {
                 << qPrintable(c.expected[i].toString());
         q.close();
     }
+}
+
+// A company built before amounts were kept in cents: amounts and totals stored as typed.
+// The upgrade at login brings both to the cent, and its repair may run again.
+TEST(DerivedValues, TheMoneyUpgradeRoundsWhatOlderTriggersStored) {
+    test::TestDatabases dbs;
+    auto database = test::TestDatabases::connect(dbs.newCompany());
+    for (const char* trigger : {"CARI_HAREKET_BIU", "CARI_KART_BIU"})
+        database->executeImmediate(QString("ALTER TRIGGER %1 INACTIVE").arg(trigger));
+    {
+        db::Transaction tr(database.get());
+        test::exec(tr, kAccounts);
+        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR, BORC_TUTAR, ALACAK_TUTAR) "
+                       "VALUES (1, 1, 'B', 12.345, 12.345, 0)");
+        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR, BORC_TUTAR, ALACAK_TUTAR) "
+                       "VALUES (2, 1, 'A', 1.005, 0, 1.005)");
+        test::exec(tr, "UPDATE CARI_KART SET TOPLAM_BORC = 0.1 + 0.2, TOPLAM_ALACAK = 0 WHERE ID = 2");
+        tr.commit();
+    }
+    for (const char* trigger : {"CARI_HAREKET_BIU", "CARI_KART_BIU"})
+        database->executeImmediate(QString("ALTER TRIGGER %1 ACTIVE").arg(trigger));
+    database->executeImmediate("CREATE OR ALTER FUNCTION SEMA_SURUMU RETURNS INTEGER AS BEGIN RETURN 2; END");
+    const QString check = "SELECT h.TUTAR, h.BORC_TUTAR, g.ALACAK_TUTAR, k.TOPLAM_BORC, k.TOPLAM_ALACAK, "
+                          "IIF(m.TOPLAM_BORC = 0.3, 'KURUS', 'DEGIL') FROM CARI_HAREKET h, CARI_HAREKET g, "
+                          "CARI_KART k, CARI_KART m WHERE h.ID = 1 AND g.ID = 2 AND k.ID = 1 AND m.ID = 2";
+    const std::vector<QVariant> expected{12.35, 12.35, 1.01, 12.35, 1.01, "KURUS"};
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        if (run == 1)
+            data::schema::upgradeCompany(*database);
+        else
+            data::setup::runScript(*database, ":/sql/repair_money.sql");
+        db::Transaction tr(database.get());
+        db::Query q(&tr);
+        q.setSql(check);
+        q.execute();
+        ASSERT_TRUE(q.next());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(sameValue(q.value(int(i)), expected[i])) << "column " << i << ": " << qPrintable(q.value(int(i)).toString());
+        q.close();
+    }
+    db::Transaction tr(database.get());
+    test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (3, 2, 'B', 0.285)");
+    EXPECT_EQ(test::scalar(tr, "SELECT BORC_TUTAR FROM CARI_HAREKET WHERE ID = 3").toDouble(), 0.29) << "the triggers round again";
+    EXPECT_EQ(test::scalar(tr, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 2").toDouble(), 0.29);
 }

@@ -90,17 +90,17 @@ TEST_F(RowRulesTest, SortFollowsTheTurkishAlphabetOverSeveralColumnsAndClears) {
 }
 
 TEST_F(RowRulesTest, MoneyIsSummedInCents) {
-    qint64 cents = 0;
+    db::Money sum;
     double naive = 0;
     const int m = rows.columnIndex("M");
     EXPECT_EQ(rows.columnScale(m), 2) << "scale kept from the metadata";
     for (int r = 0; r < 3; ++r) {
-        cents += db::toCents(rows.value(r, m));
+        sum += db::Money::fromValue(rows.value(r, m));
         naive += rows.value(r, m).toDouble();
     }
     EXPECT_NE(naive, 0.0) << "the fault cents avoid";
-    EXPECT_EQ(cents, 0);
-    EXPECT_EQ(db::balanceState(cents), "K");
+    EXPECT_EQ(sum.cents(), 0);
+    EXPECT_EQ(db::balanceState(sum), "K");
 }
 
 TEST(MemoryTableSource, ReadsLikeADatasetThroughTheRowSource) {

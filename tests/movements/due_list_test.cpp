@@ -4,6 +4,7 @@
 
 #include "CompanyScreenTest.h"
 #include "EventLoop.h"
+#include "GridTyping.h"
 #include "ModalSteps.h"
 #include "ReportTesting.h"
 #include "Snapshot.h"
@@ -13,9 +14,11 @@
 #include "reports/Frm_DataModule_Rapor.h"
 #include "ui/DatePresets.h"
 #include "ui/FilterBar.h"
+#include "ui/PropertyGrid.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -108,7 +111,7 @@ QStringList texts(const QMenu* menu) {
 void onLedger(std::function<void(TFrm_Cari_Hareket&)> step) {
     test::onModal<TFrm_Cari_Hareket>([step](TFrm_Cari_Hareket& ledger) {
         step(ledger);
-        ledger.action(QStringLiteral("F3 Vazgeç"))->trigger();
+        ledger.command(movements::MovementEntry::Cancel)->trigger();
     });
 }
 
@@ -214,7 +217,7 @@ TEST_F(DueListTest, ThisWeeksPreviewPrintsOnlyThisWeeksRows) {
     auto screen = open();
     screen->preset("Vade Tarihi : Bu hafta içinde")->trigger();
     test::snapshot(screen.get(), "vade_listesi");
-    screen->action("Çıktı Ön İzleme")->trigger();
+    screen->command(movements::TFrm_VadeListesi::Command::Preview)->trigger();
     ASSERT_EQ(previews.size(), 1);
     EXPECT_EQ(engine.templateFile(), program.filePath("Rapor/Vade_Listesi.fr3"));
     EXPECT_EQ(engine.Fr_Rapor.source(), &dm.Tbl_Vade_Listesi);
@@ -231,7 +234,7 @@ TEST_F(DueListTest, PrintingSendsTheShownRowsToThePrintDialog) {
     screen->preset("Vade Tarihi : Bir sonraki hafta")->trigger();
     bool asked = false;
     test::onModal<QPrintDialog>([&](QPrintDialog&) { asked = true; });
-    screen->action("Yazıcıya Gönder")->trigger();
+    screen->command(movements::TFrm_VadeListesi::Command::Print)->trigger();
     EXPECT_TRUE(asked);
     EXPECT_TRUE(previews.isEmpty());
     expectPrintedOnly(test::reportTexts(engine.prepared()), ui::Period::NextWeek);
@@ -241,18 +244,18 @@ TEST_F(DueListTest, AnEmptyListWarnsOnTheLedgerAndInformsOnPrinting) {
     auto screen = open();
     ASSERT_TRUE(dm.Tbl_Vade_Listesi.isEmpty());
     const struct {
-        const char* command;
+        TFrm_VadeListesi::Command command;
         const char* caption;
         ui::MessageIcon icon;
     } cases[] = {
-        {"F9 Cari Harekete Git", "Uyarı", ui::MessageIcon::Warning},
-        {"Çıktı Ön İzleme", "Bilgi", ui::MessageIcon::Information},
-        {"Yazıcıya Gönder", "Bilgi", ui::MessageIcon::Information},
+        {TFrm_VadeListesi::Command::Ledger, "Uyarı", ui::MessageIcon::Warning},
+        {TFrm_VadeListesi::Command::Preview, "Bilgi", ui::MessageIcon::Information},
+        {TFrm_VadeListesi::Command::Print, "Bilgi", ui::MessageIcon::Information},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
+        SCOPED_TRACE(screen->command(c.command)->text().toStdString());
         messages.shown.clear();
-        screen->action(QString::fromUtf8(c.command))->trigger();
+        screen->command(c.command)->trigger();
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.lastText(), "Kayıt bulunamadı !");
         EXPECT_EQ(messages.shown.last().caption, QString::fromUtf8(c.caption));
@@ -283,8 +286,8 @@ TEST_F(DueListTest, BackFromTheLedgerKeepsTheFilterAndTheRowNumber) {
          [&](TFrm_Cari_Hareket&) { sql({"DELETE FROM CARI_HAREKET WHERE CARI_KART_ID = 1"}); }},
         {"the ledger adds a movement of today and saves it", 1,
          [&](TFrm_Cari_Hareket& ledger) {
-             ledger.action("Cari Hareket Ekle")->trigger();
-             ledger.action("F2 Kaydet")->trigger();
+             ledger.command(movements::MovementEntry::AddMovement)->trigger();
+             ledger.command(movements::MovementEntry::Save)->trigger();
          }},
         {"so few remain that the list stands on its last row", 4,
          [&](TFrm_Cari_Hareket&) { sql({"DELETE FROM CARI_HAREKET WHERE CARI_KART_ID = 2"}); }},
@@ -304,7 +307,7 @@ TEST_F(DueListTest, BackFromTheLedgerKeepsTheFilterAndTheRowNumber) {
             EXPECT_EQ(dm.Tbl_Cari_Hareket_Cari.value("ID"), account);
             c.meanwhile(ledger);
         });
-        screen->action("F9 Cari Harekete Git")->trigger();
+        screen->command(movements::TFrm_VadeListesi::Command::Ledger)->trigger();
         EXPECT_TRUE(opened);
         db::Transaction tr(other.get());
         const int today = test::scalar(tr, "SELECT COUNT(*) FROM CARI_HAREKET WHERE TARIH = CURRENT_DATE").toInt();
@@ -334,7 +337,7 @@ TEST_F(DueListTest, ClosingLeavesTheSharedDatasetUnfilteredAndInItsOrder) {
     screen.reset();
     screen = open();
     screen->preset("Vade Tarihi : Bu ay içinde")->trigger();
-    screen->action("Geri Dön")->trigger();
+    screen->command(movements::TFrm_VadeListesi::Command::Back)->trigger();
     EXPECT_FALSE(screen->isVisible());
     EXPECT_FALSE(dm.Tbl_Vade_Listesi.isFiltered());
 }
@@ -360,7 +363,7 @@ TEST_F(DueListTest, MenusToolbarAndPopupAsTheUserFindsThem) {
     EXPECT_EQ(buttons, QStringList({"Vade Tarihi : Dün", "Vade Tarihi : Bu gün", "Vade Tarihi : Yarın",
                                     "Vade Tarihi : Bu hafta", "Vade Tarihi : Bu ay", "Çıktı Ön İzleme",
                                     "Cari Harekete Git", "Esc Geri Dön"}));
-    EXPECT_FALSE(screen->action("Çıktı Tasarla")->isEnabled()) << "the designer comes later";
+    EXPECT_FALSE(screen->command(movements::TFrm_VadeListesi::Command::Design)->isEnabled()) << "the designer comes later";
 
     // A large button is its preset.
     screen->toolbar()->actions()[3]->trigger();  // "Vade Tarihi : Bu hafta"
@@ -397,4 +400,74 @@ TEST_F(DueListTest, TextExportWritesTheShownRows) {
     EXPECT_EQ(lines.size(), dueIn(ui::Period::ThisWeek).size());
     for (const QString& text : dueIn(ui::Period::ThisWeek))
         EXPECT_TRUE(lines.join('\n').contains(text)) << qPrintable(text);
+}
+
+// Amounts typed into the ledger's money cell, half cents and the largest one allowed among
+// them: the database keeps each to the cent, and the account's totals, the list's footers
+// and the printed totals are their exact sums.
+TEST_F(DueListTest, TypedAmountsAgreeToTheCentInTheDatabaseTheFootersAndThePrintout) {
+    const struct {
+        const char* typed;
+        const char* flag;
+        double kept;
+        const char* shown;
+    } amounts[] = {
+        {"1,005", "B", 1.01, "1,01"},
+        {"0,285", "B", 0.29, "0,29"},
+        {"12,345", "B", 12.35, "12,35"},
+        {"2,675", "A", 2.68, "2,68"},
+        {"0,125", "A", 0.13, "0,13"},
+        {"1.234.567,885", "B", 1234567.89, "1.234.567,89"},
+        {"999.999.999.999,99", "A", 999999999999.99, "999.999.999.999,99"},
+    };
+    const char* const debit = "1.234.581,54";
+    const char* const credit = "1.000.000.000.002,80";
+    sql({"DELETE FROM CARI_HAREKET WHERE ID <> 7"});  // a neutral movement of today opens the ledger
+    auto screen = open();
+    screen->preset("Tarih : Bugün")->trigger();
+    ASSERT_EQ(dm.Tbl_Vade_Listesi.rowCount(), 1);
+    onLedger([&](TFrm_Cari_Hareket& ledger) {
+        for (const auto& a : amounts) {
+            ledger.command(movements::MovementEntry::AddMovement)->trigger();
+            test::typeIntoCell(*ledger.grid(), "BORC_ALACAK", a.flag);
+            test::typeIntoCell(*ledger.grid(), "TUTAR", a.typed);
+        }
+        EXPECT_EQ(ledger.totals()->shownText("TOPLAM_BORC"), debit + QStringLiteral(" "));
+        EXPECT_EQ(ledger.totals()->shownText("TOPLAM_ALACAK"), credit + QStringLiteral(" "));
+        // The header's captions, phone numbers and totals are whole, in the bold they are shown in.
+        for (ui::PropertyGrid* block : ledger.header()->findChildren<ui::PropertyGrid*>()) {
+            for (int i = 0; i < block->topLevelItemCount(); ++i)
+                EXPECT_LE(block->fontMetrics().horizontalAdvance(block->topLevelItem(i)->text(0)), block->columnWidth(0));
+            for (const char* field : {"GSM_NO", "TOPLAM_ALACAK", "TOPLAM_BORC", "TOPLAM_BAKIYE", "BAKIYE_DURUM"})
+                if (auto* line = qobject_cast<QLineEdit*>(block->editor(field)))
+                    EXPECT_LT(line->fontMetrics().horizontalAdvance(line->text()) + 8, line->width()) << qPrintable(line->text());
+        }
+        test::snapshot(&ledger, "cari_hareket_tutarlar");
+        ledger.command(movements::MovementEntry::Save)->trigger();
+    });
+    screen->command(movements::TFrm_VadeListesi::Command::Ledger)->trigger();
+
+    db::Transaction tr(other.get());
+    db::Query stored(&tr);
+    stored.setSql("SELECT TUTAR, BORC_TUTAR + ALACAK_TUTAR FROM CARI_HAREKET WHERE ID >= 100 ORDER BY ID");
+    stored.execute();
+    for (const auto& a : amounts) {
+        ASSERT_TRUE(stored.next());
+        EXPECT_EQ(stored.value(0).toDouble(), a.kept) << a.typed;
+        EXPECT_EQ(stored.value(1).toDouble(), a.kept) << a.typed << ": its debit or credit side";
+    }
+    stored.close();
+    EXPECT_EQ(test::scalar(tr, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 3").toDouble(), 1234581.54);
+    EXPECT_EQ(test::scalar(tr, "SELECT TOPLAM_ALACAK FROM CARI_KART WHERE ID = 3").toDouble(), 1000000000002.80);
+
+    ASSERT_EQ(dm.Tbl_Vade_Listesi.rowCount(), 1 + int(std::size(amounts)));
+    EXPECT_EQ(footer(*screen, "BORC_TUTAR"), debit);
+    EXPECT_EQ(footer(*screen, "ALACAK_TUTAR"), credit);
+    test::snapshot(screen.get(), "vade_listesi_tutarlar");
+    screen->command(movements::TFrm_VadeListesi::Command::Preview)->trigger();
+    ASSERT_EQ(previews.size(), 1);
+    const QStringList printed = test::reportTexts(previews.first());
+    for (const auto& a : amounts) EXPECT_TRUE(printed.contains(a.shown)) << a.shown;
+    EXPECT_TRUE(printed.contains(debit)) << qPrintable(printed.join(" | "));
+    EXPECT_TRUE(printed.contains(credit)) << qPrintable(printed.join(" | "));
 }

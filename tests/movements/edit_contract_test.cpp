@@ -4,6 +4,7 @@
 // changed by another workstation is never overwritten with a stale copy, writes of many
 // rows are all-or-nothing, and nothing is left without its account or group.
 
+#include "app/ProgramNavigator.h"
 #include "EventLoop.h"
 #include "GridTyping.h"
 #include "ModalSteps.h"
@@ -44,7 +45,7 @@ using test::onModal;
 
 void onLedger(std::function<void(TFrm_Cari_Hareket&)> step) {
     onModal<TFrm_Cari_Hareket>(step, [](TFrm_Cari_Hareket& ledger) {
-        ledger.action("F3 Vazgeç")->trigger();
+        ledger.command(movements::MovementEntry::Cancel)->trigger();
         if (ledger.isVisible()) ledger.QDialog::done(QDialog::Rejected);
     });
 }
@@ -82,7 +83,8 @@ protected:
     QTemporaryDir program;
     test::RecordingMessages messages;
     data::Frm_DataModule dm;
-    ui::ScreenContext context{QStringLiteral("DEMO"), QStringLiteral("1"), program.path()};
+    app::ProgramNavigator navigator{dm, {QStringLiteral("DEMO"), QStringLiteral("1"), program.path()}};
+    const ui::ScreenContext& context = navigator.context();
     std::unique_ptr<db::Database> other;  // another workstation
     std::unique_ptr<db::Transaction> otherTr;
 
@@ -153,7 +155,7 @@ protected:
         auto list = openList();
         ASSERT_TRUE(dm.Tbl_Cari_Liste.locate("ID", id));
         onLedger(step);
-        list->action("F9 Cari Hareket")->trigger();
+        list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
     }
 };
 
@@ -276,7 +278,7 @@ TEST_F(EditContractTest, CardSavesWithF2WhileTheFocusIsInItsPropertyList) {
             closed = !card.isVisible();
         },
         [](accounts::TFrm_Cari_Kart& card) { card.cancel(); });
-    list->action("Cari Kart Değiştir")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::ChangeAccount)->trigger();
     EXPECT_TRUE(closed);
     EXPECT_EQ(committed("SELECT UNVANI FROM CARI_KART WHERE ID = 1").toString(), "AKSU HAFRİYAT A.Ş.");
 }
@@ -287,7 +289,7 @@ TEST_F(EditContractTest, ABadDateStillBeingTypedStopsTheSaveOnceAndKeepsTheTextI
         // focus to another window is written (and refused) again, as leaving it would.
         test::settle(50);
         QApplication::setActiveWindow(&ledger);
-        ledger.action("Cari Hareket Ekle")->trigger();
+        ledger.command(movements::MovementEntry::AddMovement)->trigger();
         const int row = dm.Tbl_Cari_Hareket.currentRow();
         QLineEdit* editor = startTyping(*ledger.grid(), "TARIH", "31.02.2026");
         ASSERT_NE(editor, nullptr);
@@ -366,19 +368,19 @@ TEST_F(EditContractTest, AnInstalmentPlanRefusedHalfWayWritesNothingAndItsRetryW
                 p->setValue("ISLEM", QString("SENET"));
                 p->setValue("ILK_TAKSIT_TARIHI", QDate(2025, 1, 15));
                 p->setValue("TAKSIT_ADEDI", 3);
-                w.action("F2 Kaydet")->trigger();
+                w.command(movements::TFrm_Taksit_Giris::Command::Save)->trigger();
                 ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
                 EXPECT_TRUE(w.isVisible());
                 EXPECT_TRUE(messages.lastText().contains("hiçbir satırı yazılmadı")) << qPrintable(messages.lastText());
                 EXPECT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 2) << "the grid shows none of the plan";
                 otherTr->commit();  // the other side saves
-                w.action("F2 Kaydet")->trigger();
+                w.command(movements::TFrm_Taksit_Giris::Command::Save)->trigger();
                 EXPECT_FALSE(w.isVisible());
             },
             [](movements::TFrm_Taksit_Giris& w) { w.reject(); });
-        ledger.action("Taksit Girişi")->trigger();
+        ledger.command(movements::TFrm_Cari_Hareket::Instalments)->trigger();
         EXPECT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 6);
-        ledger.action("F2 Kaydet")->trigger();
+        ledger.command(movements::MovementEntry::Save)->trigger();
     });
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2").toInt(), 6);
     EXPECT_DOUBLE_EQ(committed("SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 2").toDouble(), 4000.0);
@@ -393,20 +395,20 @@ TEST_F(EditContractTest, QuickEntrySaveAgainstALockCommitsNothingAndCanBeCancell
         tr.commit();
     }
     test::exec(*otherTr, "UPDATE CARI_HAREKET SET ACIKLAMA = 'BAŞKASI YAZIYOR' WHERE ID = 50");
-    movements::TFrm_Hizli_Cari_Hareket screen(dm, context, {});
+    movements::TFrm_Hizli_Cari_Hareket screen(dm, context);
     screen.show();
     QApplication::setActiveWindow(&screen);
-    screen.action("Cari Hareket Ekle")->trigger();
+    screen.command(movements::MovementEntry::AddMovement)->trigger();
     dm.Tbl_Hizli_Cari_Hareket.setValue("CARI_KART_ID", 1);
     dm.Tbl_Hizli_Cari_Hareket.setValue("BORC_ALACAK", "B");
     dm.Tbl_Hizli_Cari_Hareket.setValue("TUTAR", 75.0);
     dm.Tbl_Hizli_Cari_Hareket.post();
-    screen.action("F2 Kaydet")->trigger();
+    screen.command(movements::MovementEntry::Save)->trigger();
     ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
     EXPECT_TRUE(screen.isVisible());
     EXPECT_TRUE(messages.lastText().contains("Hiçbir şey kaydedilmedi")) << qPrintable(messages.lastText());
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 3) << "the new movement is not committed";
-    screen.action("F3 Vazgeç")->trigger();
+    screen.command(movements::MovementEntry::Cancel)->trigger();
     EXPECT_FALSE(screen.isVisible());
     otherTr->rollback();
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 3) << "F3 undid it";
@@ -446,9 +448,9 @@ TEST_F(EditContractTest, AGroupAndAnAccountInUseByAnotherWorkstationCannotDisapp
             test::exec(a, "DELETE FROM CARI_KART WHERE ID = 1");
             a.commit();
         }
-        ledger.action("Cari Hareket Ekle")->trigger();
+        ledger.command(movements::MovementEntry::AddMovement)->trigger();
         EXPECT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
-        ledger.action("F2 Kaydet")->trigger();
+        ledger.command(movements::MovementEntry::Save)->trigger();
     });
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 1").toInt(), 0);
     expectConsistent();
@@ -465,7 +467,7 @@ TEST_F(EditContractTest, TheDueListOpensNoLedgerForAMovementWithoutAnAccount) {
     list.show();
     ASSERT_TRUE(test::waitUntil([&] { return dm.Tbl_Vade_Listesi.isOpen(); }));
     ASSERT_TRUE(dm.Tbl_Vade_Listesi.locate("ID", 60));
-    list.action("F9 Cari Harekete Git")->trigger();
+    list.command(movements::TFrm_VadeListesi::Command::Ledger)->trigger();
     EXPECT_TRUE(messages.lastText().contains("cari hesabı yok")) << qPrintable(messages.lastText());
     EXPECT_FALSE(dm.Tbl_Cari_Hareket_Cari.isOpen());
 }
@@ -516,20 +518,20 @@ TEST_F(EditContractTest, LoginUpgradesAnOlderCompanyAndGivesItsOrphansAHome) {
 // ---- re-reading keeps what was typed -----------------------------------------------------------------
 
 TEST_F(EditContractTest, QuickEntryListingKeepsARowWhosePostFailed) {
-    movements::TFrm_Hizli_Cari_Hareket screen(dm, context, {});
+    movements::TFrm_Hizli_Cari_Hareket screen(dm, context);
     screen.show();
     QApplication::setActiveWindow(&screen);
-    screen.action("Cari Hareket Ekle")->trigger();
+    screen.command(movements::MovementEntry::AddMovement)->trigger();
     dm.Tbl_Hizli_Cari_Hareket.setValue("ACIKLAMA", "YAZILAN");
     dm.Tbl_Hizli_Cari_Hareket.setValue("CARI_KART_ID", 999);  // no such account: the post is refused
     EXPECT_THROW(dm.Tbl_Hizli_Cari_Hareket.post(), db::DbError);
     const int rows = dm.Tbl_Hizli_Cari_Hareket.rowCount();
-    screen.action("Son 20 Kayıt")->trigger();
+    screen.command(movements::TFrm_Hizli_Cari_Hareket::FirstListing + 1)->trigger();
     ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
     EXPECT_EQ(dm.Tbl_Hizli_Cari_Hareket.rowCount(), rows) << "the listing did not drop the typed row";
     EXPECT_EQ(dm.Tbl_Hizli_Cari_Hareket.value("ACIKLAMA").toString(), "YAZILAN");
     EXPECT_TRUE(dm.Tbl_Hizli_Cari_Hareket.isEditing());
-    screen.action("F3 Vazgeç")->trigger();
+    screen.command(movements::MovementEntry::Cancel)->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(screen.isVisible()) << qPrintable(messages.lastText());
 }

@@ -266,17 +266,17 @@ TEST_F(LedgerReportsTest, LedgerScreenPrintsFromItsMenusOnlyWithTheReportModule)
     {
         movements::TFrm_Cari_Hareket ledger(dm, context, access);
         ledger.show();
-        QAction* statement = ledger.action(QStringLiteral("Cari Ekstre"));
+        QAction* statement = ledger.reportCommand(QStringLiteral("Cari Ekstre"));
         ASSERT_TRUE(statement->isEnabled());
         statement->trigger();
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_EQ(printed[0].templateFile, "Cari_Ekstre.fr3");
         EXPECT_EQ(printed[0].buffer, QStringList({"KAZI", "ÇEK ALINDI", "NAKİT ÖDEME", "SENET ALINDI", "DÖKÜM"}));
-        ledger.action(QStringLiteral("F3 Vazgeç"))->trigger();
+        ledger.command(movements::MovementEntry::Cancel)->trigger();
     }
     openLedger(1);
     movements::TFrm_Cari_Hareket bare(dm, context);
     bare.show();
-    EXPECT_FALSE(bare.action(QStringLiteral("Cari Ekstre"))->isEnabled());
-    bare.action(QStringLiteral("F3 Vazgeç"))->trigger();
+    EXPECT_FALSE(bare.reportCommand(QStringLiteral("Cari Ekstre"))->isEnabled());
+    bare.command(movements::MovementEntry::Cancel)->trigger();
 }

@@ -1,6 +1,7 @@
 // The ledger on a real company database, opened from the account list as the user does,
 // driven through its commands and the grid's views.
 
+#include "app/ProgramNavigator.h"
 #include "EventLoop.h"
 #include "GridTyping.h"
 #include "ModalSteps.h"
@@ -44,7 +45,7 @@ using test::onModal;
 
 void onLedger(std::function<void(TFrm_Cari_Hareket&)> step) {
     onModal<TFrm_Cari_Hareket>(step, [](TFrm_Cari_Hareket& ledger) {
-        ledger.action("F3 Vazgeç")->trigger();
+        ledger.command(movements::MovementEntry::Cancel)->trigger();
         if (ledger.isVisible()) {
             ADD_FAILURE() << "F3 did not close the ledger";
             ledger.QDialog::done(QDialog::Rejected);
@@ -61,7 +62,8 @@ protected:
     QTemporaryDir program;
     test::RecordingMessages messages;
     data::Frm_DataModule dm;
-    ui::ScreenContext context{QStringLiteral("DEMO"), QStringLiteral("1"), program.path()};
+    app::ProgramNavigator navigator{dm, {QStringLiteral("DEMO"), QStringLiteral("1"), program.path()}};
+    const ui::ScreenContext& context = navigator.context();
     std::unique_ptr<db::Database> check;
     std::unique_ptr<db::Transaction> checkTr;
 
@@ -113,7 +115,7 @@ TEST_F(LedgerTest, EmptyListRefusesTheLedger) {
     for (QTreeWidgetItemIterator it(list->tree()); *it; ++it)  // the root group holds no account
         if ((*it)->data(0, Qt::UserRole).toLongLong() != 20) list->tree()->setCurrentItem(*it);
     ASSERT_TRUE(dm.Tbl_Cari_Liste.isEmpty());
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
     EXPECT_EQ(messages.lastText(), "Cari kayıt bulunamadı !");
     EXPECT_FALSE(dm.Tbl_Cari_Hareket_Cari.isOpen());
 }
@@ -124,7 +126,7 @@ TEST_F(LedgerTest, TypedMovementShowsInTheTotalsBeforeSaveAndF2LocksEveryMovemen
         EXPECT_EQ(ledger.windowTitle(), "Cari Hareket - ALTIN YAPI");
         EXPECT_EQ(ledger.totals()->shownText("TOPLAM_BORC"), "1.000,00 ");
         EXPECT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 3);
-        ledger.action("Cari Hareket Ekle")->trigger();
+        ledger.command(movements::MovementEntry::AddMovement)->trigger();
         ASSERT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 4);
         EXPECT_EQ(dm.Tbl_Cari_Hareket.value("EDIT_RECORD").toString(), "I");
         EXPECT_EQ(dm.Tbl_Cari_Hareket.value("TARIH").toDate(), QDate::currentDate());
@@ -136,17 +138,17 @@ TEST_F(LedgerTest, TypedMovementShowsInTheTotalsBeforeSaveAndF2LocksEveryMovemen
         EXPECT_EQ(ledger.totals()->shownText("TOPLAM_BORC"), "1.250,50 ");
         EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 3) << "nothing committed yet";
         test::snapshot(&ledger, "cari_hareket");
-        ledger.action("F2 Kaydet")->trigger();
+        ledger.command(movements::MovementEntry::Save)->trigger();
         EXPECT_FALSE(ledger.isVisible());
     });
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
     EXPECT_TRUE(movements::loadMruFile(context.settingsFile("Mru.ini")).contains("Ekskavatör kirası"))
         << "F2 saves the typed suggestions";
     EXPECT_EQ(dm.Tbl_Cari_Liste.currentRow(), 1) << "back on the same row";
     EXPECT_DOUBLE_EQ(dm.Tbl_Cari_Liste.value("TOPLAM_BORC").toDouble(), 1250.5);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2").toInt(), 4);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2 AND EDIT_RECORD IS DISTINCT FROM 'P'").toInt(), 0);
-    EXPECT_FALSE(dm.ledgerOpen);
+    EXPECT_FALSE(dm.isWatched(dm.Tbl_Cari_Hareket));
 
     // Reopened: every row is locked in the grid until F5 reopens one.
     onLedger([&](TFrm_Cari_Hareket& ledger) {
@@ -155,14 +157,14 @@ TEST_F(LedgerTest, TypedMovementShowsInTheTotalsBeforeSaveAndF2LocksEveryMovemen
         for (int r = 0; r < model->rowCount(); ++r)
             EXPECT_FALSE(model->flags(model->index(r, aciklama)).testFlag(Qt::ItemIsEditable)) << "row " << r;
         dm.Tbl_Cari_Hareket.setCurrentRow(1);
-        ledger.action("F5 Değiştir")->trigger();
+        ledger.command(movements::MovementEntry::Reopen)->trigger();
         EXPECT_EQ(dm.Tbl_Cari_Hareket.value("EDIT_RECORD").toString(), "E");
         EXPECT_TRUE(model->flags(model->index(1, aciklama)).testFlag(Qt::ItemIsEditable));
         EXPECT_FALSE(model->flags(model->index(0, aciklama)).testFlag(Qt::ItemIsEditable));
         type(ledger, "ACIKLAMA", "ÖDEME (DÜZELTME)");
         EXPECT_EQ(dm.Tbl_Cari_Hareket.value("ACIKLAMA").toString(), "ÖDEME (DÜZELTME)");
     });  // F3: the change and the "E" are rolled back
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
     EXPECT_EQ(committed("SELECT ACIKLAMA FROM CARI_HAREKET WHERE ID = 2").toString(), "ÖDEME");
     EXPECT_EQ(committed("SELECT EDIT_RECORD FROM CARI_HAREKET WHERE ID = 2").toString(), "P");
 }
@@ -175,20 +177,20 @@ TEST_F(LedgerTest, CancelUndoesAddsAndDeletesAndLockedRowsCanBeDeleted) {
     }
     auto list = openList(1);
     onLedger([&](TFrm_Cari_Hareket& ledger) {
-        for (int i = 0; i < 3; ++i) ledger.action("Cari Hareket Ekle")->trigger();
+        for (int i = 0; i < 3; ++i) ledger.command(movements::MovementEntry::AddMovement)->trigger();
         ASSERT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 6);
         type(ledger, "ACIKLAMA", "Vazgeçilen iş");
         EXPECT_TRUE(ledger.suggestionsOf("ACIKLAMA").contains("Vazgeçilen iş"));
         ASSERT_TRUE(dm.Tbl_Cari_Hareket.locate("ID", 1));
         messages.answers = {ui::Answer::No};
-        ledger.action("Cari Hareketi Sil")->trigger();
+        ledger.command(movements::MovementEntry::DeleteMovement)->trigger();
         EXPECT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 6) << "No keeps the row";
         const ui::Message& asked = messages.shown.last();
         EXPECT_EQ(asked.text, "10.01.2025\n\rKAZI\n\rbu kaydı silmek istiyor musunuz?");
         EXPECT_EQ(asked.caption, "Dikkat");
         EXPECT_EQ(asked.icon, ui::MessageIcon::Warning);
         EXPECT_EQ(asked.buttons, ui::MessageButtons::YesNo);
-        ledger.action("Cari Hareketi Sil")->trigger();  // a locked row goes without F5
+        ledger.command(movements::MovementEntry::DeleteMovement)->trigger();  // a locked row goes without F5
         EXPECT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 5);
         EXPECT_FALSE(dm.Tbl_Cari_Hareket.locate("ID", 1));
         EXPECT_DOUBLE_EQ(dm.Tbl_Cari_Hareket_Cari.value("TOPLAM_BORC").toDouble(), 0.0);
@@ -196,10 +198,10 @@ TEST_F(LedgerTest, CancelUndoesAddsAndDeletesAndLockedRowsCanBeDeleted) {
         QTest::keyClick(&ledger, Qt::Key_Escape);
         ledger.close();
         EXPECT_TRUE(ledger.isVisible());
-        ledger.action("F3 Vazgeç")->trigger();
+        ledger.command(movements::MovementEntry::Cancel)->trigger();
         EXPECT_FALSE(ledger.isVisible());
     });
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2").toInt(), 3);
     EXPECT_EQ(committed("SELECT ACIKLAMA FROM CARI_HAREKET WHERE ID = 1").toString(), "KAZI");
     EXPECT_DOUBLE_EQ(dm.Tbl_Cari_Liste.value("TOPLAM_BORC").toDouble(), 1000.0);
@@ -229,39 +231,39 @@ TEST_F(LedgerTest, ABankTypedInTheLedgerIsInTheListEditorAndTheCellOpensAgain) {
         ASSERT_TRUE(editor->completer());
         EXPECT_EQ(editor->completer()->model()->rowCount(), 2);
     });
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
 }
 
 TEST_F(LedgerTest, DeletingWithNoMovementsWarns) {
     auto list = openList(0);
     onLedger([&](TFrm_Cari_Hareket& ledger) {
         ASSERT_TRUE(dm.Tbl_Cari_Hareket.isEmpty());
-        ledger.action("Cari Hareketi Sil")->trigger();
+        ledger.command(movements::MovementEntry::DeleteMovement)->trigger();
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_EQ(messages.lastText(), "Silinecek kayıt bulunamadı.");
         EXPECT_EQ(messages.shown.last().caption, "Dikkat");
         EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Warning);
     });
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
 }
 
 TEST_F(LedgerTest, SaveWithADatePresetLocksTheFilteredOutMovementsToo) {
     auto list = openList(1);
     onLedger([&](TFrm_Cari_Hareket& ledger) {
-        ledger.action("Cari Hareket Ekle")->trigger();  // dated today; the others are older
+        ledger.command(movements::MovementEntry::AddMovement)->trigger();  // dated today; the others are older
         dm.Tbl_Cari_Hareket.setFilter(ui::presetFilter("TARIH", ui::Period::Today, QDate::currentDate()));
         ASSERT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 1);
-        ledger.action("F2 Kaydet")->trigger();
+        ledger.command(movements::MovementEntry::Save)->trigger();
         EXPECT_FALSE(dm.Tbl_Cari_Hareket.isFiltered());
     });
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2 AND EDIT_RECORD = 'P'").toInt(), 4);
 }
 
 TEST_F(LedgerTest, RowsAreColouredByTheirDebitCreditFlag) {
     auto list = openList(1);
     onLedger([&](TFrm_Cari_Hareket& ledger) {
-        ledger.action("Cari Hareket Ekle")->trigger();  // no flag yet
+        ledger.command(movements::MovementEntry::AddMovement)->trigger();  // no flag yet
         ui::BandedGrid* grid = ledger.grid();
         const struct {
             qint64 id;
@@ -278,7 +280,7 @@ TEST_F(LedgerTest, RowsAreColouredByTheirDebitCreditFlag) {
             EXPECT_FALSE(column.rowColour(dm.Tbl_Cari_Hareket, 3).isValid()) << "a row without a flag keeps the palette";
         }
     });
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
 }
 
 TEST_F(LedgerTest, NotesBannerShowsAndBlinksOnlyForAnAccountWithNotes) {
@@ -294,14 +296,14 @@ TEST_F(LedgerTest, NotesBannerShowsAndBlinksOnlyForAnAccountWithNotes) {
         EXPECT_EQ(banner->palette().color(QPalette::WindowText), QColor(Qt::red));
         test::snapshot(&ledger, "cari_hareket_notlu");
     });
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
 
     dm.Tbl_Cari_Liste.setCurrentRow(1);
     onLedger([&](TFrm_Cari_Hareket& ledger) {
         EXPECT_FALSE(ledger.notesBanner()->isVisible());
         EXPECT_EQ(ledger.header()->height(), 90);
     });
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
 }
 
 TEST_F(LedgerTest, ReportBufferTakesTheFilteredRowsInTheSortedColumnsOrder) {
@@ -309,7 +311,7 @@ TEST_F(LedgerTest, ReportBufferTakesTheFilteredRowsInTheSortedColumnsOrder) {
     onLedger([&](TFrm_Cari_Hareket& ledger) {
         db::MemoryTable& buffer = dm.Tbl_Hafiza;
         db::Dataset& movements = dm.Tbl_Cari_Hareket;
-        ledger.action("Cari Hareket Ekle")->trigger();  // dated today, outside 2025
+        ledger.command(movements::MovementEntry::AddMovement)->trigger();  // dated today, outside 2025
         movements::fillReportBuffer(movements, buffer);
         ASSERT_EQ(buffer.rowCount(), 4);
         EXPECT_EQ(buffer.value(0, "ACIKLAMA").toString(), "KAZI") << "initial order: as entered";
@@ -333,7 +335,7 @@ TEST_F(LedgerTest, ReportBufferTakesTheFilteredRowsInTheSortedColumnsOrder) {
         EXPECT_EQ(buffer.value(0, "EVRAK_TIPI").toString(), "SENET");
         EXPECT_EQ(buffer.value(2, "EVRAK_TIPI").toString(), "FATURA");
     });
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
 }
 
 struct WrittenRow {
@@ -352,7 +354,7 @@ protected:
         onLedger([&](TFrm_Cari_Hareket& ledger) {
             const int before = dm.Tbl_Cari_Hareket.rowCount();
             onModal<movements::TFrm_Taksit_Giris>(step);
-            ledger.action("Taksit Girişi")->trigger();
+            ledger.command(movements::TFrm_Cari_Hareket::Instalments)->trigger();
             db::Dataset& m = dm.Tbl_Cari_Hareket;
             for (int r = before; r < m.rowCount(); ++r) {
                 auto v = [&](const char* f) { return m.value(r, m.columnIndex(f)); };
@@ -364,7 +366,7 @@ protected:
                                 v("TUTAR").toDouble(), v("VADE_TARIHI").toDate()});
             }
         });
-        list->action("F9 Cari Hareket")->trigger();
+        list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
         return rows;
     }
     static void fill(movements::TFrm_Taksit_Giris& w, double amount, double down, int count, const char* flag,
@@ -383,12 +385,12 @@ protected:
 TEST_F(InstalmentTest, PromissoryNotesWithADownPaymentWriteFiveRows) {
     const auto rows = instalments([](movements::TFrm_Taksit_Giris& w) {
         fill(w, 1000, 250, 3, "B", "SENET");
-        w.action("Taksitlendir")->trigger();
+        w.command(movements::TFrm_Taksit_Giris::Command::MakePlan)->trigger();
         ASSERT_EQ(w.planView()->topLevelItemCount(), 3);
         EXPECT_EQ(w.planView()->topLevelItem(1)->text(0), "14.02.2025");
         EXPECT_EQ(w.planView()->topLevelItem(2)->text(1), "250,00 ");
         test::snapshot(&w, "taksit_girisi");
-        w.action("F2 Kaydet")->trigger();
+        w.command(movements::TFrm_Taksit_Giris::Command::Save)->trigger();
         EXPECT_FALSE(w.isVisible());
     });
     ASSERT_EQ(rows.size(), 5u);
@@ -410,7 +412,7 @@ TEST_F(InstalmentTest, PromissoryNotesWithADownPaymentWriteFiveRows) {
 TEST_F(InstalmentTest, CreditCardInstalmentsAreCounterEntriesAndANeutralFlagLeavesThemEmpty) {
     const auto rows = instalments([](movements::TFrm_Taksit_Giris& w) {
         fill(w, 100, 0, 2, "-", "KREDİ KARTI");
-        w.action("F2 Kaydet")->trigger();
+        w.command(movements::TFrm_Taksit_Giris::Command::Save)->trigger();
     });
     ASSERT_EQ(rows.size(), 3u) << "no down-payment row without a down payment";
     EXPECT_EQ(rows[0].flag, "-");
@@ -426,30 +428,30 @@ TEST_F(InstalmentTest, CreditCardInstalmentsAreCounterEntriesAndANeutralFlagLeav
 TEST_F(InstalmentTest, NothingIsWrittenWhenThePlanCannotBeMadeEvenAfterAnEarlierPlan) {
     const auto rows = instalments([&](movements::TFrm_Taksit_Giris& w) {
         fill(w, 1000, 0, 0, "B", "SENET");
-        w.action("Taksitlendir")->trigger();
+        w.command(movements::TFrm_Taksit_Giris::Command::MakePlan)->trigger();
         EXPECT_EQ(messages.lastText(), "Taksit adedi giriniz.");
         EXPECT_EQ(messages.shown.last().caption, "Uyarı");
         EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Warning);
         messages.shown.clear();
-        w.action("F2 Kaydet")->trigger();
+        w.command(movements::TFrm_Taksit_Giris::Command::Save)->trigger();
         EXPECT_EQ(messages.lastText(), "Taksit adedi giriniz.");
 
         // A plan made, then the amount cleared: no message, and the old plan is not saved.
         fill(w, 1000, 0, 3, "B", "SENET");
-        w.action("Taksitlendir")->trigger();
+        w.command(movements::TFrm_Taksit_Giris::Command::MakePlan)->trigger();
         ASSERT_EQ(w.planView()->topLevelItemCount(), 3);
         w.parameters()->setValue("TAKSIT_TUTARI", 0.0);
         messages.shown.clear();
-        w.action("Taksitlendir")->trigger();
+        w.command(movements::TFrm_Taksit_Giris::Command::MakePlan)->trigger();
         EXPECT_EQ(w.planView()->topLevelItemCount(), 3) << "the plan shown stays";
-        w.action("F2 Kaydet")->trigger();
+        w.command(movements::TFrm_Taksit_Giris::Command::Save)->trigger();
         EXPECT_TRUE(messages.shown.isEmpty());
         EXPECT_TRUE(w.isVisible());
 
         // Likewise a count set back to 0 after a plan.
         w.parameters()->setValue("TAKSIT_TUTARI", 1000.0);
         w.parameters()->setValue("TAKSIT_ADEDI", 0);
-        w.action("F2 Kaydet")->trigger();
+        w.command(movements::TFrm_Taksit_Giris::Command::Save)->trigger();
         EXPECT_EQ(messages.lastText(), "Taksit adedi giriniz.");
         EXPECT_TRUE(w.isVisible());
     });
@@ -468,7 +470,7 @@ TEST_F(LedgerTest, BannerOpensTheNotesOfTheLedgersAccountNotTheListsRow) {
         QTest::mouseClick(ledger.notesBanner(), Qt::LeftButton);
         EXPECT_EQ(QApplication::activeModalWidget(), &ledger) << "the notes window has closed";
     });
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
 }
 
 TEST_F(LedgerTest, NotesEditStaysPendingInTheCallersRowUntilSaved) {
@@ -494,23 +496,23 @@ TEST_F(LedgerTest, NotesEditStaysPendingInTheCallersRowUntilSaved) {
             notes.okButton()->click();
             EXPECT_FALSE(notes.isVisible());
         });
-        ledger.action("Notları Göster")->trigger();
+        ledger.command(movements::TFrm_Cari_Hareket::Notes)->trigger();
         EXPECT_EQ(dm.Tbl_Cari_Hareket.state(), db::DatasetState::Edit);
         EXPECT_EQ(dm.Tbl_Cari_Hareket.value("NOTLAR").toString(), "Elden ödendi");
         EXPECT_TRUE(committed("SELECT NOTLAR FROM CARI_HAREKET WHERE ID = 2").isNull());
     });
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
     EXPECT_TRUE(committed("SELECT NOTLAR FROM CARI_HAREKET WHERE ID = 2").isNull()) << "F3 dropped it";
 }
 
 TEST_F(LedgerTest, MovementNotesNeedAMovement) {
     auto list = openList(0);
     onLedger([&](TFrm_Cari_Hareket& ledger) {
-        ledger.action("Notları Göster")->trigger();
+        ledger.command(movements::TFrm_Cari_Hareket::Notes)->trigger();
         EXPECT_EQ(messages.lastText(), "Cari Hareket kaydı bulunamadı !");
         EXPECT_EQ(messages.shown.last().caption, "Uyarı");
         EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Warning);
         EXPECT_EQ(QApplication::activeModalWidget(), &ledger);
     });
-    list->action("F9 Cari Hareket")->trigger();
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
 }

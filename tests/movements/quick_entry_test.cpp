@@ -61,8 +61,7 @@ protected:
     }
 
     std::unique_ptr<TFrm_Hizli_Cari_Hareket> open() {
-        auto screen = std::make_unique<TFrm_Hizli_Cari_Hareket>(
-            dm, context, [this](QWidget* parent) { accounts::defineNewAccount(parent, dm); });
+        auto screen = std::make_unique<TFrm_Hizli_Cari_Hareket>(dm, context);
         screen->show();
         EXPECT_TRUE(movements.isOpen());
         return screen;
@@ -86,17 +85,21 @@ TEST_F(QuickEntryTest, OpensOnTheTenNewestOldestFirstAndListingsReadMoreKeepingU
     EXPECT_EQ(screen->windowTitle(), "Cari Hareketler");
     EXPECT_EQ(screen->findChild<ui::ScreenStatusBar*>()->panelText(1), "Dravik Ortelan Hesap Yönetim 1.0.1");
     EXPECT_EQ(ids(), (std::vector<qint64>{291, 292, 293, 294, 295, 296, 297, 298, 299, 300}));
-    EXPECT_TRUE(dm.quickEntryOpen);
+    EXPECT_TRUE(dm.isWatched(dm.Tbl_Hizli_Cari_Hareket));
 
-    screen->action("Cari Hareket Ekle")->trigger();
+    screen->command(movements::MovementEntry::AddMovement)->trigger();
     const qint64 added = movements.value("ID").toLongLong();
+    constexpr int First = TFrm_Hizli_Cari_Hareket::FirstListing;
     struct Listing {
         const char* caption;
+        int command;
         int rows;  // the new, unsaved row included
     };
-    for (const Listing& l : {Listing{"Son 20 Kayıt", 20}, Listing{"Son 1.000 Kayıt", 301}, Listing{"Tüm Kayıt", 301},
-                             Listing{"Son 10 Kayıt", 10}}) {
-        screen->action(QString::fromUtf8(l.caption))->trigger();
+    for (const Listing& l : {Listing{"Son 20 Kayıt", First + 1, 20}, Listing{"Son 1.000 Kayıt", First + 4, 301},
+                             Listing{"Tüm Kayıt", TFrm_Hizli_Cari_Hareket::AllRows, 301},
+                             Listing{"Son 10 Kayıt", First, 10}}) {
+        screen->command(l.command)->trigger();
+        EXPECT_EQ(screen->command(l.command)->text(), QString::fromUtf8(l.caption));
         EXPECT_EQ(movements.rowCount(), l.rows) << l.caption;
         EXPECT_EQ(ids().back(), added) << l.caption << ": the unsaved row is read back, last";
         const std::vector<qint64> shown = ids();
@@ -105,15 +108,15 @@ TEST_F(QuickEntryTest, OpensOnTheTenNewestOldestFirstAndListingsReadMoreKeepingU
     test::settle(50);
     EXPECT_LE(screen->width(), std::max(screen->screen()->availableGeometry().width(), screen->minimumSizeHint().width()))
         << "re-reads keep the window on the screen";
-    screen->action("F3 Vazgeç")->trigger();
-    EXPECT_FALSE(dm.quickEntryOpen);
+    screen->command(movements::MovementEntry::Cancel)->trigger();
+    EXPECT_FALSE(dm.isWatched(dm.Tbl_Hizli_Cari_Hareket));
     EXPECT_FALSE(movements.isOpen());
 }
 
 TEST_F(QuickEntryTest, NewRowWaitsForItsAccountAndTheHeaderFollowsTheRows) {
     auto screen = open();
     ASSERT_TRUE(headerShows("AKSU HAFRİYAT")) << "the last row, 300, is AKSU HAFRİYAT's";
-    screen->action("Cari Hareket Ekle")->trigger();
+    screen->command(movements::MovementEntry::AddMovement)->trigger();
     EXPECT_EQ(movements.value("TARIH").toDate(), QDate::currentDate());
     EXPECT_EQ(movements.value("ISLEM_YERI").toString(), "CH");
     EXPECT_EQ(movements.value("EDIT_RECORD").toString(), "I");
@@ -147,16 +150,16 @@ TEST_F(QuickEntryTest, NewRowWaitsForItsAccountAndTheHeaderFollowsTheRows) {
     ASSERT_TRUE(headerShows("ALTIN YAPI"));
     EXPECT_EQ(screen->totals()->shownText("TOPLAM_BORC"), "1.500,00 ");
     test::snapshot(screen.get(), "toplu_cari_hareket");
-    screen->action("F3 Vazgeç")->trigger();
+    screen->command(movements::MovementEntry::Cancel)->trigger();
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 300);
 }
 
 TEST_F(QuickEntryTest, SaveLocksEveryMovementOfEveryAccountAndTheLedgerShowsThemLocked) {
     auto screen = open();
-    screen->action("Cari Hareket Ekle")->trigger();
+    screen->command(movements::MovementEntry::AddMovement)->trigger();
     test::typeIntoCell(*screen->grid(), "CARI_KART_ID", "2");
     test::typeIntoCell(*screen->grid(), "ACIKLAMA", "Greyder kirası");
-    screen->action("F2 Kaydet")->trigger();
+    screen->command(movements::MovementEntry::Save)->trigger();
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 301);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE EDIT_RECORD IS DISTINCT FROM 'P'").toInt(), 0)
@@ -174,7 +177,7 @@ TEST_F(QuickEntryTest, SaveLocksEveryMovementOfEveryAccountAndTheLedgerShowsThem
     ASSERT_EQ(model->rowCount(), 150);
     for (int r = 0; r < model->rowCount(); ++r)
         ASSERT_FALSE(model->flags(model->index(r, description)).testFlag(Qt::ItemIsEditable)) << "row " << r;
-    ledger.action("F3 Vazgeç")->trigger();
+    ledger.command(movements::MovementEntry::Cancel)->trigger();
 }
 
 TEST_F(QuickEntryTest, CancelLeavesTheTableAsCommittedAndTheListFilesUntouched) {
@@ -184,13 +187,13 @@ TEST_F(QuickEntryTest, CancelLeavesTheTableAsCommittedAndTheListFilesUntouched) 
         list.write("KAZI\r\nNAKL\xDDYE\r\n");  // code page 1254
     }
     auto screen = open();
-    for (int i = 0; i < 2; ++i) screen->action("Cari Hareket Ekle")->trigger();
+    for (int i = 0; i < 2; ++i) screen->command(movements::MovementEntry::AddMovement)->trigger();
     test::typeIntoCell(*screen->grid(), "ACIKLAMA", "Vazgeçilen iş");
     ASSERT_TRUE(movements.locate("ID", 295));
     messages.answers = {ui::Answer::Yes};
-    screen->action("Cari Hareketi Sil")->trigger();
+    screen->command(movements::MovementEntry::DeleteMovement)->trigger();
     ASSERT_EQ(movements.rowCount(), 11);
-    screen->action("F3 Vazgeç")->trigger();
+    screen->command(movements::MovementEntry::Cancel)->trigger();
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 300);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE ID = 295").toInt(), 1);
     QFile list(context.settingsFile("Mru.ini"));
@@ -200,7 +203,7 @@ TEST_F(QuickEntryTest, CancelLeavesTheTableAsCommittedAndTheListFilesUntouched) 
 
 TEST_F(QuickEntryTest, AccountHolderPickerEditsListFiveAndTheCellOffersTheEditedList) {
     auto screen = open();
-    screen->action("Cari Hareket Ekle")->trigger();
+    screen->command(movements::MovementEntry::AddMovement)->trigger();
     test::onModal<movements::TFrm_Mru>([](movements::TFrm_Mru& editor) {
         editor.textBox()->setText("MEHMET YILMAZ");
         editor.addEntry();
@@ -210,7 +213,7 @@ TEST_F(QuickEntryTest, AccountHolderPickerEditsListFiveAndTheCellOffersTheEdited
     EXPECT_EQ(movements::loadMruFile(context.settingsFile("Mru_Hesap_Sahibi.ini")), QStringList({"MEHMET YILMAZ"}));
     EXPECT_EQ(screen->suggestionsOf("HESAP_SAHIBI"), QStringList({"MEHMET YILMAZ"}));
     EXPECT_EQ(movements.value("EDIT_RECORD").toString(), "E");
-    screen->action("F3 Vazgeç")->trigger();
+    screen->command(movements::MovementEntry::Cancel)->trigger();
 }
 
 TEST_F(QuickEntryTest, DefinedAccountReachesTheAccountCellAndTheDateSortIsRemembered) {
@@ -225,7 +228,7 @@ TEST_F(QuickEntryTest, DefinedAccountReachesTheAccountCellAndTheDateSortIsRememb
         dm.Tbl_Cari_Kart.setValue("UNVANI", "YENİ MÜŞTERİ");
         EXPECT_TRUE(card.save());
     });
-    screen->action("Cari Tanımla")->trigger();
+    screen->command(movements::TFrm_Hizli_Cari_Hareket::DefineAccount)->trigger();
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_KART WHERE UNVANI = 'YENİ MÜŞTERİ'").toInt(), 1);
     EXPECT_TRUE(test::waitUntil([&] { return dm.Tbl_Hizli_Cari_Hareket_CariListe.rowCount() == 5; }))
         << "the change event brings the new account to the list";
@@ -233,21 +236,21 @@ TEST_F(QuickEntryTest, DefinedAccountReachesTheAccountCellAndTheDateSortIsRememb
     ui::BandedGrid& grid = *screen->grid();
     grid.sortBy(grid.columnOfField("TARIH"), false);
     grid.sortBy(grid.columnOfField("TARIH"), false);  // again: descending
-    screen->action("F3 Vazgeç")->trigger();
+    screen->command(movements::MovementEntry::Cancel)->trigger();
     auto reopened = open();
     ASSERT_FALSE(movements.sort().empty());
     EXPECT_EQ(movements.sort().front(), (db::SortKey{"TARIH", Qt::DescendingOrder}));
     EXPECT_EQ(ids().front(), 300);
-    reopened->action("Sıralama İptal")->trigger();
+    reopened->command(movements::MovementEntry::CancelSort)->trigger();
     EXPECT_EQ(ids().front(), 291);
-    reopened->action("F3 Vazgeç")->trigger();
+    reopened->command(movements::MovementEntry::Cancel)->trigger();
 }
 
 TEST_F(QuickEntryTest, TheAccountColumnSortsByTheTitleItShows) {
     auto screen = open();
     ui::BandedGrid& grid = *screen->grid();
     for (const char* account : {"3", "4"}) {  // ÇAM NAKLİYE, then ceylan inşaat
-        screen->action("Cari Hareket Ekle")->trigger();
+        screen->command(movements::MovementEntry::AddMovement)->trigger();
         test::typeIntoCell(grid, "CARI_KART_ID", account);
     }
     grid.sortBy(grid.columnOfField("CARI_KART_ID"), false);
@@ -257,5 +260,5 @@ TEST_F(QuickEntryTest, TheAccountColumnSortsByTheTitleItShows) {
         titles << ui::cellText(column, movements.value(r, movements.columnIndex("CARI_KART_ID")));
     titles.removeDuplicates();
     EXPECT_EQ(titles, QStringList({"AKSU HAFRİYAT", "ALTIN YAPI", "ceylan inşaat", "ÇAM NAKLİYE"}));
-    screen->action("F3 Vazgeç")->trigger();
+    screen->command(movements::MovementEntry::Cancel)->trigger();
 }

@@ -5,6 +5,7 @@
 #include "db/MemoryTable.h"
 #include "reports/Frm_DataModule_Rapor.h"
 #include "reports/PageRenderer.h"
+#include "reports/TextLayout.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -74,7 +75,6 @@ TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
           <text x="0" y="20" w="60" h="5">[Fr_Rapor_Ust."YOK_BOYLE_ALAN"]</text>
           <text x="0" y="25" w="60" h="5">[IIF(Fr_Rapor_Ust."ID" = 1 and Fr_Rapor_Ust."CARI_KODU" &lt;&gt; '', UpperCase('ilk'), 'öteki')]</text>
           <text x="0" y="30" w="60" h="5">[Tanimsiz_Degisken]|[FormatFloat('#,##0.00', 1234.5)]|[[sabit]</text>
-          <text x="0" y="35" w="60" h="5">[(function() { while (true) {} })()]</text>
         </band></report>)");
     file.close();
 
@@ -87,7 +87,7 @@ TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
     module.setInvoiceHeader(&invoice);
     ASSERT_TRUE(module.loadTemplate(file.fileName()));
     QStringList texts = test::reportTexts(module.prepareReport());
-    ASSERT_EQ(texts.size(), 8);
+    ASSERT_EQ(texts.size(), 7);
     EXPECT_EQ(texts[0], QStringLiteral("Başlangıç: "));  // no filter open: no value
     EXPECT_EQ(texts[1], QStringLiteral("Bitiş: "));
     EXPECT_EQ(texts[2], QStringLiteral("İKİBİN.YTL / BEŞ.YKr "));
@@ -95,14 +95,54 @@ TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
     EXPECT_TRUE(texts[4].startsWith(QStringLiteral("[Fr_Rapor_Ust.\"YOK_BOYLE_ALAN\"] Hata: "))) << texts[4].toStdString();
     EXPECT_EQ(texts[5], QStringLiteral("İLK"));
     EXPECT_EQ(texts[6], QStringLiteral("|1.234,50|[sabit]"));
-    EXPECT_TRUE(texts[7].endsWith(QStringLiteral("Hata: ifade bir saniyede bitmedi, durduruldu"))) << texts[7].toStdString();
 
     module.setPeriodFilter([](int row) { return QVariant(row == 0 ? QDate(2024, 1, 1) : QDate(2024, 3, 31)); });
     invoice.close();  // a closed invoice reads as zero
-    texts = test::reportTexts(module.prepareReport());  // the stopped script no longer stops others
+    texts = test::reportTexts(module.prepareReport());
     EXPECT_EQ(texts[0], QStringLiteral("Başlangıç: 01.01.2024"));
     EXPECT_EQ(texts[1], QStringLiteral("Bitiş: 31.03.202431.03.2024"));
     EXPECT_EQ(texts[2], QStringLiteral(".YTL / .YKr "));
+}
+
+// A template is a file anyone can edit: neither loading it nor laying it out may hang the
+// program. Without the time limit this test never ends.
+TEST_F(AccountsWithMovements, ARunawayExpressionStopsTheReportNamingTemplateAndObject) {
+    QTemporaryDir dir;
+    const auto write = [&](const QString& name, const QString& band) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<report><page paper=\"A4\" margins=\"10\"/>%1</report>").arg(band).toUtf8());
+        return file.fileName();
+    };
+    reports::Frm_DataModule_Rapor module;
+    module.Fr_Rapor_Ust.attach(&accounts);
+
+    // Text that closes the function early and calls a loop of its own: it only fails to parse.
+    ASSERT_TRUE(module.loadTemplate(write(QStringLiteral("Kacak.fr3"), QStringLiteral(R"(
+        <band kind="masterData" dataset="Fr_Rapor_Ust" height="5">
+          <text x="0" w="190" h="5">[1); })(), (function(){ while (true) {} })(), (function() { return (1]</text>
+        </band>)"))));
+    const QStringList texts = test::reportTexts(module.prepareReport());
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("Hata: SyntaxError"))) << texts[0].toStdString();
+
+    // A loop that runs: the first row stops the whole report, saying where it stands.
+    ASSERT_TRUE(module.loadTemplate(write(QStringLiteral("Dongu.fr3"), QStringLiteral(R"(
+        <band kind="masterData" name="cari" dataset="Fr_Rapor_Ust" height="5">
+          <text x="0" w="50" h="5">[Fr_Rapor_Ust."UNVANI"]</text>
+          <text x="50" w="50" h="5">[(function() { while (true) {} })()]</text>
+        </band>)"))));
+    try {
+        module.prepareReport();
+        FAIL() << "the report must stop";
+    } catch (const reports::TemplateError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Rapor durduruldu: \"Dongu.fr3\" şablonunda 1. bandın (\"cari\") 2. nesnesindeki "
+                                              "ifade bir saniyede bitmedi.\n[(function() { while (true) {} })()]"));
+    }
+    // The engine is free again for the next report.
+    ASSERT_TRUE(module.loadTemplate(write(QStringLiteral("Liste.fr3"), QStringLiteral(R"(
+        <band kind="masterData" dataset="Fr_Rapor_Ust" height="5"><text x="0" w="50" h="5">[Fr_Rapor_Ust."CARI_KODU"]</text></band>)"))));
+    EXPECT_EQ(test::reportTexts(module.prepareReport()), (QStringList{"120.001", "120.002", "120.003"}));
 }
 
 TEST(ReportModule, MissingTemplateGivesAnEmptyReport) {
@@ -280,6 +320,54 @@ TEST_F(LongStatement, StartNewPagePutsEachRowOnItsOwnPage) {
     EXPECT_EQ(test::pageTexts(prepared.pages[2]), QStringList{QStringLiteral("Z2")});
 }
 
+TEST_F(LongStatement, ABandWithoutRowsPrintsOnlyTheHeaderAndFooterThatAskForIt) {
+    buffer.clear();
+    const struct {
+        const char *header, *footer;
+        QStringList texts;
+    } cases[] = {
+        {"false", "false", {}},
+        {"false", "true", {"SON"}},
+        {"true", "true", {"BAŞLIK", "SON"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texts.join(u' ').toStdString());
+        const auto report = test::templateOf(QStringLiteral(R"(
+            <band kind="detailHeader" of="rows" height="5" printIfEmpty="%1"><text x="0" w="40" h="5">BAŞLIK</text></band>
+            <band kind="groupHeader" name="g" condition='Fr_Rapor_Alt."ACIKLAMA"' height="5"><text x="0" w="40" h="5">GRUP</text></band>
+            <band kind="data" name="rows" dataset="Fr_Rapor_Alt" height="4"><text x="0" w="40" h="4">[Line]</text></band>
+            <band kind="groupFooter" of="g" height="5"><text x="0" w="40" h="5">toplamı [SUM(Fr_Rapor_Alt."TUTAR")]</text></band>
+            <band kind="detailFooter" of="rows" height="5" printIfEmpty="%2"><text x="0" w="40" h="5">SON</text></band>)")
+                                                 .arg(QString::fromLatin1(c.header), QString::fromLatin1(c.footer)));
+        reports::ReportEngine engine(report);
+        engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
+        EXPECT_EQ(test::reportTexts(engine.prepare()), c.texts);
+    }
+}
+
+TEST(ReportLayout, AShrinkingTextTakesASmallerFontOnlyWhenItDoesNotFit) {
+    db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"YETKILI", db::FieldType::Text, 100}});
+    for (const char* name : {"Ali Veli", "Abdülkadir Karamehmetoğlu, Satın Alma Sorumlusu"})
+        rows.setValue(rows.append(), QStringLiteral("YETKILI"), QString::fromUtf8(name));
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="data" dataset="Fr_Rapor" height="20">
+          <text x="0" y="0" w="60" h="4" font=",8" shrink="true">[Fr_Rapor."YETKILI"]</text>
+          <text x="0" y="5" w="60" h="7" font=",8" wrap="true" shrink="true">[Fr_Rapor."YETKILI"]</text>
+        </band>)"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
+    const auto items = engine.prepare().pages.at(0).items;
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].font.pointSizeF(), 8);
+    EXPECT_EQ(items[1].font.pointSizeF(), 8);
+    EXPECT_LT(items[2].font.pointSizeF(), 8);  // one line holds it only smaller
+    EXPECT_LE(reports::textWidth(items[2].font, items[2].text), 60 - 2 * reports::kTextInset);
+    QFont larger = items[2].font;  // and no smaller than it must
+    larger.setPointSizeF(larger.pointSizeF() + 0.25);
+    EXPECT_GT(reports::textWidth(larger, items[2].text), 60 - 2 * reports::kTextInset);
+    EXPECT_EQ(items[3].font.pointSizeF(), 8);  // two lines hold it as it is
+}
+
 TEST(ReportLayout, ATextTallerThanAPageGoesOnBetweenItsLines) {
     QStringList words;
     for (int i = 0; i < 400; ++i) words << QStringLiteral("kelime%1").arg(i);
@@ -419,6 +507,27 @@ TEST(ReportExpressions, EmptyValuesPrintNothingAndStillCount) {
         EXPECT_EQ(items[std::size(cases) + i].text, QString::fromUtf8(cases[i].second));
     }
     EXPECT_EQ(items.back().text, QStringLiteral("10|1|20"));  // an empty amount adds nothing and is not counted
+}
+
+// Amounts stored before they were kept in cents (1,005 is held as 1,00499…): each prints
+// rounded as the database rounds money, and the total is the sum of what was printed. A
+// total printed with four decimals is a quantity's and keeps them.
+TEST(ReportExpressions, TotalsAreTheSumOfThePrintedAmounts) {
+    db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"TUTAR", db::FieldType::Double}, {"MIKTAR", db::FieldType::Double}});
+    for (const auto& [amount, quantity] : {std::pair{1.005, 1.2345}, {0.285, 2.0001}, {12.345, 0.0004}}) {
+        const int row = rows.append();
+        rows.setValue(row, QStringLiteral("TUTAR"), amount);
+        rows.setValue(row, QStringLiteral("MIKTAR"), quantity);
+    }
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="data" dataset="Fr_Rapor" height="5"><text x="0" w="40" h="5" format="#,##0.00">[Fr_Rapor."TUTAR"]</text></band>
+        <band kind="reportSummary" height="15">
+          <text x="0" y="0" w="40" h="5" format="#,##0.00">[SUM(Fr_Rapor."TUTAR")]</text>
+          <text x="0" y="5" w="40" h="5">[FormatFloat('#,##0.00', SUM(Fr_Rapor."TUTAR") / COUNT())]</text>
+          <text x="0" y="10" w="40" h="5" format="#,##0.0000">[SUM(Fr_Rapor."MIKTAR")]</text></band>)"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
+    EXPECT_EQ(test::reportTexts(engine.prepare()), (QStringList{"1,01", "0,29", "12,35", "13,65", "4,55", "3,2350"}));
 }
 
 TEST(ReportTemplate, BrokenFilesAreRefusedWithTheirLine) {

@@ -1,5 +1,5 @@
 // Every export is read back by another program: poppler's pdftotext, the workbook's own
-// sheet XML, the ODF document's content, the image readers.
+// sheet XML, the image readers.
 
 #include "RecordingServices.h"
 #include "ReportTesting.h"
@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace ortelan;
 using test::AccountsWithMovements;
 
@@ -28,10 +30,12 @@ QByteArray run(const QString& program, const QStringList& args) {
     return p.readAllStandardOutput();
 }
 
-QString readText(const QString& path) {
+QByteArray readBytes(const QString& path) {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+QString readText(const QString& path) { return QString::fromUtf8(readBytes(path)); }
 
 class Exports : public AccountsWithMovements {
 protected:
@@ -72,8 +76,7 @@ TEST_F(Exports, DocumentsReadBackWithTheirTurkishTextAndAmounts) {
 
     const QString text = readText(file("ekstre.txt"));
     const QString html = readText(file("ekstre.html"));
-    const QString odt = QString::fromUtf8(run(QStringLiteral("unzip"), {"-p", file("ekstre.odt"), "content.xml"}));
-    for (const QString& doc : {text, html, odt})
+    for (const QString& doc : {text, html})
         for (const char* expected : {"ŞANTİYE TESVİYESİ", "1.250,50", "02.03.2024"})
             EXPECT_TRUE(doc.contains(QString::fromUtf8(expected))) << expected << "\n" << doc.left(3000).toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("KAZI İŞÇİLİĞİ +1\\.000,00")))) << text.toStdString();
@@ -86,6 +89,12 @@ TEST_F(Exports, DocumentsReadBackWithTheirTurkishTextAndAmounts) {
 }
 
 TEST_F(Exports, SpreadsheetAndCsvCarryTypedNumbersAndDates) {
+    // A movement without a description: its amount must stay under the amounts.
+    test::exec(tr, "UPDATE CARI_HAREKET SET ACIKLAMA = NULL WHERE ID = 3");
+    movements.close();
+    accounts.close();
+    accounts.open();
+    movements.open();
     const reports::PreparedReport prepared = statement();
     reports::exportXlsx(prepared, file("ekstre.xlsx"));
     const QString sheet = QString::fromUtf8(run(QStringLiteral("unzip"), {"-p", file("ekstre.xlsx"), "xl/worksheets/sheet1.xml"}));
@@ -107,9 +116,9 @@ TEST_F(Exports, SpreadsheetAndCsvCarryTypedNumbersAndDates) {
     const QByteArray bytes = csv.readAll();
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, (QStringList{"\"YILDIZ İNŞAAT LTD. ŞTİ.\"", "01.03.2024;\"KAZI İŞÇİLİĞİ\";1000,00",
-                                  "05.03.2024;\"DÖKÜM NAKLİYESİ\";250,50", "1250,50", "\"ÖZGÜR NAKLİYAT\"",
-                                  "\"ÇAĞLAR HAFRİYAT\"", "02.03.2024;\"ŞANTİYE TESVİYESİ\";99,99", "99,99"}));
+    EXPECT_EQ(lines, (QStringList{"\"YILDIZ İNŞAAT LTD. ŞTİ.\";;", "01.03.2024;\"KAZI İŞÇİLİĞİ\";1000,00",
+                                  "05.03.2024;\"DÖKÜM NAKLİYESİ\";250,50", ";;1250,50", "\"ÖZGÜR NAKLİYAT\";;",
+                                  "\"ÇAĞLAR HAFRİYAT\";;", "02.03.2024;;99,99", ";;99,99"}));
 }
 
 TEST_F(Exports, ImagesOfSeveralPagesAreNumberedAndAFailedWriteIsReported) {
@@ -121,6 +130,23 @@ TEST_F(Exports, ImagesOfSeveralPagesAreNumberedAndAFailedWriteIsReported) {
     EXPECT_FALSE(QImage(files.back()).isNull());
     EXPECT_THROW(reports::exportCsv(prepared, file("yok/klasor/rapor.csv")), reports::ExportError);
     EXPECT_THROW(reports::exportXlsx(prepared, file("yok/klasor/rapor.xlsx")), reports::ExportError);
+
+    // Only a file is ever replaced: a folder or a device of the name is refused as it is.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("klasor.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file("boru.csv")).constData(), 0600), 0);
+    for (const QString& taken : {file("klasor.pdf"), file("boru.csv")}) {
+        EXPECT_THROW(reports::exportReport(prepared, *reports::exportFormatOf(taken), taken), reports::ExportError);
+        EXPECT_FALSE(QFileInfo(taken).isFile());
+    }
+    // A page that cannot be written leaves the pages of the last export as they were, and
+    // nothing beside them.
+    QFile::remove(files[0]);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sayfa_1.png"));
+    const QByteArray lastPage = readBytes(files.back());
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+    EXPECT_THROW(reports::exportImages(prepared, file("sayfa.png"), "PNG", 100), reports::ExportError);
+    EXPECT_EQ(readBytes(files.back()), lastPage);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
 }
 
 TEST_F(Exports, PreviewPagesFindsSavesAndOpens) {

@@ -6,10 +6,12 @@
 #include "reports/Frm_DataModule_Rapor.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportPreview.h"
+#include "reports/TextLayout.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -82,10 +84,10 @@ const Binding kTemplates[] = {
      "KARADENİZ YAPI MALZEMELERİ A.Ş."},
 };
 
-class ShippedTemplates : public ::testing::Test {
+// A company database and the registry row of the company that prints (Fr_Firma).
+class ReportCompany : public ::testing::Test {
 protected:
     void SetUp() override {
-        data::setup::runScript(*company, QStringLiteral(":/sql/demo_company.sql"));
         companies.setSelectSql(QStringLiteral("select * from FIRMA_TANIM"));
         companies.open();
         ASSERT_TRUE(companies.locate(QStringLiteral("FIRMA_KODU"), QStringLiteral("DEMO")));
@@ -97,6 +99,14 @@ protected:
     db::Transaction companyTr{company.get()};
     db::Transaction registryTr{registry.get()};
     db::Dataset companies{QStringLiteral("Tbl_Firmalar"), &registryTr};
+};
+
+class ShippedTemplates : public ReportCompany {
+protected:
+    void SetUp() override {
+        data::setup::runScript(*company, QStringLiteral(":/sql/demo_company.sql"));
+        ReportCompany::SetUp();
+    }
 };
 
 TEST_F(ShippedTemplates, LayOutOverTheDemoCompanyWithoutFaults) {
@@ -146,6 +156,354 @@ TEST_F(ShippedTemplates, LayOutOverTheDemoCompanyWithoutFaults) {
             preview.show();
             QCoreApplication::processEvents();
             preview.grab().save(base + QStringLiteral("_onizleme.png"));
+        }
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ a company at its limits
+
+namespace {
+
+using reports::BandKind;
+using reports::PreparedReport;
+using reports::Primitive;
+
+const QDate kStart(2024, 11, 15), kEnd(2025, 2, 15);  // the period asked for in the filter
+const QString kLongTitle = QStringLiteral("KARAMEHMETOĞLU İNŞAAT TAAHHÜT HAFRİYAT NAKLİYAT SANAYİ VE TİCARET LİMİTED ŞİRKETİ");
+const QString kLongContact =
+    QStringLiteral("Yüksek İnşaat Mühendisi Abdülkadir Karamehmetoğlu, Satın Alma ve Şantiye Koordinasyonu");
+const QString kLongDocument = QStringLiteral("ÇPT-2024/000123456-KDV-DAHİL-1");  // 30, the column's size
+const QString kLongDescription = QStringLiteral(
+    "Kuzey şantiyesi kazı, dolgu ve sıkıştırma işleri; hafriyatın döküm alanına taşınması, Kasım hakedişi");  // 100
+
+bool isText(const Primitive& p) { return p.kind == reports::ObjectKind::Text && !p.text.isEmpty(); }
+
+// The texts that do not show whole: a line wider than its box, wrapped lines taller than
+// their box, or a word broken between lines although it fits the box.
+QStringList cutTexts(const PreparedReport& report) {
+    QStringList cut;
+    for (const auto& page : report.pages)
+        for (const Primitive& p : page.items) {
+            if (!isText(p)) continue;
+            const double room = p.rect.width() - 2 * reports::kTextInset + 0.05;
+            if (!p.wrap) {
+                if (reports::textWidth(p.font, p.text) > room) cut << p.text;
+                continue;
+            }
+            const reports::WrappedText lines(p.font, p.rect.width(), p.text);
+            QStringList printed;
+            for (int i = 0; i < lines.lineCount(); ++i) printed << lines.line(i).split(u' ', Qt::SkipEmptyParts);
+            bool whole = lines.height() <= p.rect.height() + 0.05;
+            for (const QString& word : p.text.simplified().split(u' '))
+                whole = whole && (printed.contains(word) || reports::textWidth(p.font, word) > room);
+            if (!whole) cut << p.text;
+        }
+    return cut;
+}
+
+// Where a text's letters are drawn across the page, in millimetres.
+std::pair<double, double> inkSpan(const Primitive& p) {
+    double width = 0;
+    if (p.wrap) {
+        const reports::WrappedText lines(p.font, p.rect.width(), p.text);
+        for (int i = 0; i < lines.lineCount(); ++i) width = std::max(width, reports::textWidth(p.font, lines.line(i)));
+    } else {
+        width = reports::textWidth(p.font, p.text);
+    }
+    const double left = p.rect.left() + reports::kTextInset, right = p.rect.right() - reports::kTextInset;
+    if (p.align & Qt::AlignRight) return {right - width, right};
+    if (p.align & Qt::AlignHCenter) return {(left + right - width) / 2, (left + right + width) / 2};
+    return {left, left + width};
+}
+
+// Texts of one band printed side by side with less than 1.5 mm between their letters: they
+// read as one.
+QStringList crowdedTexts(const PreparedReport& report) {
+    QStringList crowded;
+    for (const auto& page : report.pages)
+        for (const Primitive& a : page.items)
+            for (const Primitive& b : page.items) {
+                if (&a == &b || !isText(a) || !isText(b) || a.bandInstance != b.bandInstance) continue;
+                if (a.rect.left() > b.rect.left() || std::min(a.rect.bottom(), b.rect.bottom()) - std::max(a.rect.top(), b.rect.top()) < 0.5)
+                    continue;
+                if (inkSpan(b).first - inkSpan(a).second < 1.5) crowded << a.text + QStringLiteral(" | ") + b.text;
+            }
+    return crowded;
+}
+
+QStringList textsOf(const PreparedReport& report) { return test::reportTexts(report); }
+
+bool anyContains(const QStringList& texts, const QString& part) {
+    return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(part); });
+}
+
+// The texts printed on the same line as `text`, left to right.
+QStringList lineOf(const reports::PreparedPage& page, const QString& text) {
+    for (const Primitive& p : page.items) {
+        if (!isText(p) || p.text != text) continue;
+        std::vector<const Primitive*> row;
+        for (const Primitive& q : page.items)
+            if (isText(q) && q.bandInstance == p.bandInstance && std::abs(q.rect.top() - p.rect.top()) < 0.5) row.push_back(&q);
+        std::sort(row.begin(), row.end(), [](auto* a, auto* b) { return a->rect.left() < b->rect.left(); });
+        QStringList texts;
+        for (auto* q : row) texts << q->text;
+        return texts;
+    }
+    return {};
+}
+
+// How a screen runs a template: the statements it fills the report datasets with (the
+// detail follows the master through :id), its caption and the period of its filter
+// (:TARIH1, :TARIH2).
+struct Printing {
+    const char* file;
+    QString ust, alt, rapor;
+    QString caption;
+    QDate from = kStart, to = kEnd;
+};
+
+const QString kAccount = QStringLiteral("select * from CARI_KART where CARI_KODU = '%1'");
+const QString kAllAccounts = QStringLiteral("select * from CARI_KART ORDER BY UNVANI");
+const QString kPeriodMovements = QStringLiteral(
+    "select * from CARI_HAREKET where cari_kart_id=:id AND (TARIH >=:TARIH1 and TARIH <=:TARIH2) ORDER BY TARIH, ID");
+const QString kOpening = QStringLiteral(
+    "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM CARI_HAREKET "
+    "WHERE cari_kart_id = (select id from CARI_KART where CARI_KODU = '%1') AND TARIH <:TARIH1");
+QString accountSummary(const char* column) {
+    return QStringLiteral("select %1,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih from "
+                          "CARI_HAREKET where cari_kart_id=:id AND (TARIH >=:TARIH1 and TARIH <=:TARIH2) group by %1")
+        .arg(QString::fromLatin1(column));
+}
+QString summary(const char* column) {
+    return QStringLiteral("select CH.%1,sum(CH.borc_tutar) borc_tutar,sum(CH.alacak_tutar) alacak_tutar,max(CH.tarih) tarih "
+                          "from CARI_KART CK,CARI_HAREKET CH WHERE (CH.CARI_KART_ID=CK.ID) "
+                          "AND (CH.TARIH >=:TARIH1 and CH.TARIH <=:TARIH2) group by CH.%1")
+        .arg(QString::fromLatin1(column));
+}
+Printing statement(const char* file, const char* account = "120.001") {
+    return {file, kAccount.arg(QString::fromLatin1(account)), kPeriodMovements, kOpening.arg(QString::fromLatin1(account)), {}};
+}
+
+// One long statement (pages of movements, a balance passing through zero, the longest document
+// number and description the columns hold, a million-lira amount), an account with a long
+// title and contact person, one without any movement, one whose movements are all before the
+// period, and forty small accounts, some owing, some owed.
+class CompanyAtItsLimits : public ReportCompany {
+protected:
+    void SetUp() override {
+        ReportCompany::SetUp();
+        account(1, "120.001", kLongTitle, kLongContact);
+        account(2, "120.002", "HAREKETSİZ HESAP");
+        account(3, "120.003", "ESKİ HESAP");
+        movement(3, {2024, 6, 1}, "FATURA", 'B', 750, "ESKİ FATURA");
+        movement(1, {2024, 10, 1}, "DEVİR", 'B', 5000, "AÇILIŞ");
+        movement(1, {2024, 11, 20}, "HAVALE", 'A', 5000, "ÖNCEKİ BAKİYENİN TAHSİLATI");
+        movement(1, {2024, 11, 21}, "FATURA", 'B', 5000, "BAKİYEYİ KAPATAN FATURA");
+        movement(1, {2024, 11, 22}, "FATURA", 'B', 1234567.89, kLongDescription, kLongDocument);
+        movement(1, {2024, 11, 22}, "DEKONT", 'B', 500, "MAHSUP");
+        movement(1, {2024, 11, 22}, "DEKONT", 'A', 500, "MAHSUP");
+        for (int i = 0; i < 110; ++i)
+            movement(1, kStart.addDays(8 + i * 80 / 110), i % 3 ? "FATURA" : "NAKİT", i % 3 ? 'B' : 'A', 1000 + 37.5 * i,
+                     i % 4 ? "KAZI VE NAKLİYE" : "ŞANTİYE TESVİYESİ VE DÖKÜM SAHASI NAKLİYESİ, ÜÇ GÜN");
+        for (int a = 0; a < 40; ++a) {
+            account(10 + a, QStringLiteral("320.%1").arg(a, 3, 10, QChar(u'0')), QStringLiteral("TEDARİKÇİ %1 LTD. ŞTİ.").arg(a, 2, 10, QChar(u'0')));
+            for (int m = 0; m <= a % 3; ++m)
+                movement(10 + a, kStart.addDays(3 + a + 20 * m), "FATURA", (a + m) % 2 ? 'A' : 'B', 250 * (m + 1), "MALZEME");
+        }
+    }
+
+    void account(int id, const QString& code, const QString& title, const QString& contact = "Ali Veli") {
+        test::exec(companyTr, QStringLiteral("INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, YETKILI, TEL_NO_1, ADRES_1, IL, ILCE) "
+                                             "VALUES (%1, '%2', '%3', '%4', '(262)331-4590', 'Sanayi Cad. No: 7', 'KOCAELİ', 'GEBZE')")
+                                  .arg(id)
+                                  .arg(code, title, contact));
+    }
+
+    // Due on the day it is dated.
+    void movement(int account, QDate date, const QString& type, char side, double amount, const QString& text,
+                  const QString& document = "F-1") {
+        test::exec(companyTr, QStringLiteral("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, EVRAK_NO, "
+                                             "BORC_ALACAK, TUTAR, VADE_TARIHI) VALUES (%1, %2, '%3', '%4', '%5', '%6', '%7', %8, '%3')")
+                                  .arg(++movements_)
+                                  .arg(account)
+                                  .arg(date.toString(QStringLiteral("dd.MM.yyyy")), text, type, document)
+                                  .arg(QChar::fromLatin1(side))
+                                  .arg(amount, 0, 'f', 2));
+    }
+
+    PreparedReport prepare(const Printing& run) {
+        db::Dataset single(QStringLiteral("Tbl_Rapor"), &companyTr), master(QStringLiteral("Tbl_Rapor_Ust"), &companyTr),
+            detail(QStringLiteral("Tbl_Rapor_Alt"), &companyTr);
+        reports::Frm_DataModule_Rapor module;
+        module.Fr_Firma.attach(&companies);
+        for (auto [sql, ds, name] : {std::tuple{&run.ust, &master, &module.Fr_Rapor_Ust},
+                                     std::tuple{&run.alt, &detail, &module.Fr_Rapor_Alt},
+                                     std::tuple{&run.rapor, &single, &module.Fr_Rapor}}) {
+            if (sql->isEmpty()) continue;
+            ds->setSelectSql(*sql);
+            if (ds == &detail && sql->contains(QStringLiteral(":id"))) detail.setMaster(&master, QStringLiteral("id"));
+            if (sql->contains(QStringLiteral(":TARIH1"))) ds->setParam(QStringLiteral("TARIH1"), run.from);
+            if (sql->contains(QStringLiteral(":TARIH2"))) ds->setParam(QStringLiteral("TARIH2"), run.to);
+            ds->open();
+            name->attach(ds);
+        }
+        module.setPeriodFilter([&](int row) { return QVariant(row == 0 ? run.from : run.to); });
+        module.setReportName(run.caption);
+        EXPECT_TRUE(module.loadTemplate(QStringLiteral(ORTELAN_TEMPLATE_DIR "/") + QString::fromLatin1(run.file)));
+        PreparedReport prepared = module.prepareReport();
+        const QString renderTo = qEnvironmentVariable("ORTELAN_RENDER_DIR");
+        if (!renderTo.isEmpty()) {  // to look at: sinir_Cari_Hareket_1.pdf, ...
+            static QHash<QString, int> rendered;
+            const QString name = QString::fromLatin1(run.file).chopped(4);
+            reports::exportPdf(prepared, QDir(renderTo).filePath(QStringLiteral("sinir_%1_%2.pdf").arg(name).arg(++rendered[name])));
+        }
+        return prepared;
+    }
+
+    int movements_ = 0;
+};
+
+const Printing kMovementListing{"Cari_Hareket.fr3", kAllAccounts, kPeriodMovements, {}, {}};
+const Printing kTypeSummary{"Cari_Hareket_Icmali.fr3", kAllAccounts, accountSummary("EVRAK_TIPI"), summary("EVRAK_TIPI"), {}};
+const Printing kMonthSummary{"Cari_Hareket_Aylik_Icmal.fr3", kAllAccounts, accountSummary("AY"), summary("AY"), {}};
+
+TEST_F(CompanyAtItsLimits, EveryTextShowsWholeAndApartFromItsNeighbours) {
+    const struct {
+        Printing run;
+        QStringList shows;  // among others
+    } cases[] = {
+        {statement("Cari_Ekstre_Devirli.fr3"), {kLongDocument, kLongDescription}},
+        {statement("Cari_Ekstre_Aylik.fr3"), {kLongDocument, kLongDescription, "KASIM 2024", "OCAK 2025"}},
+        {kMovementListing, {kLongTitle, kLongDocument, kLongDescription}},
+        {kTypeSummary, {kLongTitle}},
+        {kMonthSummary, {kLongTitle, "KASIM 2024", "ARALIK 2024", "OCAK 2025", "ŞUBAT 2025"}},
+        {{"Cari_Etiket.fr3", kAllAccounts, {}, {}, {}}, {kLongTitle, "İlgili: " + kLongContact}},
+        {{"Bakiye_Listesi.fr3", kAllAccounts, {}, {}, QStringLiteral("Bakiye Listesi (Tümü)")}, {kLongTitle}},
+        {{"Vade_Listesi.fr3", {}, {}, QStringLiteral("SELECT * FROM VW_CARI_HAREKET ORDER BY CARI_KART_ID"), {}},
+         {"Borç Tutar", "Alacak Tutar", kLongTitle, kLongDocument, kLongDescription}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run.file);
+        const PreparedReport report = prepare(c.run);
+        EXPECT_EQ(cutTexts(report), QStringList());
+        EXPECT_EQ(crowdedTexts(report), QStringList());
+        const QStringList texts = textsOf(report);
+        for (const QString& shown : c.shows) EXPECT_TRUE(texts.contains(shown)) << shown.toStdString();
+    }
+}
+
+TEST_F(CompanyAtItsLimits, TheBalanceCarriedToTheNextPageIsTheOneItOpensWith) {
+    for (const char* file : {"Cari_Ekstre_Devirli.fr3", "Cari_Ekstre_Aylik.fr3"}) {
+        SCOPED_TRACE(file);
+        const PreparedReport report = prepare(statement(file));
+        ASSERT_GE(report.pages.size(), 3u);
+        for (size_t p = 0; p < report.pages.size(); ++p) {
+            SCOPED_TRACE(p);
+            const QStringList texts = test::pageTexts(report.pages[p]);
+            const auto carried = std::find_if(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("Sonraki sayfaya devreden: ")); });
+            if (p + 1 == report.pages.size()) {
+                EXPECT_EQ(carried, texts.end()) << "the last page carries nothing";
+                continue;
+            }
+            ASSERT_NE(carried, texts.end());
+            EXPECT_EQ(carried->section(u' ', 3), lineOf(report.pages[p + 1], QStringLiteral("Önceki sayfadan devir")).value(1));
+        }
+    }
+}
+
+TEST_F(CompanyAtItsLimits, AnAccountHeadingPrintsOnlyWithItsRowsAndOnTheirPage) {
+    static const QRegularExpression code(QStringLiteral("^\\d{3}\\.\\d{3}$"));
+    for (const Printing& run : {kMovementListing, kTypeSummary, kMonthSummary}) {
+        SCOPED_TRACE(run.file);
+        const PreparedReport report = prepare(run);
+        const QStringList texts = textsOf(report);
+        EXPECT_TRUE(texts.contains(QStringLiteral("320.039")));
+        EXPECT_FALSE(texts.contains(QStringLiteral("120.002"))) << "no movement at all";
+        EXPECT_FALSE(texts.contains(QStringLiteral("120.003"))) << "no movement in the period";
+        for (size_t p = 0; p < report.pages.size(); ++p) {
+            const Primitive* last = nullptr;  // the lowest row of a data band on the page
+            for (const Primitive& item : report.pages[p].items)
+                if (item.band == BandKind::Data && (!last || item.rect.top() > last->rect.top())) last = &item;
+            for (const Primitive& item : report.pages[p].items)
+                EXPECT_FALSE(last && item.bandInstance == last->bandInstance && item.text.contains(code))
+                    << "the heading of " << item.text.toStdString() << " ends page " << p + 1;
+        }
+    }
+}
+
+TEST_F(CompanyAtItsLimits, AZeroBalancePrintsAsZero) {
+    const struct {
+        Printing run;
+        QString row;  // a text of the row; its last column is the balance or difference
+    } cases[] = {
+        {kMovementListing, "BAKİYEYİ KAPATAN FATURA"},
+        {statement("Cari_Ekstre_Aylik.fr3"), "ÖNCEKİ BAKİYENİN TAHSİLATI"},
+        {statement("Cari_Ekstre_Devirli.fr3"), "ÖNCEKİ BAKİYENİN TAHSİLATI"},
+        {kTypeSummary, "DEKONT"},  // on the account and in the summary of all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run.file);
+        int rows = 0;
+        for (const auto& page : prepare(c.run).pages) {
+            const QStringList line = lineOf(page, c.row);
+            if (line.isEmpty()) continue;
+            ++rows;
+            EXPECT_EQ(line.last(), QStringLiteral("0,00")) << line.join(QStringLiteral(" | ")).toStdString();
+        }
+        EXPECT_GE(rows, 1);
+    }
+}
+
+TEST_F(CompanyAtItsLimits, AMonthlyStatementOfAQuietPeriodShowsTheBalanceAlone) {
+    const QStringList texts = textsOf(prepare(statement("Cari_Ekstre_Aylik.fr3", "120.003")));
+    EXPECT_FALSE(anyContains(texts, QStringLiteral("toplamı")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Bu dönemde hareket yok.")));
+    EXPECT_EQ(texts.mid(texts.indexOf(QStringLiteral("DÖNEM SONU BAKİYE"))),
+              (QStringList{"DÖNEM SONU BAKİYE", "750,00", "0,00", "750,00", "Hareketler aylara göre gruplanmıştır."}));
+}
+
+TEST_F(CompanyAtItsLimits, MonthsCarryTheirYearAndFollowInTime) {
+    static const QRegularExpression month(QStringLiteral("^(OCAK|ŞUBAT|MART|NİSAN|MAYIS|HAZİRAN|TEMMUZ|AĞUSTOS|EYLÜL|EKİM|KASIM|ARALIK) "));
+    const struct {
+        QDate from;
+        QStringList months;  // those of the first accounts listed, and those of all accounts together
+    } cases[] = {
+        {kStart, {"KASIM 2024", "ARALIK 2024", "OCAK 2025", "ŞUBAT 2025"}},
+        // longer than a year: one month's sums join its years; the old account moved in June
+        {QDate(2024, 2, 1), {"HAZİRAN 2024", "EKİM 2024", "KASIM 2024", "ARALIK 2024", "OCAK 2025", "ŞUBAT 2024–2025"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from.toString().toStdString());
+        Printing run = kMonthSummary;
+        run.from = c.from;
+        const QStringList months = textsOf(prepare(run)).filter(month);
+        EXPECT_EQ(months.mid(0, c.months.size()), c.months);
+        EXPECT_EQ(months.mid(months.size() - c.months.size()), c.months);
+    }
+}
+
+TEST_F(CompanyAtItsLimits, TheBalanceListNamesItsForm) {
+    const QString debtors = QStringLiteral("Yalnızca borçlu hesaplar"), creditors = QStringLiteral("Yalnızca alacaklı hesaplar");
+    const struct {
+        QString caption;
+        QString subtitle;
+    } cases[] = {
+        {"Bakiye Listesi (Grup)", {}},
+        {"Bakiye Listesi (Tümü)", {}},
+        {"Bakiye Listesi Borçlular (Grup)", debtors},
+        {"Bakiye Listesi Alacaklılar (Grup)", creditors},
+        {"Bakiye Listesi Borçlular (Tümü)", debtors},
+        {"Bakiye Listesi Alacaklılar (Tümü)", creditors},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        const PreparedReport report = prepare({"Bakiye_Listesi.fr3", kAllAccounts, {}, {}, c.caption});
+        for (const auto& page : report.pages) {
+            const QStringList texts = test::pageTexts(page);
+            EXPECT_EQ(texts.contains(debtors), c.subtitle == debtors);
+            EXPECT_EQ(texts.contains(creditors), c.subtitle == creditors);
         }
     }
 }

@@ -44,7 +44,8 @@ TEST_F(Workstations, ACommittedMovementReachesTheOtherWorkstationsLedger) {
     first.Tbl_Cari_Hareket_Cari.open();
     ASSERT_TRUE(first.Tbl_Cari_Hareket_Cari.locate("CARI_KODU", "120.002"));
     first.Tbl_Cari_Hareket.open();
-    first.ledgerOpen = true;
+    data::EventInterest ledger(first, {{data::kAccountsChanged, {&first.Tbl_Cari_Hareket_Cari}},
+                                       {data::kMovementsChanged, {&first.Tbl_Cari_Hareket}}});
     const int before = first.Tbl_Cari_Hareket.rowCount();
     const double debit = first.Tbl_Cari_Hareket_Cari.value("TOPLAM_BORC").toDouble();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ProgramNavigator.h"
 #include "RecordingServices.h"
 #include "TestDatabases.h"
 #include "data/Frm_DataModule.h"
@@ -20,7 +21,8 @@ protected:
     QTemporaryDir program;
     RecordingMessages messages;
     data::Frm_DataModule dm;
-    ui::ScreenContext context{QStringLiteral("DEMO"), QStringLiteral("1"), program.path()};
+    app::ProgramNavigator navigator{dm, {QStringLiteral("DEMO"), QStringLiteral("1"), program.path()}};
+    const ui::ScreenContext& context = navigator.context();
 };
 
 }  // namespace ortelan::test

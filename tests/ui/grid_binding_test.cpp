@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ortelan;
 
 namespace {
@@ -94,6 +96,18 @@ TEST_F(GridBindingTest, ConflictKeepsTheTypedTextAndTheNextEnterSaves) {
     EXPECT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(movements.state(), db::DatasetState::Browse);
     EXPECT_EQ(stored(101), "Kepçe çalışması bitti");
+}
+
+TEST_F(GridBindingTest, ATextTooLongForItsColumnIsOneTurkishBoxNamingIt) {
+    QLineEdit* editor = openEditor(1, QString(120, u'k'));
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+    test::settle(200);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.lastText(), "Açıklama en fazla 100 karakter olabilir.");
+    EXPECT_TRUE(messages.shown.last().details.contains("string right truncation")) << qPrintable(messages.shown.last().details);
+    EXPECT_EQ(stored(101), "SATIR 1");
 }
 
 TEST_F(GridBindingTest, ValueThatDoesNotFitIsRefusedAndOfferedAgain) {
@@ -186,4 +200,59 @@ TEST_F(GridBindingTest, ErrorsOfAnyKindEndAsAMessageAndRowRulesFailWhenOpeningNo
         EXPECT_TRUE(e.message().contains("YOK_BOYLE_SUTUN"));
     }
     view.viewport()->repaint();  // painting asks no rule
+}
+
+// Engine errors a user can cause, raised by the real database, each one Turkish sentence
+// naming the field or the reason; the engine's own text stays behind the details button.
+TEST_F(GridBindingTest, EngineErrorsAreOneTurkishSentenceWithTheEngineTextBehind) {
+    const auto shown = [&](const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const db::DbError& e) {
+            movements.cancel();
+            return ui::databaseErrorMessage(e);
+        }
+        ADD_FAILURE() << "no error";
+        return ui::Message{};
+    };
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        QString text;
+        const char* engineText;
+    } cases[] = {
+        {"a posted row names its column",
+         [&] {
+             movements.setValue("EVRAK_TIPI", "YİRMİ KARAKTERDEN UZUN BİR TÜR");
+             movements.post();
+         },
+         "İşlem Şekli en fazla 20 karakter olabilir.", "string right truncation"},
+        {"a statement tells the limit only",
+         [&] { test::exec(tr, "UPDATE CARI_HAREKET SET EVRAK_NO = '" + QString(31, u'7') + "'"); },
+         "Yazılan metin çok uzun: bu alan en fazla 30 karakter olabilir.", "expected length 30"},
+        {"a number beyond its type",
+         [&] { test::scalar(tr, "SELECT CAST(12345678901 AS NUMERIC(9,2)) FROM RDB$DATABASE"); },
+         "Sayı çok büyük: alanına ya da hesabına sığmıyor.", "numeric value is out of range"},
+        {"a row another workstation is changing",
+         [&] {
+             test::exec(other, "UPDATE CARI_HAREKET SET ACIKLAMA = 'ÖTEKİ' WHERE ID = 100");
+             test::exec(tr, "UPDATE CARI_HAREKET SET ACIKLAMA = 'BU' WHERE ID = 100");
+         },
+         "Bu kayıt başka bir iş istasyonunda değiştiriliyor; o kayıt kaydedildiğinde tekrar deneyin.", "update conflicts"},
+        {"a date the engine cannot read",
+         [&] { test::scalar(tr, "SELECT CAST('31.02.2024' AS DATE) FROM RDB$DATABASE"); },
+         "Yazılan değer alanın türüne uymuyor.", "conversion error"},
+    };
+    for (const auto& c : cases) {
+        const ui::Message m = shown(c.action);
+        EXPECT_EQ(m.text, c.text) << c.what;
+        EXPECT_TRUE(m.details.contains(QString::fromUtf8(c.engineText))) << c.what << ": " << m.details.toStdString();
+        EXPECT_EQ(m.icon, ui::MessageIcon::Error);
+    }
+    other.rollback();
+
+    // The program's own errors are already written for the user: shown as they are.
+    const ui::Message own = ui::databaseErrorMessage(db::DbError("Tbl_Cari_Hareket: kayıt yok."));
+    EXPECT_EQ(own.text, "Tbl_Cari_Hareket: kayıt yok.");
+    EXPECT_TRUE(own.details.isEmpty());
 }

@@ -2,6 +2,7 @@
 // file, footers and moving through the bands.
 
 #include "EventLoop.h"
+#include "GridTyping.h"
 #include "RecordingServices.h"
 #include "Sql.h"
 #include "TestDatabases.h"
@@ -191,6 +192,27 @@ TEST_F(GridServicesTest, TabWalksTheBandsInOrderAndABadDateIsOfferedAgain) {
     auto* reopened = left->findChild<QLineEdit*>();
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->text(), "31.02.2026");
+
+    // Refused in the last column, where Enter would move on to the next row: the view
+    // stays on the row and the cell opens again with what was typed.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the date is left as it was
+    QApplication::processEvents();
+    messages.shown.clear();
+    auto* right = grid->view(Band::Right);
+    const QModelIndex amount = binding.model()->index(1, movements.columnIndex("TUTAR"));
+    movements.setCurrentRow(1);
+    auto* amountEditor = qobject_cast<QLineEdit*>(test::openCellEditor(*grid, "TUTAR"));
+    ASSERT_NE(amountEditor, nullptr);
+    amountEditor->setText("on iki");
+    QTest::keyClick(amountEditor, Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+    EXPECT_EQ(movements.currentRow(), 1) << "still on the row the value was typed in";
+    EXPECT_EQ(binding.selectionModel()->currentIndex(), amount);
+    ASSERT_TRUE(test::waitUntil([&] {
+        for (auto* again : right->viewport()->findChildren<QLineEdit*>())
+            if (again->isVisible() && again->text() == "on iki") return true;
+        return false;
+    }));
 }
 
 TEST_F(GridServicesTest, HeaderClicksSortAndSortCancelRestoresTheSelectOrder) {
@@ -267,4 +289,118 @@ TEST_F(GridServicesTest, LookupMemoAndSuggestionEditorsWriteTheirValues) {
     });
     EXPECT_EQ(buttonPressed, 1);
     EXPECT_EQ(movements.value(0, movements.columnIndex("BANKA")).toString(), "HALKBANK");
+}
+
+// What a cell keeps of the typed text: money to the cent, a one-line text without tabs or
+// line breaks; a number beyond the limit, no number at all or a character the database
+// cannot hold is refused with its reason and nothing is written.
+TEST_F(GridServicesTest, TypedTextIsKeptAsTheCellShowsItOrRefusedWithItsReason) {
+    const QString tooLarge = "Girilen değer çok büyük, en fazla 999.999.999.999,99 olabilir !";
+    const struct {
+        const char* field;
+        const char* typed;
+        QVariant kept;  // none: refused with `message`
+        QString message;
+    } cases[] = {
+        {"TUTAR", "1,005", 1.01, {}},
+        {"TUTAR", "1.234.567,885", 1234567.89, {}},
+        {"TUTAR", "-999.999.999.999,99", -999999999999.99, {}},
+        {"TUTAR", "1e15", {}, tooLarge},
+        {"TUTAR", "1.000.000.000.000", {}, tooLarge},
+        {"TUTAR", "on iki", {}, "Geçersiz sayı girişi, değeri kontrol ediniz !"},
+        {"ACIKLAMA", "Kazı\tbedeli\r\nNisan\n", "Kazı bedeli Nisan ", {}},
+        {"ACIKLAMA", "Kazı bedeli 100 ₺", {},
+         "“₺” (U+20BA) karakteri kullanılamaz: veritabanının Türkçe karakter setinde bu karakter yok."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const int column = movements.columnIndex(c.field);
+        const QVariant before = movements.value(0, column);
+        const qsizetype boxes = messages.shown.size();
+        movements.setCurrentRow(0);
+        test::typeIntoCell(*grid, c.field, QString::fromUtf8(c.typed));
+        if (c.kept.isValid()) {
+            EXPECT_EQ(movements.value(0, column), c.kept);
+            EXPECT_EQ(messages.shown.size(), boxes);
+            continue;
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return messages.shown.size() > boxes; }));
+        EXPECT_EQ(messages.lastText(), c.message);
+        EXPECT_EQ(movements.value(0, column), before);
+    }
+}
+
+// Money, counts and phone numbers are measured in the fonts they are drawn in: however
+// narrow their design and however large the font, the largest value, the caption and the
+// footer fit whole, and a money column cannot be dragged narrower than that.
+TEST_F(GridServicesTest, MoneyCountsAndPhonesAreNeverCutOff) {
+    test::exec(tr, "UPDATE CARI_HAREKET SET TUTAR = -999999999999.99, ACIKLAMA = '(532)999-9999' WHERE ID = 2");
+    movements.refresh();
+    grid.reset();
+    ui::GridBinding own(&movements);
+    ui::BandedGrid narrow(&own, {GridColumn::rowNumber(8).counted(),
+                                 GridColumn::text("Telefon No", "ACIKLAMA", 20).fitting(ui::kPhoneSample),
+                                 GridColumn::money("İşlem Tutarı", "TUTAR", 20, Band::Right).summed()});
+    QFont large = narrow.font();
+    large.setPointSize(16);
+    narrow.setFont(large);
+    narrow.resize(900, 300);
+    narrow.show();
+    narrow.recomputeFooters();
+    const QStringList footerTexts{narrow.footerText(0), narrow.footerText(1), narrow.footerText(2)};
+    EXPECT_EQ(footerTexts[2], "-999.999.999.199,19");
+
+    const auto fits = [&](int column, const QString& text) {
+        const ui::BandView* view = narrow.view(narrow.column(column).band);
+        const int width = view->columnWidth(narrow.modelColumn(column));
+        EXPECT_LT(view->fontMetrics().horizontalAdvance(text) + 6, width) << qPrintable(text);
+        const QFontMetrics bold(QFont(view->font().family(), view->font().pointSize(), QFont::Bold));
+        EXPECT_LT(bold.horizontalAdvance(footerTexts[column]) + 6, width) << qPrintable(footerTexts[column]);
+        EXPECT_LE(view->horizontalHeader()->fontMetrics().horizontalAdvance(narrow.column(column).caption.trimmed()), width);
+    };
+    fits(0, "4");
+    for (int r = 0; r < movements.rowCount(); ++r) {
+        fits(1, movements.value(r, movements.columnIndex("ACIKLAMA")).toString());
+        fits(2, ui::cellText(narrow.column(2), movements.value(r, movements.columnIndex("TUTAR"))));
+    }
+    ui::BandView* right = narrow.view(Band::Right);
+    const int money = narrow.modelColumn(2), wide = right->columnWidth(money);
+    right->horizontalHeader()->resizeSection(money, 30);
+    EXPECT_EQ(right->columnWidth(money), wide);
+    EXPECT_EQ(right->width(), wide) << "the fixed band grows with its column";
+}
+
+// In the selected row the focused cell alone takes the selection colours; the row's other
+// cells keep the colour of their row rule, on a lighter mark of the selection.
+TEST_F(GridServicesTest, OnlyTheFocusedCellOfTheSelectedRowTakesTheSelectionColours) {
+    grid.reset();
+    GridColumn text = GridColumn::text("Açıklama", "ACIKLAMA", 150);
+    GridColumn amount = GridColumn::money("Tutar", "TUTAR", 120);
+    for (GridColumn* c : {&text, &amount}) c->rowColour = [](const db::Dataset&, int) { return QColor(Qt::red); };
+    ui::BandedGrid coloured(&binding, {text, amount});
+    coloured.resize(400, 200);
+    coloured.show();
+    ui::BandView* view = coloured.view(Band::Middle);
+    view->setFocus();
+    view->setCurrentIndex(binding.model()->index(1, movements.columnIndex("ACIKLAMA")));
+    const QImage shot = view->viewport()->grab().toImage();
+    const auto cell = [&](int row, const char* field) {
+        return view->visualRect(binding.model()->index(row, movements.columnIndex(field))).adjusted(1, 1, -2, -2);
+    };
+    const auto hasRed = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (const QColor p = shot.pixelColor(x, y); p.red() > 180 && p.green() < 90 && p.blue() < 90) return true;
+        return false;
+    };
+    const QColor highlight = shot.pixelColor(cell(1, "ACIKLAMA").topLeft());
+    EXPECT_TRUE(highlight == view->palette().color(QPalette::Active, QPalette::Highlight) ||
+                highlight == view->palette().color(QPalette::Inactive, QPalette::Highlight))
+        << qPrintable(highlight.name());
+    EXPECT_FALSE(hasRed(cell(1, "ACIKLAMA"))) << "the focused cell is written in the selection's text colour";
+    EXPECT_TRUE(hasRed(cell(1, "TUTAR"))) << "the row's other cells keep their colour";
+    EXPECT_NE(shot.pixelColor(cell(1, "TUTAR").topLeft()), highlight);
+    EXPECT_NE(shot.pixelColor(cell(1, "TUTAR").topLeft()), shot.pixelColor(cell(0, "TUTAR").topLeft()))
+        << "yet they are marked as the selected row";
+    EXPECT_TRUE(hasRed(cell(0, "ACIKLAMA")));
 }

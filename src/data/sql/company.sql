@@ -149,17 +149,18 @@ CREATE GENERATOR GEN_CARI_KART_ID;
 CREATE INDEX IX_CARI_KART_CARI_GRUP_ID ON CARI_KART (CARI_GRUP_ID);
 CREATE INDEX IX_CARI_KART_CARI_KODU ON CARI_KART (CARI_KODU);
 
-/* The state follows the totals whoever writes them (movement trigger,
-   recalculation screen, a plain UPDATE). The balance is compared in cents
-   exactly like the debtor and creditor lists do, so 0.004 counts as closed. */
+/* The totals are held in cents and the state follows them, whoever writes
+   them (movement trigger, recalculation screen, a plain UPDATE). The balance
+   is compared in cents exactly like the debtor and creditor lists do, so
+   0.004 counts as closed. */
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER CARI_KART_BIU FOR CARI_KART
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
 DECLARE VARIABLE BAKIYE NUMERIC(18,2);
 BEGIN
-  NEW.TOPLAM_BORC = COALESCE(NEW.TOPLAM_BORC, 0);
-  NEW.TOPLAM_ALACAK = COALESCE(NEW.TOPLAM_ALACAK, 0);
+  NEW.TOPLAM_BORC = ROUND_MONEY(COALESCE(NEW.TOPLAM_BORC, 0));
+  NEW.TOPLAM_ALACAK = ROUND_MONEY(COALESCE(NEW.TOPLAM_ALACAK, 0));
   BAKIYE = CAST(NEW.TOPLAM_BORC - NEW.TOPLAM_ALACAK AS NUMERIC(18,2));
   IF (BAKIYE > 0) THEN
     NEW.BAKIYE_DURUM = 'B';
@@ -224,8 +225,10 @@ CREATE GENERATOR GEN_CARI_HAREKET_ID;
 CREATE INDEX IX_CARI_HAREKET_CARI_KART_ID ON CARI_HAREKET (CARI_KART_ID);
 
 /* Recomputes an account from its movements instead of adding deltas, so a
-   total can never drift. Skips the UPDATE when nothing changed, which spares
-   a row lock on the account and a needless event. */
+   total can never drift; the sum is rounded as the account's trigger rounds
+   it, or the comparison below would never find it unchanged. Skips the
+   UPDATE when nothing changed, which spares a row lock on the account and a
+   needless event. */
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE CARI_KART_TOPLAM_YENILE (KART_ID INTEGER)
 AS
@@ -234,7 +237,7 @@ DECLARE VARIABLE ALACAK DOUBLE PRECISION;
 BEGIN
   IF (KART_ID IS NULL) THEN
     EXIT;
-  SELECT COALESCE(SUM(BORC_TUTAR), 0), COALESCE(SUM(ALACAK_TUTAR), 0)
+  SELECT ROUND_MONEY(COALESCE(SUM(BORC_TUTAR), 0)), ROUND_MONEY(COALESCE(SUM(ALACAK_TUTAR), 0))
     FROM CARI_HAREKET
     WHERE CARI_KART_ID = :KART_ID
     INTO :BORC, :ALACAK;
@@ -246,7 +249,8 @@ BEGIN
            OR TOPLAM_ALACAK IS DISTINCT FROM :ALACAK);
 END^
 
-/* Written values of the derived columns are always replaced. A movement
+/* The amount is kept in cents, as the screens show it and the totals sum it.
+   Written values of the derived columns are always replaced. A movement
    without an account is allowed (quick entry picks the account later). */
 CREATE OR ALTER TRIGGER CARI_HAREKET_BIU FOR CARI_HAREKET
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
@@ -256,6 +260,7 @@ BEGIN
   EXECUTE PROCEDURE SAYI_DENETLE (NEW.MIKTAR, 'CARI_HAREKET.MIKTAR');
   EXECUTE PROCEDURE SAYI_DENETLE (NEW.BIRIM_FIYAT, 'CARI_HAREKET.BIRIM_FIYAT');
 
+  NEW.TUTAR = ROUND_MONEY(NEW.TUTAR);
   IF (NEW.BORC_ALACAK = 'B') THEN
     NEW.BORC_TUTAR = COALESCE(NEW.TUTAR, 0);
   ELSE
