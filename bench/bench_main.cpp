@@ -376,7 +376,7 @@ double ledgerSaveUnchangedOverOpen() {
     const double open = millis([&] { ledger = screen.open(); });
     if (screen.dm.Tbl_Cari_Hareket.rowCount() != kLargeRows) throw db::DbError(QStringLiteral("not every movement read"));
     const double save = millis([&] {
-        ledger->action(QStringLiteral("F2 Kaydet"))->trigger();
+        ledger->command(movements::TFrm_Cari_Hareket::Save)->trigger();
         QCoreApplication::processEvents();
     });
     if (ledger->isVisible()) throw db::DbError(QStringLiteral("F2 did not save"));
