@@ -79,7 +79,7 @@ TFrm_Firma_Tanimlari::TFrm_Firma_Tanimlari(data::Frm_DataModule_Firma& registry,
     auto* warning = new QLabel(QStringLiteral("Uyarı : Firma Kodunu boş bırakmayınız."), this);
     warning->setStyleSheet(QStringLiteral("color: #b00000;"));
     detailLayout()->addWidget(warning);
-    setFixedSize(600, 720);
+    setFixedSize(600, 650);
     if (parent) move(parent->window()->geometry().center() - rect().center());
 }
 

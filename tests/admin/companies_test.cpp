@@ -3,6 +3,7 @@
 #include <QTabWidget>
 
 #include "AdminTest.h"
+#include "EventLoop.h"
 #include "admin/CompanyDatabase.h"
 #include "admin/TFrm_Firma_Tanimlari.h"
 #include "data/CompanySchema.h"
@@ -186,6 +187,25 @@ TEST_F(CompaniesTest, ADatabaseThatCannotBeMadeSavesNothingAndLeavesNoFile) {
         run(*screen, Command::Cancel);
         EXPECT_EQ(registry.Tbl_Firma_Tanim.rowCount(), 1);
     }
+}
+
+// The database made, the registry refuses the company (another workstation's lock, a
+// rule of its own): the new file goes again and the next try names a file of its own.
+TEST_F(CompaniesTest, ARegistryThatRefusesTheCompanyLeavesNoFileBehind) {
+    registrySql("CREATE EXCEPTION KAYIT_YOK 'kayit reddedildi'");
+    registrySql(
+        "CREATE TRIGGER FIRMA_TANIM_RED FOR FIRMA_TANIM BEFORE UPDATE AS BEGIN "
+        "IF (NEW.DATA_YOL IS NOT NULL) THEN EXCEPTION KAYIT_YOK; END");
+    const QStringList before = files();
+    auto screen = open();
+    add(*screen, "ORNEK");
+    run(*screen, Command::Ok);
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }))
+        << "the database's error is shown";
+    EXPECT_EQ(screen->state(), State::Adding);
+    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(registry.Tbl_Firma_Tanim.value("DATA_YOL").isNull());
+    EXPECT_EQ(committedCompanies(), 1);
 }
 
 TEST_F(CompaniesTest, RefusedCodesAndIptalMakeNoFile) {
