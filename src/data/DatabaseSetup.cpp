@@ -220,10 +220,6 @@ void createCompanyTemplate(const QString& path, const QString& adminPassword) {
     });
 }
 
-void copyDatabaseFile(const QString& from, const QString& to) {
-    buildInPlace(to, [&](const QString& partial) { copyFile(from, partial); });
-}
-
 void createCompanyDatabase(const QString& templatePath, const QString& companyPath, const QString& adminUser,
                            const QString& adminPassword) {
     buildInPlace(companyPath, [&](const QString& partial) {

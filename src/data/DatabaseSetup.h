@@ -49,11 +49,6 @@ void createDemoCompany(const QString& templatePath, const QString& companyPath,
 void createCompanyDatabase(const QString& templatePath, const QString& companyPath,
                            const QString& adminUser, const QString& adminPassword);
 
-// Copies a database file as a file (never through the server), refusing an existing
-// target. The copy gets the owner, group and mode of the original, so a Firebird server
-// that could open the template can open the copy too.
-void copyDatabaseFile(const QString& from, const QString& to);
-
 // Builds whatever of the registry, the template and the DEMO company is missing in the
 // database folder ("host:" prefix for a server), creating the folder if needed and removing
 // what an interrupted run left half-built. Returns one line per file, saying whether it was
