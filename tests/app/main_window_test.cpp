@@ -1,3 +1,4 @@
+#include "EventLoop.h"
 #include "ModalSteps.h"
 #include "RecordingServices.h"
 #include "accounts/TFrm_Cari_Liste.h"
@@ -330,8 +331,7 @@ TEST_F(MainWindowTest, FitsAnXgaScreenAndOverflowingButtonsGoToTheExtensionMenu)
     EXPECT_LE(window->minimumSizeHint().width(), 1024);
     EXPECT_LE(window->minimumSizeHint().height(), 768);
     window->resize(1024, 768);
-    QTest::qWait(50);
-    EXPECT_EQ(window->width(), 1024);
+    EXPECT_TRUE(test::waitUntil([&] { return window->width() == 1024; }));
 
     auto* bar = window->findChild<QToolBar*>();
     ASSERT_TRUE(bar);
