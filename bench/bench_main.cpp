@@ -296,7 +296,7 @@ double ledgerOpenMs() {
     for (int i = 0; i < kRounds; ++i) {
         std::unique_ptr<movements::TFrm_Cari_Hareket> ledger;
         total += millis([&] { ledger = screen.open(); });
-        ledger->action(QStringLiteral("F3 Vazgeç"))->trigger();
+        ledger->command(movements::MovementEntry::Cancel)->trigger();
     }
     return total / kRounds;
 }
@@ -315,7 +315,7 @@ double cellPostMs() {
             QCoreApplication::processEvents();
         }
     });
-    ledger->action(QStringLiteral("F3 Vazgeç"))->trigger();
+    ledger->command(movements::MovementEntry::Cancel)->trigger();
     return total / kEdits;
 }
 
@@ -334,13 +334,13 @@ double quickEntryAllMs() {
     double total = 0;
     for (int i = 0; i < kRounds; ++i) {
         total += millis([&] {
-            screen.action(QStringLiteral("Tüm Kayıt"))->trigger();
+            screen.command(movements::TFrm_Hizli_Cari_Hareket::AllRows)->trigger();
             screen.grid()->grab();
         });
         if (dm.Tbl_Hizli_Cari_Hareket.rowCount() != kMovements) throw db::DbError(QStringLiteral("not every movement read"));
-        screen.action(QStringLiteral("Son 10 Kayıt"))->trigger();
+        screen.command(movements::TFrm_Hizli_Cari_Hareket::FirstListing)->trigger();
     }
-    screen.action(QStringLiteral("F3 Vazgeç"))->trigger();
+    screen.command(movements::MovementEntry::Cancel)->trigger();
     return total / kRounds;
 }
 
