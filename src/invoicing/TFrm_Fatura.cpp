@@ -372,7 +372,7 @@ void TFrm_Fatura::buildHeader() {
                               total("Genel Toplam", "GENEL_TOPLAM")},
                              this);
     if (auto* days = qobject_cast<QSpinBox*>(headerGrid_->editor(QStringLiteral("VADE"))))
-        days->setRange(0, 9999);
+        days->setRange(-9999, 9999);
     for (const char* field : kTotals) {
         QWidget* editor = headerGrid_->editor(QString::fromLatin1(field));
         QFont bold = editor->font();
@@ -389,8 +389,8 @@ void TFrm_Fatura::buildLists() {
     stockList_ = new ui::BandedGrid(&stockBinding_, stockColumns(), this);
     connect(accountList_, &ui::BandedGrid::activated, command(PickAccount), &QAction::trigger);
     connect(stockList_, &ui::BandedGrid::activated, command(PickStock), &QAction::trigger);
-    dm_.Tbl_Fatura_Cari.setSort({db::SortKey{QStringLiteral("UNVANI")}});
-    dm_.Tbl_Stok_Liste.setSort({db::SortKey{QStringLiteral("STOK_ADI")}});
+    dm_.Tbl_Fatura_Cari.setSort({db::SortKey{QStringLiteral("UNVANI"), Qt::AscendingOrder, {}}});
+    dm_.Tbl_Stok_Liste.setSort({db::SortKey{QStringLiteral("STOK_ADI"), Qt::AscendingOrder, {}}});
 }
 
 // A pick list under its buttons.

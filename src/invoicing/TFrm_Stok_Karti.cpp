@@ -80,7 +80,7 @@ TFrm_Stok_Karti::TFrm_Stok_Karti(data::Frm_DataModule& dm, const ui::ScreenConte
 }
 
 void TFrm_Stok_Karti::openData() {
-    rows_.setSort({db::SortKey{QStringLiteral("ID")}});
+    rows_.setSort({db::SortKey{QStringLiteral("ID"), Qt::AscendingOrder, {}}});
     rows_.open();
 }
 

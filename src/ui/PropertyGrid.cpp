@@ -207,6 +207,9 @@ void PropertyGrid::bind(db::Dataset* dataset) {
         connect(dataset, &db::Dataset::reset, this, &PropertyGrid::reload);
         connect(dataset, &db::Dataset::rowsRemoved, this, &PropertyGrid::reload);
         connect(dataset, &db::Dataset::layoutChanged, this, &PropertyGrid::reload);
+        // An edit that ended without being written (a change refused because the row was
+        // changed elsewhere) shows the row as stored, the line being typed in included.
+        connect(dataset, &db::Dataset::stateChanged, this, &PropertyGrid::reload);
     }
     reload();
 }

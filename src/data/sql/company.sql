@@ -744,7 +744,9 @@ SET TERM ; ^
    recomputed because the screen writes back the values it last read. The
    account data is copied only when the account reference is set or changed,
    never on the no-op updates the line trigger makes, so typed corrections
-   survive. A new header without a number takes the next one (FATURA_NO_AL). */
+   survive. A new header without a number takes the next one (FATURA_NO_AL).
+   The term in days and the due date follow each other: a term (or a new
+   date under a term) sets the due date, a due date typed sets the term. */
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER SATIS_FATURASI_UST_BIU FOR SATIS_FATURASI_UST
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
@@ -775,6 +777,16 @@ BEGIN
   ELSE IF (NEW.CARI_KART_ID IS DISTINCT FROM OLD.CARI_KART_ID
            AND NEW.CARI_KART_ID IS NOT NULL) THEN
     KOPYALA = 1;
+
+  IF (INSERTING OR NEW.VADE IS DISTINCT FROM OLD.VADE OR NEW.TARIH IS DISTINCT FROM OLD.TARIH) THEN
+  BEGIN
+    IF (NEW.VADE IS NOT NULL AND NEW.TARIH IS NOT NULL) THEN
+      NEW.VADE_TARIHI = NEW.TARIH + NEW.VADE;
+    ELSE IF (INSERTING AND NEW.VADE_TARIHI IS NOT NULL AND NEW.TARIH IS NOT NULL) THEN
+      NEW.VADE = NEW.VADE_TARIHI - NEW.TARIH;
+  END
+  ELSE IF (NEW.VADE_TARIHI IS DISTINCT FROM OLD.VADE_TARIHI) THEN
+    NEW.VADE = NEW.VADE_TARIHI - NEW.TARIH;
 
   IF (KOPYALA = 1) THEN
     FOR SELECT CARI_KODU, UNVANI, ADRES_1, ADRES_2, VERGI_DAIRESI, VERGI_NO
