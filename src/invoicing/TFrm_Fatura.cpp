@@ -36,7 +36,6 @@ namespace {
 const QString kLayoutFile = QStringLiteral("Fatura");
 const QString kSpecialCodes = QStringLiteral("Ozel_Kod.ini");
 const QString kSpecialFields = QStringLiteral("Ozel_Alan.ini");
-const QString kNothingToDelete = QStringLiteral("Silinecek kayıt bulunamadı !");
 const QString kNoInvoice =
     QStringLiteral("Fatura bulunamadı ! Önce \"F5 Fatura Ekle\" ile bir fatura ekleyiniz.");
 const QString kSaveQuestion =
@@ -52,8 +51,8 @@ GridColumn number(const QString& caption, const QString& field, int width, ui::V
     return c;
 }
 
-GridColumn date(const QString& caption, const QString& field, int width, Band band = Band::Middle) {
-    GridColumn c = GridColumn::text(caption, field, width, band);
+GridColumn date(const QString& caption, const QString& field, Band band = Band::Middle) {
+    GridColumn c = GridColumn::text(caption, field, 80, band).fitting(QStringLiteral("00.00.0000"));
     c.editor = ui::EditorKind::Date;
     return c;
 }
@@ -110,12 +109,12 @@ std::vector<GridColumn> invoiceColumns() {
     return {
         GridColumn::fixedIcon(icon(QStyle::SP_FileDialogDetailedView), 24),
         text("Cari Ünvanı", "UNVANI", 220, Band::Left).counted(),
-        date(QStringLiteral("Tarih"), QStringLiteral("TARIH"), 80, Band::Left),
+        date(QStringLiteral("Tarih"), QStringLiteral("TARIH"), Band::Left),
         text("Fatura No", "EVRAK_NO", 80, Band::Left),
         text("Özel Alan", "OZEL_ALAN", 120),
-        date(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI"), 80),
+        date(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI")),
         text("Özel Kod", "OZEL_KOD", 100),
-        date(QStringLiteral("Sevk Tarihi"), QStringLiteral("SEVK_TARIHI"), 80),
+        date(QStringLiteral("Sevk Tarihi"), QStringLiteral("SEVK_TARIHI")),
         text("Sevk No", "SEVK_NO", 90),
         text("Vergi Dairesi", "VERGI_DAIRESI", 110),
         text("Vergi No", "VERGI_NO", 90),
@@ -393,14 +392,15 @@ void TFrm_Fatura::buildLists() {
     dm_.Tbl_Stok_Liste.setSort({db::SortKey{QStringLiteral("STOK_ADI"), Qt::AscendingOrder, {}}});
 }
 
-// A pick list under its buttons.
-QWidget* TFrm_Fatura::pickTab(ui::BandedGrid* list, std::initializer_list<int> buttons) {
+// A pick list under its buttons, each running a command under a caption of its own.
+QWidget* TFrm_Fatura::pickTab(ui::BandedGrid* list,
+                              std::initializer_list<std::pair<int, const char*>> buttons) {
     auto* page = new QWidget(this);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(2, 2, 2, 2);
     auto* row = new QHBoxLayout;
-    for (int id : buttons) {
-        auto* button = new QPushButton(command(id)->text(), page);
+    for (const auto& [id, caption] : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(caption), page);
         button->setEnabled(command(id)->isEnabled());
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, command(id), &QAction::trigger);
@@ -416,9 +416,13 @@ void TFrm_Fatura::arrange() {
     auto* layout = qobject_cast<QVBoxLayout*>(this->layout());
     tabs_ = new QTabWidget(this);
     tabs_->addTab(grid(), QStringLiteral("Fatura Kalemleri"));
-    tabs_->addTab(pickTab(accountList_, {DefineAccount, PickAccount, ShowLines}),
+    tabs_->addTab(pickTab(accountList_, {{DefineAccount, "Cari Tanımla"},
+                                         {PickAccount, "Cari Seç"},
+                                         {ShowLines, "Fatura Kalemleri"}}),
                   QStringLiteral("Cariyi Listeden Seç"));
-    tabs_->addTab(pickTab(stockList_, {DefineStock, PickStock, ShowLines}),
+    tabs_->addTab(pickTab(stockList_, {{DefineStock, "Ürün Tanımla"},
+                                       {PickStock, "Ürün Seç"},
+                                       {ShowLines, "Fatura Kalemleri"}}),
                   QStringLiteral("Fatura Satırını Listeden Ekle"));
     connect(tabs_, &QTabWidget::currentChanged, this,
             [this](int index) { ui::runGuarded(this, [&] { showTab(index); }); });
@@ -442,7 +446,7 @@ void TFrm_Fatura::arrange() {
     sides->addWidget(headerGrid_);
     sides->addWidget(right);
     sides->setStretchFactor(1, 1);
-    headerGrid_->setMinimumWidth(std::max(300, headerGrid_->neededWidth()));
+    headerGrid_->setMinimumWidth(std::max(360, headerGrid_->neededWidth()));
 
     layout->addWidget(toolbar_);
     layout->addWidget(sides, 1);
@@ -544,12 +548,8 @@ void TFrm_Fatura::dropWork() {
 }
 
 void TFrm_Fatura::deleteInvoice() {
-    if (header_.isEmpty()) {
-        ui::warn(this, kNothingToDelete);
-        return;
-    }
-    if (!ui::askYesNo(this, QStringLiteral("Faturayı silmek istiyor musunuz?"),
-                      QStringLiteral("Dikkat"), ui::MessageIcon::Warning))
+    if (!ui::confirmDelete(this, header_.isEmpty(),
+                           QStringLiteral("Faturayı silmek istiyor musunuz?")))
         return;
     rows_.cancel();
     // Lines and header go together, or neither does.
@@ -627,12 +627,8 @@ void TFrm_Fatura::pickStock() {
 }
 
 void TFrm_Fatura::deleteLine() {
-    if (rows_.isEmpty()) {
-        ui::warn(this, kNothingToDelete);
-        return;
-    }
-    if (!ui::askYesNo(this, QStringLiteral("Fatura kalemini silmek istiyor musunuz?"),
-                      QStringLiteral("Dikkat"), ui::MessageIcon::Warning))
+    if (!ui::confirmDelete(this, rows_.isEmpty(),
+                           QStringLiteral("Fatura kalemini silmek istiyor musunuz?")))
         return;
     rows_.remove();  // the header's totals are read back with it
     unsaved_ = true;

@@ -91,7 +91,8 @@ class TFrm_Fatura : public ui::EntryScreen {
     void buildHeader();
     void buildLists();
     void arrange();
-    QWidget* pickTab(ui::BandedGrid* list, std::initializer_list<int> buttons);
+    QWidget* pickTab(ui::BandedGrid* list,
+                     std::initializer_list<std::pair<int, const char*>> buttons);
     void showTab(int index);
     void followHeader();
     bool hasInvoice();

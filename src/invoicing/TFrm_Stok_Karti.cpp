@@ -93,12 +93,8 @@ void TFrm_Stok_Karti::addRow() {
 }
 
 void TFrm_Stok_Karti::deleteRow() {
-    if (rows_.isEmpty()) {
-        ui::warn(this, QStringLiteral("Silinecek kayıt bulunamadı !"));
-        return;
-    }
-    if (ui::askYesNo(this, QStringLiteral("Bu kaydı silmek istiyor musunuz?"),
-                     QStringLiteral("Dikkat"), ui::MessageIcon::Warning))
+    if (ui::confirmDelete(this, rows_.isEmpty(),
+                          QStringLiteral("Bu kaydı silmek istiyor musunuz?")))
         rows_.remove();
 }
 

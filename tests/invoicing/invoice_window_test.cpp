@@ -487,3 +487,28 @@ TEST_F(InvoiceWindowTest, SettingsWriteOnlyWhatTheUserChanged) {
     EXPECT_EQ(counter(), 127);
     window->command(TFrm_Fatura::Cancel)->trigger();
 }
+
+TEST_F(InvoiceWindowTest, StockCardsAreAddedAndDeletedInTheirOwnList) {
+    invoicing::TFrm_Stok_Karti stock(dm, context);
+    stock.show();
+    QApplication::setActiveWindow(&stock);
+    EXPECT_EQ(stock.windowTitle(), "Fatura Satır Tanımları");
+    db::Dataset& cards = dm.Tbl_Stok_Kart;
+    ASSERT_EQ(cards.rowCount(), 5);
+    QTest::keyClick(&stock, Qt::Key_F7);
+    EXPECT_EQ(cards.rowCount(), 6);
+    test::typeIntoCell(*stock.grid(), "STOK_ADI", QStringLiteral("KIRICI ÇALIŞMASI"));
+    test::typeIntoCell(*stock.grid(), "BIRIM_FIYAT", QStringLiteral("2.100,5"));
+    EXPECT_DOUBLE_EQ(cards.value("BIRIM_FIYAT").toDouble(), 2100.5);
+    while (!cards.isEmpty()) QTest::keyClick(&stock, Qt::Key_F8);  // each asked, answered Yes
+    EXPECT_EQ(messages.lastText(), "Bu kaydı silmek istiyor musunuz?");
+    messages.shown.clear();
+    QTest::keyClick(&stock, Qt::Key_F8);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.lastText(), "Silinecek kayıt bulunamadı !");
+    QTest::keyClick(&stock, Qt::Key_Escape);
+    EXPECT_TRUE(stock.isVisible()) << "only F2 and F3 close it";
+    QTest::keyClick(&stock, Qt::Key_F3);
+    EXPECT_FALSE(stock.isVisible());
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM STOK_KARTI").toInt(), 5);
+}
