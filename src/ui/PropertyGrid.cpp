@@ -29,16 +29,10 @@ namespace {
 
 const QString kIncomplete = QStringLiteral("Eksik giriş, değeri kontrol ediniz !");
 
-const QString kBadDate = QStringLiteral("Geçersiz tarih girişi, tarihi kontrol ediniz !");
-const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
-
-bool isBlankDate(const QString& text) { return QString(text).remove(u'.').remove(u'_').trimmed().isEmpty(); }
-
 // Why the text of a line cannot be stored, or nothing.
 QString refusalOf(PropertyEditor editor, const QString& text) {
     if (editor == PropertyEditor::Money) return typedNumber(text, true).error;
-    if (editor == PropertyEditor::TypedDate)
-        return isBlankDate(text) || QDate::fromString(text, kDateFormat).isValid() ? QString() : kBadDate;
+    if (editor == PropertyEditor::TypedDate) return typedDate(text).error;
     return db::win1254Refusal(text);
 }
 
@@ -270,7 +264,7 @@ void PropertyGrid::show(const PropertyRow& row, QWidget* editor, const QVariant&
         if (row.editor == PropertyEditor::Money)
             line->setText(formatValue(value, ValueFormat::Money));
         else if (row.editor == PropertyEditor::TypedDate)
-            line->setText(value.toDate().toString(kDateFormat));
+            line->setText(value.toDate().toString(QStringLiteral("dd.MM.yyyy")));
         else if (!row.displayTexts.isEmpty())
             line->setText(row.displayTexts.value(value.toString(), value.toString()));
         else
@@ -290,8 +284,7 @@ QVariant PropertyGrid::read(const PropertyRow& row, QWidget* editor) const {
     if (!line) return {};
     if (row.editor == PropertyEditor::Mask && isBlankMasked(line)) return QString();
     if (row.editor == PropertyEditor::Money) return typedNumber(line->text(), true).value;
-    if (row.editor == PropertyEditor::TypedDate)
-        return isBlankDate(line->text()) ? QVariant() : QVariant(QDate::fromString(line->text(), kDateFormat));
+    if (row.editor == PropertyEditor::TypedDate) return typedDate(line->text()).value;
     return oneLine(line->text());
 }
 
