@@ -78,6 +78,8 @@ private:
     void openDueList();
     void openInvoice();
     bool closeInvoice();
+    void openUsers();
+    void openCompanies();
     // What the screens opened from here are given: the login, the program folder, and
     // the report module with the company logged into.
     ui::ScreenContext screenContext();
