@@ -10,6 +10,7 @@
 #include "db/Win1254.h"
 #include "movements/TFrm_Cari_Hareket.h"
 #include "movements/TFrm_Hizli_Cari_Hareket.h"
+#include "invoicing_bench.h"
 #include "reports_bench.h"
 #include "accounts/Accounts.h"
 #include "accounts/TFrm_Cari_Liste.h"
@@ -496,6 +497,8 @@ int main(int argc, char** argv) {
         {"quick_entry_all_ms", quickEntryAllMs},
         {"statement_pdf_pages_per_s", bench::statementPdfPagesPerSecond},
         {"statement_pdf_over_qt_textdocument", bench::statementPdfOverQtTextDocument},
+        {"invoice_line_post_at_200_over_at_1", bench::invoiceLinePostAt200OverAt1},
+        {"invoice_new_over_plain_insert", bench::invoiceNewOverPlainInsert},
     };
     try {
         for (const Figure& f : figures) {

@@ -66,7 +66,7 @@ TFRMANAFORM::~TFRMANAFORM() { qApp->removeEventFilter(this); }
 
 void TFRMANAFORM::buildWindow() {
     commands_ = new Commands(this);
-    for (int code : {IsKarti, IsKartiRaporlar, FaturaYazdir})
+    for (int code : {IsKarti, IsKartiRaporlar})
         commands_->action(code)->setEnabled(false);  // their screens are not part of this version yet
 
     menuBar()->setNativeMenuBar(false);
@@ -120,6 +120,7 @@ void TFRMANAFORM::wireCommands() {
     on(CariHesaplar, [this] { openAccounts(); });
     on(TopluCariHareket, [this] { openQuickEntry(); });
     on(VadesiGelenler, [this] { openDueList(); });
+    on(FaturaYazdir, [this] { openInvoice(); });
     on(SirketDegistir, [this] { changeCompany(); });
     on(Kullanicilar, [this] { openUsers(); });
     on(SirketBilgisi, [this] { openCompanies(); });
@@ -240,7 +241,13 @@ void TFRMANAFORM::updateLoginPanels() {
     statusBar_->setPanelWidth(6, 10 * int(user.size()) + 100);
 }
 
+// The invoice window goes first, asking about its unsaved work: it must not write to the
+// next company, nor lose its work to a disconnection.
+bool TFRMANAFORM::closeInvoice() { return !navigator_ || navigator_->closeInvoice(); }
+
 void TFRMANAFORM::changeCompany() {
+    if (!closeInvoice()) return;
+    navigator_.reset();  // the next login gets its own
     loginPanel_->clearEntries();
     auto& reg = *registry_;
     reg.Tbl_Firma_Tanim.close();
@@ -262,12 +269,13 @@ void TFRMANAFORM::openProgramFolder() {
     ui::desktop().open(QUrl::fromLocalFile(programFolder_));
 }
 
-// Screens are opened modally, one at a time from here: each gets a navigator of its own
-// for the active login.
+// One navigator for the active login: the invoice window it opens stays open beside the
+// modal screens opened later.
 ui::ScreenContext TFRMANAFORM::screenContext() {
-    navigator_ = std::make_unique<ProgramNavigator>(
-        *company_, ui::ScreenContext{registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_},
-        reportAccess());
+    if (!navigator_)
+        navigator_ = std::make_unique<ProgramNavigator>(
+            *company_, ui::ScreenContext{registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_},
+            reportAccess());
     return navigator_->context();
 }
 
@@ -293,6 +301,12 @@ void TFRMANAFORM::openQuickEntry() {
     screen.exec();
 }
 
+void TFRMANAFORM::openInvoice() {
+    if (!loggedIn_) return;
+    screenContext();
+    navigator_->openInvoice(this);
+}
+
 void TFRMANAFORM::openUsers() {
     if (!loggedIn_) return;
     admin::TFrm_Kullanici screen(*registry_, this);
@@ -311,6 +325,10 @@ void TFRMANAFORM::tick() {
 }
 
 void TFRMANAFORM::closeEvent(QCloseEvent* event) {
+    if (!closeInvoice()) {
+        event->ignore();
+        return;
+    }
     clock_.stop();
     if (company_) {
         try {

@@ -25,6 +25,7 @@ constexpr Step kSteps[] = {
     {2, ":/sql/repair_orphans.sql", ":/sql/integrity.sql"},
     {3, ":/sql/repair_money.sql", nullptr},  // its triggers are company.sql's, installed again
     {4, nullptr, ":/sql/unsaved_rows.sql"},
+    {6, ":/sql/repair_invoice_numbers.sql", nullptr},  // numbering rules: company.sql's, installed again
 };
 
 QString stamp(int version) {

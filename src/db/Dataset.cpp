@@ -1058,15 +1058,19 @@ void Dataset::remove() {
     if (editing) editEnded();
 }
 
+// A view told of the removal must not move the dataset meanwhile: a row gone from the
+// database while it was being posted would be posted again from inside its own post.
 void Dataset::dropStorageRow(int storage) {
     const auto it = std::find(visible_.begin(), visible_.end(), storage);
     const int row = it == visible_.end() ? -1 : int(it - visible_.begin());
+    changing_ = true;
     if (row >= 0) emit rowsAboutToBeRemoved(row, row);
     rows_.erase(rows_.begin() + storage);
     if (row >= 0) visible_.erase(visible_.begin() + row);
     for (int& v : visible_)
         if (v > storage) --v;
     if (row >= 0) emit rowsRemoved(row, row);
+    changing_ = false;
     const int before = current_;
     if (current_ >= rowCount()) current_ = rowCount() - 1;
     if (row >= 0 && row <= before) emit currentChanged(current_);

@@ -17,6 +17,8 @@ struct EditorValue {
 QWidget* createCellEditor(const GridColumn& column, QWidget* parent);
 void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVariant& value);
 EditorValue cellEditorValue(const GridColumn& column, QWidget* editor);
+// A date typed as dd.MM.yyyy through the mask 99.99.9999: no value when nothing is typed.
+EditorValue typedDate(const QString& text);
 
 // A value typed into a suggestion field moves to the top of its list (once); the list
 // keeps at most kSuggestionLimit entries.

@@ -8,13 +8,15 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ortelan::ui {
 
-// A Password line shows what is typed masked and is never bound: it starts empty, its
-// value is what was typed, and the screen decides what to store.
-enum class PropertyEditor { Text, Mask, Lookup, Memo, Money, Date, Spin, Check, ValueList, Password };
+// TypedDate: a date typed through the mask 99.99.9999, where an empty mask is no date (a
+// Date editor always holds one). A Password line shows what is typed masked and is never
+// bound: it starts empty, its value is what was typed, and the screen decides what to store.
+enum class PropertyEditor { Text, Mask, Lookup, Memo, Money, Date, TypedDate, Spin, Check, ValueList, Password };
 
 // One row of a vertical property list.
 struct PropertyRow {
@@ -30,6 +32,10 @@ struct PropertyRow {
     // Lookup: rows of another dataset, stored by `lookupKey`, shown by `lookupText`.
     db::Dataset* lookup = nullptr;
     QString lookupKey, lookupText;
+    // A text line with suggestions offers these while typing and adds what is written (the
+    // screen owns the list); `pick` is the button at its end.
+    std::shared_ptr<QStringList> suggestions;
+    std::function<void()> pick;
 
     static PropertyRow category(const QString& caption) { return text(caption, {}); }
     static PropertyRow text(const QString& caption, const QString& field) {
