@@ -3,6 +3,8 @@
 #include "LoginPanel.h"
 #include "ProgramNavigator.h"
 #include "accounts/TFrm_Cari_Liste.h"
+#include "admin/TFrm_Firma_Tanimlari.h"
+#include "admin/TFrm_Kullanici.h"
 #include "data/Frm_DataModule.h"
 #include "data/Frm_DataModule_Firma.h"
 #include "data/OpenFailure.h"
@@ -64,7 +66,7 @@ TFRMANAFORM::~TFRMANAFORM() { qApp->removeEventFilter(this); }
 
 void TFRMANAFORM::buildWindow() {
     commands_ = new Commands(this);
-    for (int code : {Kullanicilar, SirketBilgisi, IsKarti, IsKartiRaporlar, FaturaYazdir})
+    for (int code : {IsKarti, IsKartiRaporlar, FaturaYazdir})
         commands_->action(code)->setEnabled(false);  // their screens are not part of this version yet
 
     menuBar()->setNativeMenuBar(false);
@@ -119,6 +121,8 @@ void TFRMANAFORM::wireCommands() {
     on(TopluCariHareket, [this] { openQuickEntry(); });
     on(VadesiGelenler, [this] { openDueList(); });
     on(SirketDegistir, [this] { changeCompany(); });
+    on(Kullanicilar, [this] { openUsers(); });
+    on(SirketBilgisi, [this] { openCompanies(); });
     on(Hakkinda, [this] { services::FRMHAKKINDA::showModal(this); });
     on(OnlineYardim, [this] { services::FrmOnlineYardim::showModal(this); });
     on(YardimKonulari, [this] { ui::desktop().open(QUrl::fromLocalFile(programFolder_ + QStringLiteral("/Yardim.pdf"))); });
@@ -286,6 +290,18 @@ void TFRMANAFORM::openDueList() {
 void TFRMANAFORM::openQuickEntry() {
     if (!loggedIn_) return;
     movements::TFrm_Hizli_Cari_Hareket screen(*company_, screenContext(), this);
+    screen.exec();
+}
+
+void TFRMANAFORM::openUsers() {
+    if (!loggedIn_) return;
+    admin::TFrm_Kullanici screen(*registry_, this);
+    screen.exec();
+}
+
+void TFRMANAFORM::openCompanies() {
+    if (!loggedIn_) return;
+    admin::TFrm_Firma_Tanimlari screen(*registry_, programFolder_, this);
     screen.exec();
 }
 

@@ -24,6 +24,7 @@ struct Step {
 constexpr Step kSteps[] = {
     {2, ":/sql/repair_orphans.sql", ":/sql/integrity.sql"},
     {3, ":/sql/repair_money.sql", nullptr},  // its triggers are company.sql's, installed again
+    {4, nullptr, ":/sql/unsaved_rows.sql"},
 };
 
 QString stamp(int version) {
@@ -101,6 +102,16 @@ void upgradeCompany(db::Database& database) {
                           .arg(e.message()),
                       e.sqlCode(), e.codes());
     }
+}
+
+QString markSavedSql(const QString& table, bool oneAccount) {
+    const QStringList notSaved{QStringLiteral("EDIT_RECORD < 'P'"), QStringLiteral("EDIT_RECORD > 'P'"),
+                               QStringLiteral("EDIT_RECORD IS NULL")};
+    QStringList branches;
+    // The account in every branch: each becomes one range of the (account, marker) index.
+    for (const QString& branch : notSaved)
+        branches << (oneAccount ? QStringLiteral("(CARI_KART_ID = :CARI_KART_ID AND %1)").arg(branch) : branch);
+    return QStringLiteral("UPDATE %1 SET EDIT_RECORD = 'P' WHERE %2").arg(table, branches.join(QStringLiteral(" OR ")));
 }
 
 }  // namespace ortelan::data::schema

@@ -96,6 +96,7 @@ QWidget* PropertyGrid::createEditor(const PropertyRow& row) {
             auto* line = new QLineEdit;
             if (row.editor == PropertyEditor::Mask) line->setInputMask(row.mask);
             if (row.editor == PropertyEditor::Money) line->setAlignment(Qt::AlignRight);
+            if (row.editor == PropertyEditor::Password) line->setEchoMode(QLineEdit::Password);
             if (row.alignment) line->setAlignment(row.alignment);
             if (row.textColour.isValid()) {
                 QPalette coloured = line->palette();
@@ -205,10 +206,11 @@ void PropertyGrid::reload() {
     const bool has = dataset_ && dataset_->isOpen() && dataset_->currentRow() >= 0;
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (!editors_[i]) continue;
-        if (editors_[i]->hasFocus() && dataset_ && dataset_->isEditing()) continue;  // being typed
         const PropertyRow& row = rows_[i];
+        const bool typing = isBound(row) ? dataset_->isEditing() : dataset_ != nullptr;
+        if (editors_[i]->hasFocus() && typing) continue;  // being typed
         QVariant v;
-        if (!dataset_)
+        if (!isBound(row))
             v = unbound_.value(row.field);
         else if (has && dataset_->columnIndex(row.field) >= 0)
             v = dataset_->value(row.field);
@@ -285,7 +287,7 @@ bool PropertyGrid::commit(int index) {
         }
     }
     const QVariant v = read(row, editor);
-    if (!dataset_) {
+    if (!isBound(row)) {
         unbound_[row.field] = v;
         emit valueChanged(row.field, v);
         return true;

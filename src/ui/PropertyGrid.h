@@ -12,7 +12,9 @@
 
 namespace ortelan::ui {
 
-enum class PropertyEditor { Text, Mask, Lookup, Memo, Money, Date, Spin, Check, ValueList };
+// A Password line shows what is typed masked and is never bound: it starts empty, its
+// value is what was typed, and the screen decides what to store.
+enum class PropertyEditor { Text, Mask, Lookup, Memo, Money, Date, Spin, Check, ValueList, Password };
 
 // One row of a vertical property list.
 struct PropertyRow {
@@ -86,6 +88,7 @@ private:
     QWidget* createEditor(const PropertyRow& row);
     void applyAccess(size_t index);
     bool isWritable(size_t index) const { return editable_ && !rows_[index].readOnly && !rows_[index].isCategory(); }
+    bool isBound(const PropertyRow& row) const { return dataset_ && row.editor != PropertyEditor::Password; }
     void show(const PropertyRow& row, QWidget* editor, const QVariant& value);
     QVariant read(const PropertyRow& row, QWidget* editor) const;
     bool commit(int index);
