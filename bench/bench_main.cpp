@@ -11,6 +11,7 @@
 #include "movements/TFrm_Cari_Hareket.h"
 #include "movements/TFrm_Hizli_Cari_Hareket.h"
 #include "invoicing_bench.h"
+#include "preview_bench.h"
 #include "reports_bench.h"
 #include "accounts/Accounts.h"
 #include "accounts/TFrm_Cari_Liste.h"
@@ -476,6 +477,14 @@ struct Figure {
     std::function<double()> run;
 };
 
+const bench::PreviewFigures& previewFigures() {
+    static const bench::PreviewFigures figures = [] {
+        Company company;
+        return bench::previewDueList(company.database.path());
+    }();
+    return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -499,6 +508,8 @@ int main(int argc, char** argv) {
         {"statement_pdf_over_qt_textdocument", bench::statementPdfOverQtTextDocument},
         {"invoice_line_post_at_200_over_at_1", bench::invoiceLinePostAt200OverAt1},
         {"invoice_new_over_plain_insert", bench::invoiceNewOverPlainInsert},
+        {"preview_first_page_over_full", [] { return previewFigures().firstPageOverFull; }},
+        {"preview_rss_mb_3000_pages", [] { return previewFigures().residentMb; }},
     };
     try {
         for (const Figure& f : figures) {

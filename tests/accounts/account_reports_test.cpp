@@ -184,7 +184,7 @@ TEST_F(AccountReportsTest, StatementPrintsTheMovementsOrWarnsWithoutThem) {
     onPreview = [&](const reports::PreparedReport& report) {
         detail = masterDetail(dm.Tbl_Rapor_Ust, dm.Tbl_Rapor_Alt, kIds);
         for (const auto& page : report.pages)
-            for (const auto& item : page.items) texts << item.text;
+            for (const auto& item : page.items()) texts << item.text;
     };
     list->reportCommand(QStringLiteral("Cari Ekstre"))->trigger();
     EXPECT_EQ(detail, QStringList{"K1: 1; 2; 3; 4"});
@@ -229,7 +229,7 @@ protected:
         onPreview = [&](const reports::PreparedReport& report) {
             printed.clear();
             for (const auto& page : report.pages)
-                for (const auto& item : page.items) printed += item.text + u'\n';
+                for (const auto& item : page.items()) printed += item.text + u'\n';
             startVariable = engine.variable(QStringLiteral("BASLANGIC_TARIHI"));
             if (dm.Tbl_Rapor.isOpen()) held.rapor = rows(dm.Tbl_Rapor, raporColumns, true);
             if (dm.Tbl_Rapor_Ust.isOpen()) held.masterDetail = masterDetail(dm.Tbl_Rapor_Ust, dm.Tbl_Rapor_Alt, detailColumns);

@@ -75,7 +75,7 @@ protected:
             Printed p{QFileInfo(engine.templateFile()).fileName(), descriptions(dm.Tbl_Hafiza),
                       dm.Tbl_Cari_Hareket.isFiltered(), {}};
             for (const auto& page : report.pages)
-                for (const auto& item : page.items)
+                for (const auto& item : page.items())
                     if (!item.text.isEmpty()) p.texts << item.text;
             printed.push_back(p);
             if (duringPreview) duringPreview();
