@@ -36,10 +36,12 @@ bool ProgramNavigator::offers(Request request) const {
         case Request::AccountNotes:
         case Request::DefineAccount:
         case Request::Invoice:
-        case Request::SuggestionLists: return true;
+        case Request::SuggestionLists:
+            return true;
         case Request::JobCards:
         case Request::JobReport:
-        case Request::TemplateReports: return false;
+        case Request::TemplateReports:
+            return false;
     }
     return false;
 }
@@ -83,7 +85,8 @@ void ProgramNavigator::saveSuggestionList(const QString& file, const QStringList
 
 QStringList ProgramNavigator::editSuggestionList(QWidget* parent, const QString& file) {
     {
-        movements::TFrm_Mru editor(context_.programFolder + QStringLiteral("/Ayarlar"), listNumber(file), parent);
+        movements::TFrm_Mru editor(context_.programFolder + QStringLiteral("/Ayarlar"),
+                                   listNumber(file), parent);
         editor.exec();
     }
     return suggestionList(file);

@@ -1,13 +1,5 @@
 #include "MovementEntry.h"
 
-#include "MruList.h"
-#include "TFrm_Mru.h"
-#include "ui/DatePresets.h"
-#include "ui/GridExport.h"
-#include "ui/GridTools.h"
-#include "ui/MessageService.h"
-#include "ui/PropertyGrid.h"
-
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -15,6 +7,14 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include "MruList.h"
+#include "TFrm_Mru.h"
+#include "ui/DatePresets.h"
+#include "ui/GridExport.h"
+#include "ui/GridTools.h"
+#include "ui/MessageService.h"
+#include "ui/PropertyGrid.h"
 
 namespace ortelan::movements {
 
@@ -25,14 +25,15 @@ using ui::PropertyRow;
 
 namespace {
 
-const char* const kDocumentTypes[] = {"ALIŞ",    "AÇIK HESAP", "DEKONT",   "DEVİR",      "FATURA",
-                                      "HAVALE",  "KREDİ KARTI", "MASRAF",  "MUTABAKAT",  "NAKİT",
-                                      "PEŞİNAT", "POLİÇE",     "SATIŞ",    "SENET",      "TAKSİT",
-                                      "VADE FARKI", "ÇEK",     "İADE",     "İŞÇİLİK",    "MAKBUZ"};
+const char* const kDocumentTypes[] = {"ALIŞ",       "AÇIK HESAP",  "DEKONT", "DEVİR",     "FATURA",
+                                      "HAVALE",     "KREDİ KARTI", "MASRAF", "MUTABAKAT", "NAKİT",
+                                      "PEŞİNAT",    "POLİÇE",      "SATIŞ",  "SENET",     "TAKSİT",
+                                      "VADE FARKI", "ÇEK",         "İADE",   "İŞÇİLİK",   "MAKBUZ"};
 
 // Text colour of a whole row by its debit/credit flag.
 QColor flagColour(const db::Dataset& rows, int row) {
-    const QString flag = rows.value(row, rows.columnIndex(QStringLiteral("BORC_ALACAK"))).toString();
+    const QString flag =
+        rows.value(row, rows.columnIndex(QStringLiteral("BORC_ALACAK"))).toString();
     if (flag == u"A") return QColor(Qt::blue);
     if (flag == u"B") return QColor(Qt::red);
     if (flag == u"-") return QColor(Qt::darkGreen);
@@ -41,8 +42,10 @@ QColor flagColour(const db::Dataset& rows, int row) {
 
 GridColumn documentTypes() {
     std::vector<std::pair<QString, QString>> types;
-    for (const char* type : kDocumentTypes) types.emplace_back(QString::fromUtf8(type), QString::fromUtf8(type));
-    GridColumn c = GridColumn::values(QStringLiteral("İşlem Şekli"), QStringLiteral("EVRAK_TIPI"), 100, types);
+    for (const char* type : kDocumentTypes)
+        types.emplace_back(QString::fromUtf8(type), QString::fromUtf8(type));
+    GridColumn c =
+        GridColumn::values(QStringLiteral("İşlem Şekli"), QStringLiteral("EVRAK_TIPI"), 100, types);
     c.otherText = QStringLiteral("...");
     const QIcon document = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     for (const auto& type : types) c.iconMap.insert(type.first, document);
@@ -50,10 +53,11 @@ GridColumn documentTypes() {
 }
 
 GridColumn debitCredit() {
-    GridColumn c = GridColumn::values(QStringLiteral("B / A / -"), QStringLiteral("BORC_ALACAK"), 100,
-                                      {{QStringLiteral("B"), QStringLiteral("BORÇLU")},
-                                       {QStringLiteral("A"), QStringLiteral("ALACAKLI")},
-                                       {QStringLiteral("-"), QStringLiteral("-")}});
+    GridColumn c =
+        GridColumn::values(QStringLiteral("B / A / -"), QStringLiteral("BORC_ALACAK"), 100,
+                           {{QStringLiteral("B"), QStringLiteral("BORÇLU")},
+                            {QStringLiteral("A"), QStringLiteral("ALACAKLI")},
+                            {QStringLiteral("-"), QStringLiteral("-")}});
     c.valueMap.insert(QString(), QStringLiteral("..."));
     c.iconMap = {{QStringLiteral("B"), ui::letterIcon(QStringLiteral("B"), Qt::red)},
                  {QStringLiteral("A"), ui::letterIcon(QStringLiteral("A"), Qt::blue)},
@@ -76,11 +80,12 @@ GridColumn quantity(const QString& caption, const QString& field, int width) {
 }
 
 GridColumn rowMarker() {
-    GridColumn marker = GridColumn::icons(QStringLiteral(" "), QStringLiteral("EDIT_RECORD"), 28,
-                                          {{QStringLiteral("E"), ui::letterIcon(QStringLiteral("E"), QColor(0xE0, 0x80, 0))},
-                                           {QStringLiteral("P"), ui::letterIcon(QStringLiteral("P"), QColor(0x70, 0x70, 0x70))},
-                                           {QStringLiteral("I"), ui::letterIcon(QStringLiteral("I"), QColor(0, 0x90, 0))}},
-                                          Band::Left);
+    GridColumn marker = GridColumn::icons(
+        QStringLiteral(" "), QStringLiteral("EDIT_RECORD"), 28,
+        {{QStringLiteral("E"), ui::letterIcon(QStringLiteral("E"), QColor(0xE0, 0x80, 0))},
+         {QStringLiteral("P"), ui::letterIcon(QStringLiteral("P"), QColor(0x70, 0x70, 0x70))},
+         {QStringLiteral("I"), ui::letterIcon(QStringLiteral("I"), QColor(0, 0x90, 0))}},
+        Band::Left);
     marker.remembered = false;
     return marker;
 }
@@ -95,8 +100,9 @@ std::vector<PropertyRow> addressRows() {
 
 std::vector<PropertyRow> phoneRows() {
     std::vector<PropertyRow> rows;
-    for (const auto& [caption, field] : {std::pair{"Telefon No 1 :", "TEL_NO_1"}, std::pair{"Telefon No 2 :", "TEL_NO_2"},
-                                         std::pair{"Faks No :", "FAKS_NO"}, std::pair{"Gsm No :", "GSM_NO"}}) {
+    for (const auto& [caption, field] :
+         {std::pair{"Telefon No 1 :", "TEL_NO_1"}, std::pair{"Telefon No 2 :", "TEL_NO_2"},
+          std::pair{"Faks No :", "FAKS_NO"}, std::pair{"Gsm No :", "GSM_NO"}}) {
         PropertyRow r = PropertyRow::text(QString::fromUtf8(caption), QString::fromLatin1(field));
         r.editor = ui::PropertyEditor::Mask;
         r.mask = ui::kPhoneMask;
@@ -112,7 +118,8 @@ std::vector<PropertyRow> totalRows() {
         r.textColour = colour;
         return r;
     };
-    PropertyRow state = PropertyRow::text(QStringLiteral("Bakiye Durum :"), QStringLiteral("BAKIYE_DURUM"));
+    PropertyRow state =
+        PropertyRow::text(QStringLiteral("Bakiye Durum :"), QStringLiteral("BAKIYE_DURUM"));
     state.displayTexts = {{QStringLiteral("K"), QStringLiteral("KAPALI")},
                           {QStringLiteral("B"), QStringLiteral("BİZE BORÇLU")},
                           {QStringLiteral("A"), QStringLiteral("BİZDEN ALACAKLI")}};
@@ -123,21 +130,28 @@ std::vector<PropertyRow> totalRows() {
 
 }  // namespace
 
-MovementEntry::MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data, QWidget* parent)
+MovementEntry::MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data,
+                             QWidget* parent)
     : EntryScreen(context,
-                  {data.movements, data.account, dm.IBTransaction, dm,
-                   {{data::kAccountsChanged, data.accountRereads}, {data::kMovementsChanged, {&data.movements}}},
+                  {data.movements,
+                   data.account,
+                   dm.IBTransaction,
+                   dm,
+                   {{data::kAccountsChanged, data.accountRereads},
+                    {data::kMovementsChanged, {&data.movements}}},
                    std::move(data.layoutFile)},
                   parent),
       dm_(dm),
       movements_(data.movements),
       account_(data.account) {
-    for (const auto& [field, list] : {std::pair{"ACIKLAMA", 1}, std::pair{"BIRIM", 2}, std::pair{"BANKA", 3},
-                                      std::pair{"SUBE", 4}, std::pair{"HESAP_SAHIBI", 5}})
+    for (const auto& [field, list] :
+         {std::pair{"ACIKLAMA", 1}, std::pair{"BIRIM", 2}, std::pair{"BANKA", 3},
+          std::pair{"SUBE", 4}, std::pair{"HESAP_SAHIBI", 5}})
         suggestions_.push_back({QString::fromLatin1(field), list, std::make_shared<QStringList>()});
     loadSuggestions();
     // A saved movement is locked in the grid until it is reopened with F5.
-    movements_.setRowEditable(QStringLiteral("EDIT_RECORD"), [](const QVariant& marker) { return marker.toString() != u"P"; });
+    movements_.setRowEditable(QStringLiteral("EDIT_RECORD"),
+                              [](const QVariant& marker) { return marker.toString() != u"P"; });
     layout_ = ui::screenLayout(this, &menuBar_);
     toolbar_ = ui::largeButtonBar(this);
     gridPopup_ = new QMenu(this);
@@ -152,19 +166,24 @@ MovementEntry::~MovementEntry() { movements_.setRowEditable({}, {}); }
 
 std::vector<GridColumn> MovementEntry::movementColumns() {
     QStyle* s = QApplication::style();
-    GridColumn id = GridColumn::text(QStringLiteral("ID"), QStringLiteral("ID"), 40, Band::Left).hidden();
+    GridColumn id =
+        GridColumn::text(QStringLiteral("ID"), QStringLiteral("ID"), 40, Band::Left).hidden();
     id.remembered = false;
-    GridColumn amount = GridColumn::money(QStringLiteral("İşlem Tutarı"), QStringLiteral("TUTAR"), 75, Band::Right);
+    GridColumn amount =
+        GridColumn::money(QStringLiteral("İşlem Tutarı"), QStringLiteral("TUTAR"), 75, Band::Right);
     amount.format = ui::ValueFormat::Amount;
     amount.filterable = false;
-    GridColumn notes = GridColumn::text(QStringLiteral("Notlar"), QStringLiteral("NOTLAR"), 36, Band::Right);
+    GridColumn notes =
+        GridColumn::text(QStringLiteral("Notlar"), QStringLiteral("NOTLAR"), 36, Band::Right);
     notes.editor = EditorKind::Memo;
     notes.filterable = false;
-    GridColumn documentNo = GridColumn::text(QStringLiteral("Evrak No"), QStringLiteral("EVRAK_NO"), 120);
+    GridColumn documentNo =
+        GridColumn::text(QStringLiteral("Evrak No"), QStringLiteral("EVRAK_NO"), 120);
     documentNo.filterable = false;
-    GridColumn ownOrEndorsed = GridColumn::values(QStringLiteral("Kendi / Ciro"), QStringLiteral("KENDI_CIRO"), 80,
-                                                  {{QStringLiteral("KENDİ"), QStringLiteral("KENDİ")},
-                                                   {QStringLiteral("CİRO"), QStringLiteral("CİRO")}});
+    GridColumn ownOrEndorsed =
+        GridColumn::values(QStringLiteral("Kendi / Ciro"), QStringLiteral("KENDI_CIRO"), 80,
+                           {{QStringLiteral("KENDİ"), QStringLiteral("KENDİ")},
+                            {QStringLiteral("CİRO"), QStringLiteral("CİRO")}});
 
     std::vector<GridColumn> c{
         GridColumn::fixedIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView), 27),
@@ -200,7 +219,9 @@ std::vector<GridColumn> MovementEntry::movementColumns() {
             column.suggestions = list.entries;
             column.suggestionRows = list.list == 1 ? 10 : 7;
             column.pick = [this, field = list.field] {
-                QTimer::singleShot(0, this, [this, field] { ui::runGuarded(this, [&] { pickSuggestion(field); }); });
+                QTimer::singleShot(0, this, [this, field] {
+                    ui::runGuarded(this, [&] { pickSuggestion(field); });
+                });
             };
         }
         // The always-shown columns are not the user's to hide.
@@ -212,8 +233,8 @@ std::vector<GridColumn> MovementEntry::movementColumns() {
 }
 
 void MovementEntry::buildGrid(std::vector<GridColumn> columns) {
-    static const QStringList kShownOnly{QStringLiteral("EDIT_RECORD"), QStringLiteral("ID"), QStringLiteral("VADE"),
-                                        QStringLiteral("VADE_GECEN")};
+    static const QStringList kShownOnly{QStringLiteral("EDIT_RECORD"), QStringLiteral("ID"),
+                                        QStringLiteral("VADE"), QStringLiteral("VADE_GECEN")};
     for (GridColumn& column : columns) {
         if (column.kind != GridColumn::Kind::Field) continue;
         if (column.field != u"EDIT_RECORD" && column.field != u"ID") column.rowColour = flagColour;
@@ -221,17 +242,20 @@ void MovementEntry::buildGrid(std::vector<GridColumn> columns) {
     }
     EntryScreen::buildGrid(std::move(columns));
     ui::fillExportMenu(exportMenu_, grid());
-    connect(grid(), &ui::BandedGrid::contextMenuRequested, this, [this](const QPoint& at) { gridPopup_->popup(at); });
+    connect(grid(), &ui::BandedGrid::contextMenuRequested, this,
+            [this](const QPoint& at) { gridPopup_->popup(at); });
 }
 
 void MovementEntry::addSharedCommands() {
     addSaveAndCancel();
     add(Reopen, QStringLiteral("F5 Değiştir"), Qt::Key_F5, [this] { reopenRow(); });
-    add(AddMovement, QStringLiteral("Cari Hareket Ekle"), Qt::Key_Insert, [this] { addMovement(); });
-    add(DeleteMovement, QStringLiteral("Cari Hareketi Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-        [this] { deleteMovement(); });
+    add(AddMovement, QStringLiteral("Cari Hareket Ekle"), Qt::Key_Insert,
+        [this] { addMovement(); });
+    add(DeleteMovement, QStringLiteral("Cari Hareketi Sil"),
+        QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteMovement(); });
     add(CancelSort, QStringLiteral("Sıralama İptal"), {}, [this] { cancelSort(); });
-    add(ChooseColumns, QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid()); });
+    add(ChooseColumns, QStringLiteral("Sütun Göster/Gizle"), {},
+        [this] { ui::chooseColumns(this, *grid()); });
 }
 
 // A large button that runs a command under the command's caption.
@@ -288,8 +312,8 @@ void MovementEntry::arrange(QWidget* header) {
     layout_->addWidget(toolbar_);
     layout_->addWidget(header);
     layout_->addWidget(grid(), 1);
-    statusBar_ = new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 250, 150}, 5, 6, 8}, context_.company,
-                                         context_.user, this);
+    statusBar_ = new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 250, 150}, 5, 6, 8},
+                                         context_.company, context_.user, this);
     layout_->addWidget(statusBar_);
     ui::fitToWorkArea(this);
 }
@@ -319,9 +343,10 @@ void MovementEntry::deleteMovement() {
         ui::warn(this, QStringLiteral("Silinecek kayıt bulunamadı."), QStringLiteral("Dikkat"));
         return;
     }
-    const QString question = ui::formatValue(movements_.value(QStringLiteral("TARIH")), ui::ValueFormat::Plain) +
-                             QStringLiteral("\n\r") + movements_.value(QStringLiteral("ACIKLAMA")).toString() +
-                             QStringLiteral("\n\r") + QStringLiteral("bu kaydı silmek istiyor musunuz?");
+    const QString question =
+        ui::formatValue(movements_.value(QStringLiteral("TARIH")), ui::ValueFormat::Plain) +
+        QStringLiteral("\n\r") + movements_.value(QStringLiteral("ACIKLAMA")).toString() +
+        QStringLiteral("\n\r") + QStringLiteral("bu kaydı silmek istiyor musunuz?");
     if (!ui::askYesNo(this, question, QStringLiteral("Dikkat"), ui::MessageIcon::Warning)) return;
     movements_.remove();
 }
@@ -342,7 +367,8 @@ void MovementEntry::loadSuggestions() {
 }
 
 void MovementEntry::saveSuggestions() const {
-    for (const Suggestions& list : suggestions_) saveMruFile(context_.settingsFile(mruFileName(list.list)), *list.entries);
+    for (const Suggestions& list : suggestions_)
+        saveMruFile(context_.settingsFile(mruFileName(list.list)), *list.entries);
 }
 
 QStringList MovementEntry::suggestionsOf(const QString& field) const {
@@ -371,7 +397,8 @@ void MovementEntry::pickSuggestion(const QString& field) {
     reopenRow();
     const int column = grid()->columnOfField(field);
     ui::BandView* view = grid()->view(grid()->column(column).band);
-    const QModelIndex cell = grid()->binding()->model()->index(movements_.currentRow(), grid()->modelColumn(column));
+    const QModelIndex cell =
+        grid()->binding()->model()->index(movements_.currentRow(), grid()->modelColumn(column));
     view->setFocus();
     view->setCurrentIndex(cell);
     view->edit(cell);

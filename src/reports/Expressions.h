@@ -4,7 +4,6 @@
 #include <QJSValue>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,7 +37,7 @@ QString foldName(const QString& name);
 // Compiling only parses. A script that runs longer than a second is stopped and reported
 // as its fault, `stopped` set.
 class Expressions {
-public:
+  public:
     struct Result {
         QVariant value;
         QString error;         // empty when it worked
@@ -72,7 +71,7 @@ public:
     const std::vector<FieldReference>& fields() const { return fields_; }
     const std::vector<AggregateReference>& aggregates() const { return aggregates_; }
 
-private:
+  private:
     enum class Kind { Field, Variable, Aggregate, Script, Error };
     struct Compiled {
         QString source;

@@ -1,15 +1,14 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+
 #include "PreparedReport.h"
 #include "ReportEngine.h"
 #include "ReportTemplate.h"
 #include "db/Dataset.h"
-
-#include <QObject>
-#include <QPointer>
-#include <QVariant>
-
-#include <functional>
 
 class QWidget;
 
@@ -18,13 +17,13 @@ namespace ortelan::reports {
 // A name templates read rows through. It keeps the source a screen attached last, until
 // another is attached; attaching neither opens nor closes anything.
 class ReportDataset {
-public:
+  public:
     explicit ReportDataset(QString name) : name_(std::move(name)) {}
     const QString& name() const { return name_; }
     void attach(db::RowSource* source);
     db::RowSource* source() const { return owner_ ? source_ : nullptr; }
 
-private:
+  private:
     QString name_;
     db::RowSource* source_ = nullptr;
     QPointer<QObject> owner_;  // the source's QObject: a destroyed source reads as none
@@ -35,7 +34,7 @@ private:
 // data, load a template from the Rapor folder and ask for a preview or a print.
 class Frm_DataModule_Rapor : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Frm_DataModule_Rapor(QObject* parent = nullptr);
     ~Frm_DataModule_Rapor() override;
 
@@ -87,7 +86,7 @@ public:
     // pages are let go afterwards.
     bool print(QWidget* parent = nullptr);
 
-private:
+  private:
     ReportEngine engine() const;
 
     ReportTemplate template_;

@@ -12,9 +12,9 @@ constexpr quint32 kMagic = 0x4F525052;  // "ORPR"
 constexpr quint16 kVersion = 1;
 
 QDataStream& operator<<(QDataStream& s, const Primitive& p) {
-    s << qint32(p.kind) << p.rect << p.text << p.value << p.font << qint32(p.align) << p.wrap << p.color
-      << p.fill << qint32(p.borders) << p.borderWidth << p.borderColor << p.radius << p.image
-      << quint32(p.bars.size());
+    s << qint32(p.kind) << p.rect << p.text << p.value << p.font << qint32(p.align) << p.wrap
+      << p.color << p.fill << qint32(p.borders) << p.borderWidth << p.borderColor << p.radius
+      << p.image << quint32(p.bars.size());
     for (const QRectF& r : p.bars) s << r;
     return s << p.checked << qint32(p.band) << qint32(p.bandInstance) << p.repeated;
 }
@@ -22,8 +22,8 @@ QDataStream& operator<<(QDataStream& s, const Primitive& p) {
 QDataStream& operator>>(QDataStream& s, Primitive& p) {
     qint32 kind, align, borders, band, instance;
     quint32 bars;
-    s >> kind >> p.rect >> p.text >> p.value >> p.font >> align >> p.wrap >> p.color >> p.fill >> borders >>
-        p.borderWidth >> p.borderColor >> p.radius >> p.image >> bars;
+    s >> kind >> p.rect >> p.text >> p.value >> p.font >> align >> p.wrap >> p.color >> p.fill >>
+        borders >> p.borderWidth >> p.borderColor >> p.radius >> p.image >> bars;
     p.bars.resize(std::min<quint32>(bars, 100000));
     for (QRectF& r : p.bars) s >> r;
     s >> p.checked >> band >> instance >> p.repeated;
@@ -44,20 +44,27 @@ struct Style {
     double borderWidth = 0, radius = 0;
 
     explicit Style(const Primitive& p)
-        : font(p.font), align(p.align), wrap(p.wrap), color(p.color), fill(p.fill),
-          borderColor(p.borderColor), borders(p.borders), borderWidth(p.borderWidth), radius(p.radius) {}
+        : font(p.font),
+          align(p.align),
+          wrap(p.wrap),
+          color(p.color),
+          fill(p.fill),
+          borderColor(p.borderColor),
+          borders(p.borders),
+          borderWidth(p.borderWidth),
+          radius(p.radius) {}
     bool operator==(const Style&) const = default;
 };
 
 size_t qHash(const Style& s, size_t seed = 0) {
     const auto rgba = [](const QColor& c) { return c.isValid() ? c.rgba() : 0u; };
-    return qHashMulti(seed, s.font, int(s.align), s.wrap, rgba(s.color), rgba(s.fill), rgba(s.borderColor),
-                      s.borders, s.borderWidth, s.radius);
+    return qHashMulti(seed, s.font, int(s.align), s.wrap, rgba(s.color), rgba(s.fill),
+                      rgba(s.borderColor), s.borders, s.borderWidth, s.radius);
 }
 
 // The looks of a report's primitives, each kept once.
 class StyleTable {
-public:
+  public:
     quint32 idOf(const Primitive& p) {
         const Style style(p);
         const auto found = ids_.constFind(style);
@@ -67,7 +74,7 @@ public:
     }
     const Style& at(quint32 id) const { return styles_[id]; }
 
-private:
+  private:
     std::vector<Style> styles_;
     QHash<Style, quint32> ids_;
 };
@@ -163,17 +170,26 @@ void PreparedPage::setValue(Item& item, const Primitive& p) {
     const QVariant& v = p.value;
     if (!v.isValid()) return;
     switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
-        case QMetaType::Double: item.valueKind = ValueKind::Double, item.real = v.toDouble(); return;
-        case QMetaType::Int: item.valueKind = ValueKind::Int, item.whole = v.toInt(); return;
-        case QMetaType::LongLong: item.valueKind = ValueKind::LongLong, item.whole = v.toLongLong(); return;
-        case QMetaType::QDate: item.valueKind = ValueKind::Date, item.whole = v.toDate().toJulianDay(); return;
+        case QMetaType::Double:
+            item.valueKind = ValueKind::Double, item.real = v.toDouble();
+            return;
+        case QMetaType::Int:
+            item.valueKind = ValueKind::Int, item.whole = v.toInt();
+            return;
+        case QMetaType::LongLong:
+            item.valueKind = ValueKind::LongLong, item.whole = v.toLongLong();
+            return;
+        case QMetaType::QDate:
+            item.valueKind = ValueKind::Date, item.whole = v.toDate().toJulianDay();
+            return;
         case QMetaType::QString:
             if (v.toString() == p.text) {
                 item.valueKind = ValueKind::Text;
                 return;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     item.valueKind = ValueKind::Other;
     extraOf(item).value = v;
@@ -181,13 +197,20 @@ void PreparedPage::setValue(Item& item, const Primitive& p) {
 
 QVariant PreparedPage::valueOf(const Item& item) const {
     switch (item.valueKind) {
-        case ValueKind::None: return {};
-        case ValueKind::Double: return item.real;
-        case ValueKind::Int: return int(item.whole);
-        case ValueKind::LongLong: return qlonglong(item.whole);
-        case ValueKind::Date: return QDate::fromJulianDay(item.whole);
-        case ValueKind::Text: return QStringView(texts_).mid(item.text, item.length).toString();
-        case ValueKind::Other: return extras_[size_t(item.extra)].value;
+        case ValueKind::None:
+            return {};
+        case ValueKind::Double:
+            return item.real;
+        case ValueKind::Int:
+            return int(item.whole);
+        case ValueKind::LongLong:
+            return qlonglong(item.whole);
+        case ValueKind::Date:
+            return QDate::fromJulianDay(item.whole);
+        case ValueKind::Text:
+            return QStringView(texts_).mid(item.text, item.length).toString();
+        case ValueKind::Other:
+            return extras_[size_t(item.extra)].value;
     }
     return {};
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "ReportTemplate.h"
-
 #include <QImage>
 #include <QRectF>
 #include <QVariant>
-
 #include <memory>
 #include <vector>
+
+#include "ReportTemplate.h"
 
 class QIODevice;
 
@@ -33,7 +32,7 @@ struct Primitive {
     std::vector<QRectF> bars;  // a barcode's modules, page millimetres
     bool checked = false;
     BandKind band = BandKind::Data;
-    int bandInstance = 0;  // the band printing it: one number for each printed band
+    int bandInstance = 0;   // the band printing it: one number for each printed band
     bool repeated = false;  // page headers and footers, headers repeated on a new page
 };
 
@@ -48,7 +47,7 @@ inline constexpr QChar kPageCountMark{0xE000};
 // numbers and dates are kept as plain numbers; images, barcodes and rarer values aside.
 // Primitives go in and come out whole.
 class PreparedPage {
-public:
+  public:
     QSizeF size{210, 297};
 
     PreparedPage();
@@ -68,7 +67,7 @@ public:
     // Gives back the room kept for more primitives.
     void squeeze();
 
-private:
+  private:
     enum class ValueKind : quint8 { None, Double, Int, LongLong, Date, Text, Other };
     enum Flag : quint8 { Checked = 1, Repeated = 2 };
     struct Item {
@@ -112,7 +111,7 @@ struct PreparedReport {
     void save(QIODevice& device) const;
     bool load(QIODevice& device);  // false: not a file of prepared pages
 
-private:
+  private:
     std::shared_ptr<StyleTable> styles_;
 };
 

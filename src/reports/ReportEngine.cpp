@@ -1,5 +1,11 @@
 #include "ReportEngine.h"
 
+#include <zint.h>
+
+#include <QDate>
+#include <QTime>
+#include <algorithm>
+
 #include "Accumulators.h"
 #include "BandTree.h"
 #include "Expressions.h"
@@ -7,39 +13,41 @@
 #include "db/RowSource.h"
 #include "ui/ValueFormat.h"
 
-#include <QDate>
-#include <QTime>
-
-#include <zint.h>
-
-#include <algorithm>
-
 namespace ortelan::reports {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool isText(db::FieldType type) { return type == db::FieldType::Text || type == db::FieldType::Memo; }
+bool isText(db::FieldType type) {
+    return type == db::FieldType::Text || type == db::FieldType::Memo;
+}
 
 bool truthy(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return false;
     switch (v.typeId()) {
-        case QMetaType::Bool: return v.toBool();
-        case QMetaType::QString: return !v.toString().isEmpty();
+        case QMetaType::Bool:
+            return v.toBool();
+        case QMetaType::QString:
+            return !v.toString().isEmpty();
         case QMetaType::Double:
         case QMetaType::Int:
-        case QMetaType::LongLong: return v.toDouble() != 0;
-        default: return true;
+        case QMetaType::LongLong:
+            return v.toDouble() != 0;
+        default:
+            return true;
     }
 }
 
 // A barcode as filled rectangles inside `box` (millimetres); empty with `error` set when the
 // data cannot be encoded.
-std::vector<QRectF> barcodeBars(const QString& type, const QString& data, const QRectF& box, QString* error) {
+std::vector<QRectF> barcodeBars(const QString& type, const QString& data, const QRectF& box,
+                                QString* error) {
     std::vector<QRectF> bars;
     zint_symbol* symbol = ZBarcode_Create();
-    symbol->symbology = type == u"qr" ? BARCODE_QRCODE : type == u"ean13" ? BARCODE_EANX : BARCODE_CODE128;
+    symbol->symbology = type == u"qr"      ? BARCODE_QRCODE
+                        : type == u"ean13" ? BARCODE_EANX
+                                           : BARCODE_CODE128;
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = 0;
     const QByteArray bytes = data.toUtf8();
@@ -51,7 +59,8 @@ std::vector<QRectF> barcodeBars(const QString& type, const QString& data, const 
         double sx = box.width() / symbol->vector->width, sy = box.height() / symbol->vector->height;
         if (symbol->symbology == BARCODE_QRCODE) sx = sy = std::min(sx, sy);
         for (zint_vector_rect* r = symbol->vector->rectangles; r; r = r->next)
-            bars.emplace_back(box.x() + r->x * sx, box.y() + r->y * sy, r->width * sx, r->height * sy);
+            bars.emplace_back(box.x() + r->x * sx, box.y() + r->y * sy, r->width * sx,
+                              r->height * sy);
     }
     ZBarcode_Delete(symbol);
     return bars;
@@ -66,17 +75,22 @@ QFont fittingFont(const ReportObject& o, const QString& text) {
         return o.wrap ? WrappedText(font, o.w, text).height() <= o.h + 1e-6
                       : textWidth(font, text) <= o.w - 2 * kTextInset + 1e-6;
     };
-    while (font.pointSizeF() > kSmallest && !fits()) font.setPointSizeF(std::max(kSmallest, font.pointSizeF() - 0.25));
+    while (font.pointSizeF() > kSmallest && !fits())
+        font.setPointSizeF(std::max(kSmallest, font.pointSizeF() - 0.25));
     return font;
 }
 
 bool isFrame(const Primitive& p) {
     switch (p.kind) {
         case ObjectKind::Rect:
-        case ObjectKind::Ellipse: return true;
-        case ObjectKind::Text: return p.fill.isValid() || p.borders;
-        case ObjectKind::Line: return p.rect.width() == 0 && p.rect.height() > 0;
-        default: return false;
+        case ObjectKind::Ellipse:
+            return true;
+        case ObjectKind::Text:
+            return p.fill.isValid() || p.borders;
+        case ObjectKind::Line:
+            return p.rect.width() == 0 && p.rect.height() > 0;
+        default:
+            return false;
     }
 }
 
@@ -116,8 +130,9 @@ Primitive primitiveOf(const ReportObject& o, BandKind band) {
 // walk keeps its place in a stack of frames, one for each data band running (a master's
 // row, then its details), so it can stop between any two rows and go on later.
 class Layout : public PageFiller {
-public:
-    Layout(ReportTemplate report, QString folder, QHash<QString, db::RowSource*> sources, VariableProvider variables)
+  public:
+    Layout(ReportTemplate report, QString folder, QHash<QString, db::RowSource*> sources,
+           VariableProvider variables)
         : report_(std::move(report)),
           sources_(std::move(sources)),
           variables_(std::move(variables)),
@@ -126,7 +141,9 @@ public:
           pager_(report_.page, tree_, *this, result_) {
         result_.name = report_.name;
         expressions_.field = [this](int ref) { return fieldValue(ref); };
-        expressions_.variable = [this](const QString& folded, const QString& name) { return variable(folded, name); };
+        expressions_.variable = [this](const QString& folded, const QString& name) {
+            return variable(folded, name);
+        };
         expressions_.aggregate = [this](int ref) { return accumulators_.value(ref, rowNode_); };
         for (db::RowSource* source : sources_)
             if (source) source->holdRows();
@@ -198,12 +215,15 @@ public:
             if (c.printIf >= 0 && !truthy(evaluate(c.printIf).value)) continue;
             Primitive p = primitiveOf(o, cb.band->kind);
             switch (o.kind) {
-                case ObjectKind::Text: buildText(c, p, inst, cb.band->stretch); break;
+                case ObjectKind::Text:
+                    buildText(c, p, inst, cb.band->stretch);
+                    break;
                 case ObjectKind::Image:
                     p.image = c.image;
                     if (c.imageExpr >= 0) {
                         const QVariant v = evaluate(c.imageExpr).value;
-                        if (v.typeId() == QMetaType::QByteArray) p.image = QImage::fromData(v.toByteArray());
+                        if (v.typeId() == QMetaType::QByteArray)
+                            p.image = QImage::fromData(v.toByteArray());
                     }
                     break;
                 case ObjectKind::Barcode:
@@ -211,10 +231,12 @@ public:
                     break;
                 case ObjectKind::CheckBox: {
                     const Expressions::Result r = evaluate(c.segments[0].expr);
-                    p.checked = truthy(r.value) && r.value.toString() != u"0" && r.value.toString() != u"H";
+                    p.checked =
+                        truthy(r.value) && r.value.toString() != u"0" && r.value.toString() != u"H";
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
             inst.items.push_back(std::move(p));
         }
@@ -232,15 +254,15 @@ public:
             rowNode_ = std::exchange(turningRow_, nullptr);
     }
 
-private:
+  private:
     // ------------------------------------------------------------------ the walk
     struct Frame {
         Node* node = nullptr;
         int keptRow = -1;  // where the source stood before the report walked it
         std::vector<int> rows;
         std::vector<std::vector<QString>> keys;  // the group of each row, level by level
-        int next = 0;       // the row to print next
-        size_t child = 0;   // the detail band to run next under the row printed last
+        int next = 0;                            // the row to print next
+        size_t child = 0;  // the detail band to run next under the row printed last
         bool repeatHeader = false;
     };
 
@@ -290,7 +312,8 @@ private:
         const int levels = int(n.groups.size());
         int changed = levels;
         for (int g = 0; g < levels && changed == levels; ++g)
-            if (k == 0 || f.keys[size_t(g)][size_t(k)] != f.keys[size_t(g)][size_t(k - 1)]) changed = g;
+            if (k == 0 || f.keys[size_t(g)][size_t(k)] != f.keys[size_t(g)][size_t(k - 1)])
+                changed = g;
         if (k > 0) {
             setCursor(n, f.rows[size_t(k - 1)]);
             for (int g = levels - 1; g >= changed; --g) closeGroup(n, g);
@@ -307,7 +330,8 @@ private:
             return evaluate(expression);
         });
         rowNode_ = &n;
-        pager_.place(*n.data, closingHeight(n, k, int(f.rows.size()), f.keys) + detailLead(n), n.parent == nullptr);
+        pager_.place(*n.data, closingHeight(n, k, int(f.rows.size()), f.keys) + detailLead(n),
+                     n.parent == nullptr);
         rowNode_ = nullptr;
         accumulators_.commit(&n);
     }
@@ -328,7 +352,8 @@ private:
     // A screen's dataset walked by the report stands where it stood before, with its details.
     static void restoreRow(const Frame& f) {
         db::RowSource* source = f.node->source;
-        if (source && f.keptRow >= 0 && f.keptRow < source->rowCount() && source->currentRow() != f.keptRow)
+        if (source && f.keptRow >= 0 && f.keptRow < source->rowCount() &&
+            source->currentRow() != f.keptRow)
             source->selectRow(f.keptRow);
     }
 
@@ -342,7 +367,8 @@ private:
         const bool everyRow = n.data->band->printIfDetailEmpty || n.children.empty();
         for (int i = 0; i < count; ++i) {
             if (!everyRow) n.source->selectRow(i);
-            if (everyRow || std::any_of(n.children.begin(), n.children.end(), [](const Node* c) { return rowCount(*c) > 0; }))
+            if (everyRow || std::any_of(n.children.begin(), n.children.end(),
+                                        [](const Node* c) { return rowCount(*c) > 0; }))
                 rows.push_back(i);
         }
         if (n.sort >= 0) sortRows(n, rows);
@@ -399,8 +425,8 @@ private:
             for (size_t g = 0; g < n.groups.size(); ++g) keys[g][k] = groupKey(n, g);
         }
         setCursor(n, rows.front());
-        const double height = (n.header ? n.header->band->height : 0) + groupHeadersFrom(n, 0) + build(*n.data).height +
-                              closingHeight(n, 0, int(rows.size()), keys);
+        const double height = (n.header ? n.header->band->height : 0) + groupHeadersFrom(n, 0) +
+                              build(*n.data).height + closingHeight(n, 0, int(rows.size()), keys);
         setCursor(n, saved);
         return height;
     }
@@ -413,13 +439,15 @@ private:
 
     static double groupHeadersFrom(const Node& n, int level) {
         double height = 0;
-        for (size_t g = size_t(level); g < n.groups.size(); ++g) height += n.groups[g].header->band->height;
+        for (size_t g = size_t(level); g < n.groups.size(); ++g)
+            height += n.groups[g].header->band->height;
         return height;
     }
 
     // The footers that follow row `row` directly: they must fit below it, so that a footer
     // never starts a page alone. A row with detail rows below it has none directly after it.
-    static double closingHeight(const Node& n, int row, int rows, const std::vector<std::vector<QString>>& keys) {
+    static double closingHeight(const Node& n, int row, int rows,
+                                const std::vector<std::vector<QString>>& keys) {
         if (!n.children.empty()) return 0;
         const bool last = row + 1 == rows;
         double height = last && n.footer ? n.footer->band->height : 0;
@@ -438,8 +466,10 @@ private:
         if (band.keepTogether) {
             const std::vector<QString>& mine = keys[size_t(level)];
             int count = 0;
-            for (size_t i = size_t(row); i < mine.size() && mine[i] == mine[size_t(row)]; ++i) ++count;
-            pager_.keepTogether(band.height + count * n.data->band->height + (g.footer ? g.footer->band->height : 0));
+            for (size_t i = size_t(row); i < mine.size() && mine[i] == mine[size_t(row)]; ++i)
+                ++count;
+            pager_.keepTogether(band.height + count * n.data->band->height +
+                                (g.footer ? g.footer->band->height : 0));
         }
         accumulators_.startGroup(&n, level);
         pager_.place(*g.header, groupHeadersFrom(n, level + 1) + build(*n.data).height);
@@ -454,7 +484,8 @@ private:
 
     // ------------------------------------------------------------------ values
     Expressions::FieldValue fieldValue(int ref) {
-        if (resolved_.size() < expressions_.fields().size()) resolved_.resize(expressions_.fields().size());
+        if (resolved_.size() < expressions_.fields().size())
+            resolved_.resize(expressions_.fields().size());
         Resolved& r = resolved_[size_t(ref)];
         const FieldReference& f = expressions_.fields()[size_t(ref)];
         if (r.key.isEmpty()) {
@@ -497,11 +528,15 @@ private:
     QString runawayMessage(int id) const {
         QString where = QStringLiteral("bir ifade");
         if (const ReportBand* band = evaluatingBand_) {
-            const QString name = band->name.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(band->name);
+            const QString name =
+                band->name.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(band->name);
             const auto number = band - report_.bands.data() + 1;
-            where = evaluatingObject_ ? QStringLiteral("%1. bandın%2 %3. nesnesindeki ifade")
-                                            .arg(number).arg(name).arg(evaluatingObject_ - band->objects.data() + 1)
-                                      : QStringLiteral("%1. banttaki%2 bir ifade").arg(number).arg(name);
+            where = evaluatingObject_
+                        ? QStringLiteral("%1. bandın%2 %3. nesnesindeki ifade")
+                              .arg(number)
+                              .arg(name)
+                              .arg(evaluatingObject_ - band->objects.data() + 1)
+                        : QStringLiteral("%1. banttaki%2 bir ifade").arg(number).arg(name);
         }
         return QStringLiteral("Rapor durduruldu: \"%1\" şablonunda %2 bir saniyede bitmedi.\n[%3]")
             .arg(report_.name, where, expressions_.source(id));
@@ -548,7 +583,8 @@ private:
         const bool linear = o.barcodeType != u"qr";
         if (linear && o.showText) box.setHeight(std::max(1.0, box.height() - 3.5));
         QString error;
-        p.bars = data.isEmpty() ? std::vector<QRectF>{} : barcodeBars(o.barcodeType, data, box, &error);
+        p.bars =
+            data.isEmpty() ? std::vector<QRectF>{} : barcodeBars(o.barcodeType, data, box, &error);
         p.text = data;
         if (!error.isEmpty()) {  // the fault in place of the code
             p.kind = ObjectKind::Text;
@@ -622,7 +658,9 @@ PreparedReport ReportRun::takeReport() { return std::move(layout_->result()); }
 ReportEngine::ReportEngine(const ReportTemplate& report, QString templateFolder)
     : report_(report), folder_(std::move(templateFolder)) {}
 
-void ReportEngine::setSource(const QString& name, db::RowSource* source) { sources_.insert(foldName(name), source); }
+void ReportEngine::setSource(const QString& name, db::RowSource* source) {
+    sources_.insert(foldName(name), source);
+}
 
 PreparedReport ReportEngine::prepare() {
     const std::unique_ptr<ReportRun> run = start();
@@ -631,7 +669,8 @@ PreparedReport ReportEngine::prepare() {
 }
 
 std::unique_ptr<ReportRun> ReportEngine::start() const {
-    return std::unique_ptr<ReportRun>(new ReportRun(std::make_unique<Layout>(report_, folder_, sources_, variables_)));
+    return std::unique_ptr<ReportRun>(
+        new ReportRun(std::make_unique<Layout>(report_, folder_, sources_, variables_)));
 }
 
 }  // namespace ortelan::reports

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "PreparedReport.h"
-#include "ReportTemplate.h"
-#include "TextLayout.h"
-
 #include <QHash>
 #include <QVariant>
-
 #include <chrono>
 #include <functional>
 #include <memory>
+
+#include "PreparedReport.h"
+#include "ReportTemplate.h"
+#include "TextLayout.h"
 
 namespace ortelan::db {
 class RowSource;
@@ -29,7 +28,7 @@ class Layout;
 // asked for while the report walks them waits until the run is done or dropped.
 // Dropping a run stops it and puts the sources' current rows back.
 class ReportRun {
-public:
+  public:
     ~ReportRun();
 
     // Lays out pages until the report is done or `slice` has passed (looked at between
@@ -43,7 +42,7 @@ public:
     const PreparedReport& report() const;
     PreparedReport takeReport();
 
-private:
+  private:
     friend class ReportEngine;
     explicit ReportRun(std::unique_ptr<Layout> layout);
     std::unique_ptr<Layout> layout_;
@@ -52,7 +51,7 @@ private:
 // Lays a template out over the attached row sources into prepared pages. It shows nothing;
 // a faulty expression prints its text and the error in place of its value.
 class ReportEngine {
-public:
+  public:
     ReportEngine(const ReportTemplate& report, QString templateFolder = {});
 
     // Names are compared without regard to letter case; an unattached name has no rows.
@@ -63,7 +62,7 @@ public:
     // A run of its own over a copy of the template, the sources and the variables.
     std::unique_ptr<ReportRun> start() const;
 
-private:
+  private:
     const ReportTemplate& report_;
     QString folder_;
     QHash<QString, db::RowSource*> sources_;

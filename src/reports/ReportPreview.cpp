@@ -1,12 +1,5 @@
 #include "ReportPreview.h"
 
-#include "Expressions.h"
-#include "PageRenderer.h"
-#include "PageThumbnails.h"
-#include "ReportEngine.h"
-#include "ui/GridScreen.h"
-#include "ui/MessageService.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +26,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Expressions.h"
+#include "PageRenderer.h"
+#include "PageThumbnails.h"
+#include "ReportEngine.h"
+#include "ui/GridScreen.h"
+#include "ui/MessageService.h"
+
 namespace ortelan::reports {
 
 namespace {
@@ -51,8 +51,9 @@ struct BusyCursor {
 
 QPageLayout layoutOf(const PreparedPage& page) {
     const bool landscape = page.size.width() > page.size.height();
-    return QPageLayout(QPageSize(landscape ? page.size.transposed() : page.size, QPageSize::Millimeter),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    return QPageLayout(
+        QPageSize(landscape ? page.size.transposed() : page.size, QPageSize::Millimeter),
+        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
 }  // namespace
@@ -83,12 +84,14 @@ bool printReport(const PreparedReport& report, QWidget* parent) {
     return painter.end();
 }
 
-ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(parent), report_(std::move(report)) {
+ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
+    : QDialog(parent), report_(std::move(report)) {
     buildUi();
     showPreparedPages(true);
 }
 
-ReportPreview::ReportPreview(std::unique_ptr<ReportRun> run, QWidget* parent) : QDialog(parent), run_(std::move(run)) {
+ReportPreview::ReportPreview(std::unique_ptr<ReportRun> run, QWidget* parent)
+    : QDialog(parent), run_(std::move(run)) {
     complete_ = false;
     buildUi();
     progress_->show();
@@ -133,7 +136,8 @@ void ReportPreview::showPreparedPages(bool anew) {
     shownPages_ = pages;
     thumbnailModel_->setPages(&report(), pages, !anew);
     pageBox_->setRange(1, std::max(1, pages));
-    pageCountLabel_->setText(QStringLiteral(" / %1%2 ").arg(pages).arg(run_ ? QStringLiteral(" …") : QString()));
+    pageCountLabel_->setText(
+        QStringLiteral(" / %1%2 ").arg(pages).arg(run_ ? QStringLiteral(" …") : QString()));
     if (before == 0 || !run_)
         showPage(before == 0 ? 0 : page_);  // once done, every page has its count
     else
@@ -141,8 +145,13 @@ void ReportPreview::showPreparedPages(bool anew) {
 }
 
 QString ReportPreview::pageMessage() const {
-    if (pageCount() == 0) return run_ ? QStringLiteral("Rapor hazırlanıyor...") : QStringLiteral("Raporda sayfa yok.");
-    return QStringLiteral("Sayfa %1 / %2%3").arg(page_ + 1).arg(pageCount()).arg(run_ ? QStringLiteral(" …") : QString());
+    if (pageCount() == 0)
+        return run_ ? QStringLiteral("Rapor hazırlanıyor...")
+                    : QStringLiteral("Raporda sayfa yok.");
+    return QStringLiteral("Sayfa %1 / %2%3")
+        .arg(page_ + 1)
+        .arg(pageCount())
+        .arg(run_ ? QStringLiteral(" …") : QString());
 }
 
 void ReportPreview::endPreparing() {
@@ -167,7 +176,8 @@ void ReportPreview::stopPreparing() {
     stop_->hide();
     enableOutputs();
     showPreparedPages(false);
-    setMessage(QStringLiteral("Rapor hazırlanması durduruldu: %1 sayfa hazır, rapor eksik.").arg(finished));
+    setMessage(QStringLiteral("Rapor hazırlanması durduruldu: %1 sayfa hazır, rapor eksik.")
+                   .arg(finished));
 }
 
 void ReportPreview::enableOutputs() {
@@ -178,7 +188,8 @@ void ReportPreview::enableOutputs() {
 
 void ReportPreview::buildUi() {
     const QString name = report().name;
-    setWindowTitle(name.isEmpty() ? QStringLiteral("Önizleme") : QStringLiteral("Önizleme - %1").arg(name));
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Önizleme")
+                                  : QStringLiteral("Önizleme - %1").arg(name));
     setModal(true);
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -190,9 +201,12 @@ void ReportPreview::buildUi() {
         addAction(a);
         return a;
     };
-    QAction* print = add(QStringLiteral("print"), QStringLiteral("Yazdır"), QKeySequence::Print, [this] { printReport(report_, this); });
-    openAction_ = add(QStringLiteral("open"), QStringLiteral("Aç"), QKeySequence::Open, [this] { chooseOpen(); });
-    outputActions_ = {print, add(QStringLiteral("save"), QStringLiteral("Kaydet"), QKeySequence::Save, [this] { chooseSave(); })};
+    QAction* print = add(QStringLiteral("print"), QStringLiteral("Yazdır"), QKeySequence::Print,
+                         [this] { printReport(report_, this); });
+    openAction_ = add(QStringLiteral("open"), QStringLiteral("Aç"), QKeySequence::Open,
+                      [this] { chooseOpen(); });
+    outputActions_ = {print, add(QStringLiteral("save"), QStringLiteral("Kaydet"),
+                                 QKeySequence::Save, [this] { chooseSave(); })};
     auto* exportMenu = new QMenu(this);
     for (const ExportFormatInfo& f : exportFormats())
         exportMenu->addAction(f.caption, this, [this, format = f.format] { chooseExport(format); });
@@ -204,19 +218,24 @@ void ReportPreview::buildUi() {
     bar->addWidget(exportButton);
     outputs_.push_back(exportButton);
     bar->addSeparator();
-    add(QStringLiteral("first"), QStringLiteral("İlk"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); });
-    add(QStringLiteral("previous"), QStringLiteral("Önceki"), QKeySequence(Qt::Key_PageUp), [this] { showPage(page_ - 1); });
+    add(QStringLiteral("first"), QStringLiteral("İlk"), QKeySequence(Qt::CTRL | Qt::Key_Home),
+        [this] { showPage(0); });
+    add(QStringLiteral("previous"), QStringLiteral("Önceki"), QKeySequence(Qt::Key_PageUp),
+        [this] { showPage(page_ - 1); });
     pageBox_ = new QSpinBox(bar);
     pageBox_->setRange(1, std::max(1, pageCount()));
     connect(pageBox_, &QSpinBox::valueChanged, this, [this](int v) { showPage(v - 1); });
     bar->addWidget(pageBox_);
     pageCountLabel_ = new QLabel(QStringLiteral(" / %1 ").arg(pageCount()), bar);
     bar->addWidget(pageCountLabel_);
-    add(QStringLiteral("next"), QStringLiteral("Sonraki"), QKeySequence(Qt::Key_PageDown), [this] { showPage(page_ + 1); });
-    add(QStringLiteral("last"), QStringLiteral("Son"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(pageCount() - 1); });
+    add(QStringLiteral("next"), QStringLiteral("Sonraki"), QKeySequence(Qt::Key_PageDown),
+        [this] { showPage(page_ + 1); });
+    add(QStringLiteral("last"), QStringLiteral("Son"), QKeySequence(Qt::CTRL | Qt::Key_End),
+        [this] { showPage(pageCount() - 1); });
     bar->addSeparator();
     zoomBox_ = new QComboBox(bar);
-    for (int percent : {50, 75, 100, 125, 150, 200, 300}) zoomBox_->addItem(QStringLiteral("%%1").arg(percent), percent / 100.0);
+    for (int percent : {50, 75, 100, 125, 150, 200, 300})
+        zoomBox_->addItem(QStringLiteral("%%1").arg(percent), percent / 100.0);
     zoomBox_->addItem(QStringLiteral("Sayfa Genişliği"), -1.0);
     zoomBox_->addItem(QStringLiteral("Tam Sayfa"), -2.0);
     zoomBox_->setCurrentIndex(2);
@@ -229,7 +248,8 @@ void ReportPreview::buildUi() {
         const QSizeF mm = report().pages[size_t(page_)].size;
         const double k = screenDpi() / 25.4;
         const QSize room = scroll_->viewport()->size() - QSize(24, 24);
-        const double byWidth = room.width() / (mm.width() * k), byHeight = room.height() / (mm.height() * k);
+        const double byWidth = room.width() / (mm.width() * k),
+                     byHeight = room.height() / (mm.height() * k);
         setZoom(z == -1.0 ? byWidth : std::min(byWidth, byHeight));
     });
     bar->addWidget(zoomBox_);
@@ -239,9 +259,11 @@ void ReportPreview::buildUi() {
     findEdit_->setMaximumWidth(180);
     connect(findEdit_, &QLineEdit::returnPressed, this, [this] { find(findEdit_->text()); });
     bar->addWidget(findEdit_);
-    add(QStringLiteral("find"), QStringLiteral("Bul"), QKeySequence(Qt::Key_F3), [this] { find(findEdit_->text()); });
+    add(QStringLiteral("find"), QStringLiteral("Bul"), QKeySequence(Qt::Key_F3),
+        [this] { find(findEdit_->text()); });
     bar->addSeparator();
-    add(QStringLiteral("close"), QStringLiteral("Kapat"), QKeySequence(Qt::Key_Escape), [this] { accept(); });
+    add(QStringLiteral("close"), QStringLiteral("Kapat"), QKeySequence(Qt::Key_Escape),
+        [this] { accept(); });
 
     thumbnailModel_ = new PageThumbnails(this);
     thumbnails_ = new QListView(this);
@@ -274,7 +296,8 @@ void ReportPreview::buildUi() {
     status_ = new QLabel(this);
     progress_ = new QProgressBar(this);
     progress_->setRange(0, 1000);
-    progress_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("Hazırlanıyor 100%")) + 40);
+    progress_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("Hazırlanıyor 100%")) +
+                             40);
     progress_->setFormat(QStringLiteral("Hazırlanıyor %p%"));
     progress_->hide();
     stop_ = new QPushButton(QStringLiteral("Durdur"), this);
@@ -321,7 +344,8 @@ void ReportPreview::setZoom(double zoom) {
 void ReportPreview::renderCurrent() {
     if (pageCount() == 0) return;
     const double ratio = devicePixelRatioF();
-    QImage image = renderPage(report().pages[size_t(page_)], screenDpi() * zoom_ * ratio, highlight_);
+    QImage image =
+        renderPage(report().pages[size_t(page_)], screenDpi() * zoom_ * ratio, highlight_);
     image.setDevicePixelRatio(ratio);
     canvas_->setPixmap(QPixmap::fromImage(image));
 }
@@ -342,7 +366,8 @@ bool ReportPreview::find(const QString& text) {
         const int p = (foundPage_ + step) % pages;
         const PreparedPage& onPage = report().pages[size_t(p)];
         for (int i = step == 0 ? foundItem_ + 1 : 0; i < onPage.itemCount(); ++i) {
-            if (onPage.kind(i) == ObjectKind::Text && foldName(onPage.text(i).toString()).contains(wanted)) {
+            if (onPage.kind(i) == ObjectKind::Text &&
+                foldName(onPage.text(i).toString()).contains(wanted)) {
                 foundPage_ = p, foundItem_ = i;
                 showPage(p);
                 return true;
@@ -358,12 +383,14 @@ bool ReportPreview::find(const QString& text) {
 bool ReportPreview::exportTo(ExportFormat format, const QString& path) {
     try {
         BusyCursor busy;
-        QProgressDialog progress(QStringLiteral("Dışa aktarılıyor: %1").arg(QFileInfo(path).fileName()), QString(), 0,
-                                 std::max(1, pageCount()), this);
+        QProgressDialog progress(
+            QStringLiteral("Dışa aktarılıyor: %1").arg(QFileInfo(path).fileName()), QString(), 0,
+            std::max(1, pageCount()), this);
         progress.setWindowTitle(QStringLiteral("Dışa Aktar"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(400);
-        const QStringList files = exportReport(report_, format, path, [&](int done, int) { progress.setValue(done); });
+        const QStringList files =
+            exportReport(report_, format, path, [&](int done, int) { progress.setValue(done); });
         setMessage(files.size() == 1 ? QStringLiteral("Dosya yazıldı: %1").arg(files.front())
                                      : QStringLiteral("%1 dosya yazıldı.").arg(files.size()));
         return true;
@@ -403,28 +430,32 @@ bool ReportPreview::openPrepared(const QString& path) {
 
 void ReportPreview::chooseExport(ExportFormat format) {
     const auto& formats = exportFormats();
-    const auto info = std::find_if(formats.begin(), formats.end(), [&](const auto& f) { return f.format == format; });
+    const auto info = std::find_if(formats.begin(), formats.end(),
+                                   [&](const auto& f) { return f.format == format; });
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString base = QFileInfo(report_.name).completeBaseName();
-    QString path = ui::messages().saveFileName(this, QStringLiteral("Dışa Aktar"),
-                                              folder + u'/' + (base.isEmpty() ? QStringLiteral("Rapor") : base) + u'.' + info->suffix,
-                                              QStringLiteral("%1 (*.%2)").arg(info->caption, info->suffix));
+    QString path = ui::messages().saveFileName(
+        this, QStringLiteral("Dışa Aktar"),
+        folder + u'/' + (base.isEmpty() ? QStringLiteral("Rapor") : base) + u'.' + info->suffix,
+        QStringLiteral("%1 (*.%2)").arg(info->caption, info->suffix));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += u'.' + info->suffix;
     exportTo(format, path);
 }
 
 void ReportPreview::chooseSave() {
-    QString path = ui::messages().saveFileName(this, QStringLiteral("Kaydet"),
-                                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), kPreparedFilter);
+    QString path = ui::messages().saveFileName(
+        this, QStringLiteral("Kaydet"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), kPreparedFilter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".orp");
     savePrepared(path);
 }
 
 void ReportPreview::chooseOpen() {
-    const QString path = ui::messages().openFileName(this, QStringLiteral("Aç"),
-                                                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), kPreparedFilter);
+    const QString path = ui::messages().openFileName(
+        this, QStringLiteral("Aç"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), kPreparedFilter);
     if (!path.isEmpty()) openPrepared(path);
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "PreparedReport.h"
-#include "ReportExport.h"
-
 #include <QDialog>
 #include <QTimer>
-
 #include <memory>
+
+#include "PreparedReport.h"
+#include "ReportExport.h"
 
 class QComboBox;
 class QLabel;
@@ -36,13 +35,13 @@ bool printReport(const PreparedReport& report, QWidget* parent);
 // window.
 class ReportPreview : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit ReportPreview(PreparedReport report, QWidget* parent = nullptr);
     explicit ReportPreview(std::unique_ptr<ReportRun> run, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     int pageCount() const { return shownPages_; }  // the pages there are to look at
-    int currentPage() const { return page_; }       // from 0
+    int currentPage() const { return page_; }      // from 0
     void showPage(int page);
     double zoom() const { return zoom_; }
     void setZoom(double zoom);  // 1.0 is the page's real size on the screen
@@ -62,7 +61,7 @@ public:
     // Why the layout stopped on its own (an expression that ran away), else empty.
     const QString& failure() const { return failure_; }
 
-private:
+  private:
     void buildUi();
     void prepareMore();
     void showPreparedPages(bool anew);

@@ -1,8 +1,8 @@
 #include "GridColumn.h"
 
-#include "db/Money.h"
-
 #include <cmath>
+
+#include "db/Money.h"
 
 namespace ortelan::ui {
 
@@ -57,8 +57,9 @@ std::optional<double> parseNumber(const QString& text) {
 
 TypedNumber typedNumber(const QString& text, bool money) {
     static const QString bad = QStringLiteral("Geçersiz sayı girişi, değeri kontrol ediniz !");
-    static const QString tooLarge = QStringLiteral("Girilen değer çok büyük, en fazla %1 olabilir !")
-                                        .arg(db::Money::fromCents(db::Money::kMaxCents).toString());
+    static const QString tooLarge =
+        QStringLiteral("Girilen değer çok büyük, en fazla %1 olabilir !")
+            .arg(db::Money::fromCents(db::Money::kMaxCents).toString());
     if (text.trimmed().isEmpty()) return {};
     const std::optional<double> number = parseNumber(text);
     if (!number) return {{}, bad};
@@ -70,14 +71,16 @@ TypedNumber typedNumber(const QString& text, bool money) {
 QString oneLine(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     for (QChar& c : text)
-        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
             c = u' ';
     return text;
 }
 
 bool GridColumn::isMeasured() const {
-    return kind == Kind::RowNumber || format == ValueFormat::Money || format == ValueFormat::Amount ||
-           format == ValueFormat::Quantity || footer != Footer::None || !widestSample.isEmpty();
+    return kind == Kind::RowNumber || format == ValueFormat::Money ||
+           format == ValueFormat::Amount || format == ValueFormat::Quantity ||
+           footer != Footer::None || !widestSample.isEmpty();
 }
 
 GridColumn GridColumn::values(const QString& caption, const QString& field, int width,
@@ -91,8 +94,9 @@ GridColumn GridColumn::values(const QString& caption, const QString& field, int 
     return c;
 }
 
-GridColumn GridColumn::lookupOf(const QString& caption, const QString& field, int width, db::Dataset* rows,
-                                const QString& key, const QString& text, Band band) {
+GridColumn GridColumn::lookupOf(const QString& caption, const QString& field, int width,
+                                db::Dataset* rows, const QString& key, const QString& text,
+                                Band band) {
     GridColumn c = GridColumn::text(caption, field, width, band);
     c.editor = EditorKind::Lookup;
     c.lookup = rows;

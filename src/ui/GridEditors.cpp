@@ -1,20 +1,19 @@
 #include "GridEditors.h"
 
-#include "db/Win1254.h"
-
+#include <QAction>
 #include <QCollator>
 #include <QComboBox>
-#include <QHeaderView>
-#include <QStandardItemModel>
-#include <QTableView>
-#include <QAction>
 #include <QCompleter>
 #include <QDate>
-#include <QStyle>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
 #include <numeric>
+
+#include "db/Win1254.h"
 
 namespace ortelan::ui {
 
@@ -23,7 +22,9 @@ namespace {
 const QString kBadDate = QStringLiteral("Geçersiz tarih girişi, tarihi kontrol ediniz !");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
-bool isNumberKind(EditorKind kind) { return kind == EditorKind::Money || kind == EditorKind::Number; }
+bool isNumberKind(EditorKind kind) {
+    return kind == EditorKind::Money || kind == EditorKind::Number;
+}
 
 // The values a list offers: in the column's order when it gives one, else sorted.
 QStringList listedKeys(const GridColumn& column) {
@@ -42,14 +43,17 @@ QComboBox* lookupBox(const GridColumn& column, QWidget* parent) {
     const db::Dataset* rows = column.lookup;
     const int key = rows && rows->isOpen() ? rows->columnIndex(column.lookupKey) : -1;
     const int text = key >= 0 ? rows->columnIndex(column.lookupText) : -1;
-    const int detail = key >= 0 && !column.lookupDetail.isEmpty() ? rows->columnIndex(column.lookupDetail) : -1;
+    const int detail =
+        key >= 0 && !column.lookupDetail.isEmpty() ? rows->columnIndex(column.lookupDetail) : -1;
     QStringList titles;
-    for (int r = 0; text >= 0 && r < rows->rowCount(); ++r) titles << rows->value(r, text).toString();
+    for (int r = 0; text >= 0 && r < rows->rowCount(); ++r)
+        titles << rows->value(r, text).toString();
     std::vector<int> order(size_t(titles.size()));
     std::iota(order.begin(), order.end(), 0);
     QCollator collator{turkish()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return collator.compare(titles[a], titles[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return collator.compare(titles[a], titles[b]) < 0; });
     auto* model = new QStandardItemModel(0, detail >= 0 ? 2 : 1, box);
     model->appendRow(new QStandardItem());
     for (int r : order) {
@@ -82,10 +86,10 @@ namespace {
 // A cell's memo: one line in the cell, the whole text in a larger box below it while
 // the cell is edited.
 class MemoEditor : public QPlainTextEdit {
-public:
+  public:
     explicit MemoEditor(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override {
         QPlainTextEdit::showEvent(event);
         resize(std::max(width(), 240), 120);  // drops down over the rows below
@@ -113,7 +117,8 @@ QWidget* createCellEditor(const GridColumn& column, QWidget* parent) {
         line->setCompleter(completer);
     }
     if (column.pick) {
-        QAction* button = line->addAction(line->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        QAction* button = line->addAction(line->style()->standardIcon(QStyle::SP_ArrowDown),
+                                          QLineEdit::TrailingPosition);
         QObject::connect(button, &QAction::triggered, line, column.pick);
     }
     if (column.editor == EditorKind::Date) line->setInputMask(QStringLiteral("99.99.9999;_"));
@@ -140,13 +145,15 @@ void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVarian
     else if (column.editor == EditorKind::Money)
         line->setText(formatValue(value, ValueFormat::Amount));  // as the cell shows it
     else if (column.editor == EditorKind::Number)
-        line->setText(value.isNull() ? QString() : formatValue(value.toDouble(), QString()));  // as typed
+        line->setText(value.isNull() ? QString()
+                                     : formatValue(value.toDouble(), QString()));  // as typed
     else
         line->setText(value.toString());
 }
 
 EditorValue cellEditorValue(const GridColumn& column, QWidget* editor) {
-    if (auto* box = qobject_cast<QComboBox*>(editor)) return {box->currentData(), box->currentText(), {}};
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        return {box->currentData(), box->currentText(), {}};
     if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
         const QString text = memo->toPlainText();
         return {text, text, db::win1254Refusal(text)};

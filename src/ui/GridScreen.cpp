@@ -1,10 +1,5 @@
 #include "GridScreen.h"
 
-#include "GridBinding.h"
-#include "ScreenKeys.h"
-#include "Vendor.h"
-#include "ui/Product.h"
-
 #include <QAction>
 #include <QCursor>
 #include <QDate>
@@ -13,12 +8,17 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QVBoxLayout>
 #include <QScreen>
 #include <QTime>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
+
+#include "GridBinding.h"
+#include "ScreenKeys.h"
+#include "Vendor.h"
+#include "ui/Product.h"
 
 namespace ortelan::ui {
 
@@ -26,22 +26,25 @@ namespace {
 
 // Puts its window back where it was first shown whenever something moves it.
 class PositionLock : public QObject {
-public:
-    explicit PositionLock(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+  public:
+    explicit PositionLock(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_) return false;
         if (event->type() == QEvent::Show && !shown_) {
             shown_ = true;
             place_ = window_->pos();
-        } else if (event->type() == QEvent::Move && shown_ && window_->isVisible() && window_->pos() != place_) {
+        } else if (event->type() == QEvent::Move && shown_ && window_->isVisible() &&
+                   window_->pos() != place_) {
             putBack();
         }
         return false;
     }
 
-private:
+  private:
     void putBack() {
         // A window manager that insists on its own place must not start a tug of war.
         if (lastPutBack_.isValid() && lastPutBack_.elapsed() < 500) return;
@@ -57,7 +60,8 @@ private:
 
 }  // namespace
 
-ScreenStatusBar::ScreenStatusBar(const Layout& layout, const QString& company, const QString& user, QWidget* parent)
+ScreenStatusBar::ScreenStatusBar(const Layout& layout, const QString& company, const QString& user,
+                                 QWidget* parent)
     : PanelStatusBar(layout.widths, parent), clockPanel_(layout.clockPanel) {
     setPanelText(1, product::kTitleLine);
     setPanelText(2, vendor::kWebAddress);
@@ -78,7 +82,8 @@ ScreenStatusBar::ScreenStatusBar(const Layout& layout, const QString& company, c
 }
 
 void ScreenStatusBar::tick() {
-    setPanelText(clockPanel_, shortDate(QDate::currentDate()) + QStringLiteral("  ") + longTime(QTime::currentTime()));
+    setPanelText(clockPanel_, shortDate(QDate::currentDate()) + QStringLiteral("  ") +
+                                  longTime(QTime::currentTime()));
 }
 
 QVBoxLayout* screenLayout(QWidget* screen, QMenuBar** bar) {
@@ -104,7 +109,8 @@ QToolBar* largeButtonBar(QWidget* screen) {
     return bar;
 }
 
-QAction* addLargeButton(QToolBar* bar, QAction* command, const QString& caption, QStyle::StandardPixmap icon) {
+QAction* addLargeButton(QToolBar* bar, QAction* command, const QString& caption,
+                        QStyle::StandardPixmap icon) {
     auto* button = new QAction(bar->style()->standardIcon(icon), caption, bar);
     button->setEnabled(command->isEnabled());
     QObject::connect(button, &QAction::triggered, command, &QAction::trigger);
@@ -113,7 +119,8 @@ QAction* addLargeButton(QToolBar* bar, QAction* command, const QString& caption,
     return button;
 }
 
-QToolButton* addMenuButton(QToolBar* bar, const QString& caption, QMenu* menu, QStyle::StandardPixmap icon) {
+QToolButton* addMenuButton(QToolBar* bar, const QString& caption, QMenu* menu,
+                           QStyle::StandardPixmap icon) {
     auto* button = new QToolButton(bar);
     button->setText(caption);
     button->setIcon(bar->style()->standardIcon(icon));
@@ -132,8 +139,8 @@ void addSpring(QToolBar* bar) {
     bar->addWidget(spring);
 }
 
-QAction* addCommand(QWidget* screen, const QString& caption, const QKeySequence& key, std::function<void()> run,
-                    Before before) {
+QAction* addCommand(QWidget* screen, const QString& caption, const QKeySequence& key,
+                    std::function<void()> run, Before before) {
     auto* a = new QAction(caption, screen);
     if (!key.isEmpty()) {
         a->setShortcut(key);
@@ -162,6 +169,8 @@ void addCommands(QMenu* menu, std::initializer_list<QAction*> commands) {
     }
 }
 
-void swallowKey(QWidget* screen, const QKeySequence& key) { addCommand(screen, QString(), key, [] {}); }
+void swallowKey(QWidget* screen, const QKeySequence& key) {
+    addCommand(screen, QString(), key, [] {});
+}
 
 }  // namespace ortelan::ui

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/BandedGrid.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include "ui/BandedGrid.h"
 
 namespace ortelan::test {
 
@@ -17,14 +17,16 @@ namespace ortelan::test {
 inline QWidget* openCellEditor(ui::BandedGrid& grid, const char* field) {
     const int column = grid.columnOfField(QString::fromLatin1(field));
     ui::BandView* view = grid.view(grid.column(column).band);
-    const QModelIndex cell = grid.binding()->model()->index(grid.dataset()->currentRow(), grid.modelColumn(column));
+    const QModelIndex cell =
+        grid.binding()->model()->index(grid.dataset()->currentRow(), grid.modelColumn(column));
     view->setFocus();
     view->setCurrentIndex(cell);
     view->edit(cell);
     QWidget* editor = QApplication::focusWidget();
     if (!view->viewport()->isAncestorOf(editor)) editor = nullptr;
     for (QWidget* child : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!editor && child->isVisible() && (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child)))
+        if (!editor && child->isVisible() &&
+            (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child)))
             editor = child;
     return editor;
 }
