@@ -250,10 +250,12 @@ void TFrm_Cari_Liste::buildActions() {
     for (const char* item : kReportItems) {
         if (!item) continue;
         const QString caption = QString::fromUtf8(item);
-        // The template designer is not part of this version yet.
-        const bool runs = reports_.module && caption != u"Rapor Tasarla";
         std::function<void()> run;
-        if (runs) run = [this, caption] { runReport(caption); };
+        if (caption == u"Rapor Tasarla")
+            run = ui::offered(context_, Request::TemplateReports,
+                              [this] { context_.navigator->openTemplateReports(this); });
+        else if (reports_.module)
+            run = [this, caption] { runReport(caption); };
         reportCommands_.insert(caption, ui::addCommand(this, caption, {}, run));
     }
 }

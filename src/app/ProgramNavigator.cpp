@@ -7,6 +7,7 @@
 #include "movements/OpenLedger.h"
 #include "movements/TFrm_Mru.h"
 #include "movements/TFrm_Notlar.h"
+#include "reports/TFRMTANIMLIRAPOR.h"
 
 namespace ortelan::app {
 
@@ -38,9 +39,10 @@ bool ProgramNavigator::offers(Request request) const {
         case Request::Invoice:
         case Request::SuggestionLists:
             return true;
+        case Request::TemplateReports:
+            return reports_.module != nullptr;
         case Request::JobCards:
         case Request::JobReport:
-        case Request::TemplateReports:
             return false;
     }
     return false;
@@ -66,6 +68,11 @@ void ProgramNavigator::openInvoice(QWidget* parent) {
     }
     invoice_->raise();
     invoice_->activateWindow();
+}
+
+void ProgramNavigator::openTemplateReports(QWidget* parent) {
+    reports::TFRMTANIMLIRAPOR launcher(reports_, parent);
+    launcher.exec();
 }
 
 bool ProgramNavigator::closeInvoice() {

@@ -34,8 +34,8 @@ class ProgramNavigator : public ui::Navigator {
     QStringList suggestionList(const QString& file) override;
     void saveSuggestionList(const QString& file, const QStringList& entries) override;
     QStringList editSuggestionList(QWidget* parent, const QString& file) override;
-    // The template report launcher is not part of this version: never offered.
-    void openTemplateReports(QWidget*) override {}
+    // Offered with the report module.
+    void openTemplateReports(QWidget* parent) override;
 
     invoicing::TFrm_Fatura* invoiceWindow() const { return invoice_; }
     // Before the company changes or the program ends: the invoice window closes, asking

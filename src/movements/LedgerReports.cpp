@@ -11,9 +11,11 @@ namespace ortelan::movements {
 
 namespace {
 
-const LedgerReport* find(const QString& caption) {
+// Null, after saying so, for an item the ledger does not have.
+const LedgerReport* find(QWidget* parent, const QString& caption) {
     for (const LedgerReport& report : ledgerReports())
         if (report.caption == caption) return &report;
+    ui::warn(parent, QStringLiteral("\"%1\" adında bir yazdırma seçeneği yok.").arg(caption));
     return nullptr;
 }
 
@@ -56,11 +58,8 @@ const std::vector<LedgerReport>& ledgerReports() {
 
 void printLedger(QWidget* parent, data::Frm_DataModule& dm, const reports::ReportAccess& access,
                  const QString& item) {
-    const LedgerReport* report = find(item);
-    if (!report) {
-        ui::warn(parent, QStringLiteral("\"%1\" adında bir yazdırma seçeneği yok.").arg(item));
-        return;
-    }
+    const LedgerReport* report = find(parent, item);
+    if (!report) return;
     db::Dataset& movements = dm.Tbl_Cari_Hareket;
     if (movements.isEmpty()) {
         ui::warn(parent, QStringLiteral("Kayıt bulunamadı."));
@@ -76,6 +75,13 @@ void printLedger(QWidget* parent, data::Frm_DataModule& dm, const reports::Repor
     if (report->buffer != LedgerReport::Buffer::Keep) fillReportBuffer(movements, dm.Tbl_Hafiza);
     reports::previewReport(access, parent, report->templateFile, nullptr, &dm.Tbl_Cari_Hareket_Cari,
                            &dm.Tbl_Hafiza);
+}
+
+void designLedger(QWidget* parent, data::Frm_DataModule& dm, const reports::ReportAccess& access,
+                  const QString& item) {
+    if (const LedgerReport* report = find(parent, item))
+        reports::designReport(access, parent, report->templateFile, nullptr,
+                              &dm.Tbl_Cari_Hareket_Cari, &dm.Tbl_Hafiza);
 }
 
 }  // namespace ortelan::movements

@@ -37,4 +37,9 @@ const std::vector<LedgerReport>& ledgerReports();
 void printLedger(QWidget* parent, data::Frm_DataModule& dm, const reports::ReportAccess& access,
                  const QString& item);
 
+// Opens the item's template in the designer with the same attachments (the account and the
+// report buffer as it stands: no check for movements, no refill).
+void designLedger(QWidget* parent, data::Frm_DataModule& dm, const reports::ReportAccess& access,
+                  const QString& item);
+
 }  // namespace ortelan::movements

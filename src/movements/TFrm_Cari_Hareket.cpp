@@ -55,32 +55,33 @@ void TFrm_Cari_Hareket::buildActions() {
         ui::offered(context_, Request::JobReport,
                     [this, account] { context_.navigator->openJobReport(this, account()); }));
     for (const LedgerReport& report : ledgerReports()) {
-        std::function<void()> print;
-        if (reports_.module)
+        std::function<void()> print, design;
+        if (reports_.module) {
             print = [this, caption = report.caption] { printLedger(this, dm_, reports_, caption); };
+            design = [this, caption = report.caption] {
+                designLedger(this, dm_, reports_, caption);
+            };
+        }
         reportCommands_.insert(report.caption, ui::addCommand(this, report.caption, {}, print));
+        designCommands_.insert(report.caption, ui::addCommand(this, report.caption, {}, design));
     }
 }
 
-void TFrm_Cari_Hareket::fillPrintItems(QMenu* menu) const {
+void TFrm_Cari_Hareket::fillReportItems(QMenu* menu, const QHash<QString, QAction*>& items) {
     for (const LedgerReport& report : ledgerReports()) {
         if (report.separatorBefore) menu->addSeparator();
-        menu->addAction(reportCommand(report.caption));
+        menu->addAction(items.value(report.caption));
     }
 }
 
 void TFrm_Cari_Hareket::buildMenus() {
     auto* print = new QMenu(QStringLiteral("Yazdır"), this);
-    fillPrintItems(print);
+    fillReportItems(print, reportCommands_);
     print->setEnabled(reports_.module != nullptr);
-    // The designer items open the same templates in the report designer, which this
-    // version does not have.
+    // The same templates, opened in the report designer.
     auto* design = new QMenu(QStringLiteral("Baskı Tasarla"), this);
-    for (const LedgerReport& report : ledgerReports()) {
-        if (report.separatorBefore) design->addSeparator();
-        design->addAction(report.caption)->setEnabled(false);
-    }
-    design->setEnabled(false);
+    fillReportItems(design, designCommands_);
+    design->setEnabled(reports_.module != nullptr);
     auto* commands = new QMenu(QStringLiteral("işlemler"), this);
     fill(commands, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, Instalments, S,
                     CancelSort, ChooseColumns});
@@ -94,7 +95,7 @@ void TFrm_Cari_Hareket::buildMenus() {
     gridPopup_->addSeparator();
     gridPopup_->addMenu(exportMenu_);
     gridPopup_->addSeparator();
-    fillPrintItems(gridPopup_);
+    fillReportItems(gridPopup_, reportCommands_);
     buildToolbar(print);
 }
 

@@ -22,6 +22,8 @@ class TFrm_Cari_Hareket : public MovementEntry {
 
     // The items of "Yazdır" by their caption, which names the report.
     QAction* reportCommand(const QString& caption) const { return reportCommands_.value(caption); }
+    // The item of "Baskı Tasarla" that opens the same template in the designer.
+    QAction* designCommand(const QString& caption) const { return designCommands_.value(caption); }
     QLabel* notesBanner() const { return banner_; }
     QWidget* header() const { return header_; }
 
@@ -37,7 +39,8 @@ class TFrm_Cari_Hareket : public MovementEntry {
   private:
     void buildActions();
     void buildMenus();
-    void fillPrintItems(QMenu* menu) const;
+    // The ledger's report items in menu order, from `items` (print or design commands).
+    static void fillReportItems(QMenu* menu, const QHash<QString, QAction*>& items);
     void buildToolbar(QMenu* print);
     QWidget* buildHeader();
     QString accountTitle() const;
@@ -47,6 +50,7 @@ class TFrm_Cari_Hareket : public MovementEntry {
     reports::ReportAccess reports_;
     QWidget* header_ = nullptr;
     QHash<QString, QAction*> reportCommands_;
+    QHash<QString, QAction*> designCommands_;
     QLabel* banner_ = nullptr;
     QTimer blinkTimer_;
 };

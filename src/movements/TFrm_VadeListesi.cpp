@@ -103,7 +103,7 @@ void TFrm_VadeListesi::buildActions() {
     commands_.add(this, Command::Preview, QStringLiteral("Çıktı Ön İzleme"), {},
                   prints ? std::function<void()>([this] { preview(); }) : nullptr);
     commands_.add(this, Command::Design, QStringLiteral("Çıktı Tasarla"), {},
-                  {});  // the designer comes later
+                  prints ? std::function<void()>([this] { design(); }) : nullptr);
     commands_.add(this, Command::Print, QStringLiteral("Yazıcıya Gönder"), {},
                   prints ? std::function<void()>([this] { print(); }) : nullptr);
     commands_.add(this, Command::Back, QStringLiteral("Geri Dön"), Qt::Key_Escape,
@@ -230,6 +230,11 @@ void TFrm_VadeListesi::preview() {
 void TFrm_VadeListesi::print() {
     if (nothingToPrint()) return;
     reports::sendToPrinter(reports_, this, kTemplate, &dm_.Tbl_Vade_Listesi, nullptr, nullptr);
+}
+
+// No row check: the template can be designed over an empty list.
+void TFrm_VadeListesi::design() {
+    reports::designReport(reports_, this, kTemplate, &dm_.Tbl_Vade_Listesi, nullptr, nullptr);
 }
 
 void TFrm_VadeListesi::showCount(ui::BandedGrid& g) {

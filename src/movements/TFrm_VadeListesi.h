@@ -42,6 +42,7 @@ class TFrm_VadeListesi : public QDialog {
     void openLedger();
     void preview();
     void print();
+    void design();
 
   protected:
     void showEvent(QShowEvent* event) override;

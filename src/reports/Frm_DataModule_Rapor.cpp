@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "AmountInWords.h"
 #include "Expressions.h"
+#include "ReportDesigner.h"
 #include "ReportEngine.h"
 #include "ReportPreview.h"
 #include "db/Dataset.h"
@@ -58,6 +60,11 @@ QVariant Frm_DataModule_Rapor::variable(const QString& name) const {
     return filter(row);
 }
 
+QStringList Frm_DataModule_Rapor::variableNames() {
+    return {QStringLiteral("Fatura_Yazi"), QStringLiteral("Baslangic_Tarihi"),
+            QStringLiteral("Bitis_Tarihi"), QStringLiteral("Rapor_Adi")};
+}
+
 QString Frm_DataModule_Rapor::templateFolder() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Rapor"));
 }
@@ -70,8 +77,10 @@ bool Frm_DataModule_Rapor::loadTemplate(const QString& path) {
     templateFile_ = path;
     template_ = ReportTemplate{};
     template_.name = QFileInfo(path).fileName();
+    templateRead_ = false;
     if (!QFileInfo::exists(path)) return false;
     template_ = reports::loadTemplate(path);
+    templateRead_ = true;
     return true;
 }
 
@@ -114,6 +123,26 @@ bool Frm_DataModule_Rapor::print(QWidget* parent) {
     prepared_ = {};
     releaseFreedMemory();
     return printed;
+}
+
+void Frm_DataModule_Rapor::design(QWidget* parent) {
+    DesignerData data;
+    for (const ReportDataset* d : {&Fr_Rapor, &Fr_Rapor_Ust, &Fr_Rapor_Alt, &Fr_Firma})
+        data.datasets.push_back({d->name(), d->source()});
+    data.variables = variableNames();
+    // The preview shows the design as it stands, unsaved changes included.
+    data.preview = [this](const ReportTemplate& shown, QWidget* over) {
+        ReportTemplate loaded = std::exchange(template_, shown);
+        const auto restore = qScopeGuard([&] { template_ = std::move(loaded); });
+        showReport(over);
+    };
+    ReportDesigner designer(templateRead_ ? template_ : newReportTemplate(template_.name),
+                            templateFile_, std::move(data), parent);
+    designer.exec();
+    if (!designer.savedTemplate()) return;
+    template_ = *designer.savedTemplate();
+    templateFile_ = designer.document().path();
+    templateRead_ = true;
 }
 
 }  // namespace ortelan::reports

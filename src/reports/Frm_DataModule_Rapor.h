@@ -60,13 +60,14 @@ class Frm_DataModule_Rapor : public QObject {
     // "Fatura_Yazi", "Baslangic_Tarihi", "Bitis_Tarihi", "Rapor_Adi" in any letter case;
     // anything else, or a value no command or filter gives, has no value (invalid QVariant).
     QVariant variable(const QString& name) const;
+    static QStringList variableNames();
 
     // The Rapor folder beside the program, and a template file in it.
     static QString templateFolder();
     static QString templatePath(const QString& fileName);
 
     // False when the file is missing: the report is then empty, and that is no error.
-    // Throws TemplateError for a file that is not a template.
+    // Throws TemplateError for a file that is not a template (the report is empty then too).
     bool loadTemplate(const QString& path);
     const ReportTemplate& loadedTemplate() const { return template_; }
     const QString& templateFile() const { return templateFile_; }
@@ -86,11 +87,17 @@ class Frm_DataModule_Rapor : public QObject {
     // pages are let go afterwards.
     bool print(QWidget* parent = nullptr);
 
+    // Opens the designer modally on the loaded template (a new report when no file gave
+    // one), over the attached data; saving writes the template file, and what was saved
+    // stays loaded.
+    void design(QWidget* parent = nullptr);
+
   private:
     ReportEngine engine() const;
 
     ReportTemplate template_;
     QString templateFile_;
+    bool templateRead_ = false;  // template_ came from templateFile_
     PreparedReport prepared_;
     QPointer<db::Dataset> invoiceHeader_;
     FilterDates periodFilter_, detailFilter_;

@@ -20,15 +20,21 @@ void fillReportDataset(db::Dataset& dataset, const QString& sql, const Params& p
 
 namespace {
 
-// False, after saying so, when the template file is not there: an empty page would look
-// like a report without data.
-bool attachAndLoad(const ReportAccess& access, QWidget* parent, const QString& templateFile,
-                   db::RowSource* rapor, db::RowSource* ust, db::RowSource* alt) {
+void attach(const ReportAccess& access, db::RowSource* rapor, db::RowSource* ust,
+            db::RowSource* alt) {
     Frm_DataModule_Rapor& engine = *access.module;
     if (rapor) engine.Fr_Rapor.attach(rapor);
     if (ust) engine.Fr_Rapor_Ust.attach(ust);
     if (alt) engine.Fr_Rapor_Alt.attach(alt);
     if (access.company) engine.Fr_Firma.attach(access.company);
+}
+
+// False, after saying so, when the template file is not there: an empty page would look
+// like a report without data.
+bool attachAndLoad(const ReportAccess& access, QWidget* parent, const QString& templateFile,
+                   db::RowSource* rapor, db::RowSource* ust, db::RowSource* alt) {
+    Frm_DataModule_Rapor& engine = *access.module;
+    attach(access, rapor, ust, alt);
     const QString path = access.templatePath(templateFile);
     if (engine.loadTemplate(path)) return true;
     ui::warn(parent, QStringLiteral("Rapor dosyası bulunamadı: %1").arg(path));
@@ -48,6 +54,25 @@ bool sendToPrinter(const ReportAccess& access, QWidget* parent, const QString& t
     if (!access.module || !attachAndLoad(access, parent, templateFile, rapor, ust, alt))
         return false;
     return access.module->print(parent);
+}
+
+void designReport(const ReportAccess& access, QWidget* parent, const QString& templateFile,
+                  db::RowSource* rapor, db::RowSource* ust, db::RowSource* alt) {
+    if (!access.module) return;
+    attach(access, rapor, ust, alt);
+    designTemplate(access, parent, access.templatePath(templateFile));
+}
+
+void designTemplate(const ReportAccess& access, QWidget* parent, const QString& path) {
+    if (!access.module) return;
+    try {
+        access.module->loadTemplate(path);
+    } catch (const TemplateError& e) {
+        ui::warn(parent,
+                 e.message() + QStringLiteral("\nTasarımcı boş bir raporla açılıyor; kaydederseniz "
+                                              "eski dosya \".bak\" uzantısıyla saklanır."));
+    }
+    access.module->design(parent);
 }
 
 }  // namespace ortelan::reports

@@ -52,4 +52,13 @@ void previewReport(const ReportAccess& access, QWidget* parent, const QString& t
 bool sendToPrinter(const ReportAccess& access, QWidget* parent, const QString& templateFile,
                    db::RowSource* rapor, db::RowSource* ust, db::RowSource* alt);
 
+// Attaches the sources as previewReport does and opens the template of the Rapor folder in
+// the designer: a missing file is a new report to be saved under that name; one that cannot
+// be read is said, and the designer opens on a new report (saving keeps the old file
+// beside it as ".bak").
+void designReport(const ReportAccess& access, QWidget* parent, const QString& templateFile,
+                  db::RowSource* rapor, db::RowSource* ust, db::RowSource* alt);
+// The same for a template file anywhere, over whatever was attached last.
+void designTemplate(const ReportAccess& access, QWidget* parent, const QString& path);
+
 }  // namespace ortelan::reports

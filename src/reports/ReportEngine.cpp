@@ -107,6 +107,8 @@ void stretchFrames(BandInstance& inst, double designHeight) {
     }
 }
 
+}  // namespace
+
 Primitive primitiveOf(const ReportObject& o, BandKind band) {
     Primitive p;
     p.kind = o.kind;
@@ -123,8 +125,6 @@ Primitive primitiveOf(const ReportObject& o, BandKind band) {
     p.band = band;
     return p;
 }
-
-}  // namespace
 
 // Walks the data bands over their sources and hands each band instance to the pager. The
 // walk keeps its place in a stack of frames, one for each data band running (a master's

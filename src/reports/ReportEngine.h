@@ -22,6 +22,10 @@ using VariableProvider = std::function<QVariant(const QString& name)>;
 
 class Layout;
 
+// An object as it is drawn, before its expressions give it a text: its place within its band,
+// its look.
+Primitive primitiveOf(const ReportObject& o, BandKind band);
+
 // A report being laid out a slice at a time, so that a preview shows the first page while
 // the rest are made and the program keeps answering. Everything runs on the caller's
 // thread, between turns of its event loop. The sources are held meanwhile: a re-read

@@ -43,16 +43,6 @@ const QHash<QString, ObjectKind>& objectKinds() {
     return kinds;
 }
 
-QSizeF paperSize(const QString& paper) {
-    const QString p = paper.toUpper();
-    if (p == u"A5") return {148, 210};
-    if (p == u"A3") return {297, 420};
-    if (p == u"LETTER") return {215.9, 279.4};
-    if (p == u"DL") return {220, 110};  // envelope, printed lying
-    if (p == u"C5") return {229, 162};
-    return {210, 297};
-}
-
 class Reader {
   public:
     Reader(const QByteArray& xml, const QString& name) : xml_(xml) { report_.name = name; }
@@ -224,6 +214,21 @@ class Reader {
 };
 
 }  // namespace
+
+QStringList paperNames() {
+    return {QStringLiteral("A4"),     QStringLiteral("A5"), QStringLiteral("A3"),
+            QStringLiteral("Letter"), QStringLiteral("DL"), QStringLiteral("C5")};
+}
+
+QSizeF paperSize(const QString& paper) {
+    const QString p = paper.toUpper();
+    if (p == u"A5") return {148, 210};
+    if (p == u"A3") return {297, 420};
+    if (p == u"LETTER") return {215.9, 279.4};
+    if (p == u"DL") return {220, 110};  // envelope, printed lying
+    if (p == u"C5") return {229, 162};
+    return {210, 297};
+}
 
 QFont defaultReportFont() {
     QFont font(QStringLiteral("DejaVu Sans"));

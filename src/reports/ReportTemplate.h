@@ -5,6 +5,7 @@
 #include <QMarginsF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -57,6 +58,8 @@ struct ReportObject {
     // barcode
     QString barcodeType;  // code128, ean13, qr
     bool showText = true;
+
+    bool operator==(const ReportObject&) const = default;
 };
 
 struct ReportBand {
@@ -77,6 +80,8 @@ struct ReportBand {
     bool printIfDetailEmpty = true;  // master data: a row whose detail bands have no rows
     QString printIf;
     std::vector<ReportObject> objects;
+
+    bool operator==(const ReportBand&) const = default;
 };
 
 struct ReportPage {
@@ -85,6 +90,8 @@ struct ReportPage {
     int columns = 1;                    // labels: master rows fill the columns left to right
     double columnGap = 0;
     QFont font;  // objects without a font of their own use it
+
+    bool operator==(const ReportPage&) const = default;
 };
 
 struct ReportTemplate {
@@ -93,7 +100,13 @@ struct ReportTemplate {
     std::vector<ReportBand> bands;  // in the file's order
 
     bool isEmpty() const { return bands.empty(); }
+    bool operator==(const ReportTemplate&) const = default;
 };
+
+// The named papers a <page> may give ("A4", "DL", ...), and a paper's size in millimetres as
+// it stands upright (an envelope lies); an unknown name is A4.
+QStringList paperNames();
+QSizeF paperSize(const QString& paper);
 
 // The default report font: carries every Turkish letter.
 QFont defaultReportFont();

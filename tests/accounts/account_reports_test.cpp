@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -18,14 +19,19 @@
 #include "Sql.h"
 #include "TestDatabases.h"
 #include "accounts/TFrm_Cari_Liste.h"
+#include "reports/DesignScene.h"
 #include "reports/Frm_DataModule_Rapor.h"
+#include "reports/ReportDesigner.h"
+#include "reports/TFRMTANIMLIRAPOR.h"
 #include "reports/TFrm_Rapor_Filtre.h"
 #include "reports/TFrm_Rapor_Filtre_Detay.h"
 
 using namespace ortelan;
 using accounts::TFrm_Cari_Liste;
+using reports::ReportDesigner;
 using reports::TFrm_Rapor_Filtre;
 using reports::TFrm_Rapor_Filtre_Detay;
+using reports::TFRMTANIMLIRAPOR;
 using test::onModal;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -132,10 +138,13 @@ class AccountReportsTest : public test::CompanyScreenTest {
         });
     }
 
-    std::unique_ptr<TFrm_Cari_Liste> openList(qint64 group, qint64 account) {
-        auto list = std::make_unique<TFrm_Cari_Liste>(
-            dm, context,
-            reports::ReportAccess{&engine, nullptr, program.filePath(QStringLiteral("Rapor"))});
+    reports::ReportAccess access() {
+        return {&engine, nullptr, program.filePath(QStringLiteral("Rapor"))};
+    }
+
+    std::unique_ptr<TFrm_Cari_Liste> openList(qint64 group, qint64 account,
+                                              const ui::ScreenContext* on = nullptr) {
+        auto list = std::make_unique<TFrm_Cari_Liste>(dm, on ? *on : context, access());
         list->show();
         EXPECT_TRUE(test::waitUntil([&] { return dm.Tbl_Cari_Liste.isOpen(); }));
         for (QTreeWidgetItemIterator it(list->tree()); *it; ++it)
@@ -193,7 +202,54 @@ TEST_F(AccountReportsTest, DirectItemsListTheirAccountsAndCloseWhatTheyOpened) {
     EXPECT_EQ(engine.Fr_Rapor_Alt.source(), &dm.Tbl_Rapor_Alt)
         << "the envelope attaches the detail unopened";
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_FALSE(list->reportCommand(QStringLiteral("Rapor Tasarla"))->isEnabled());
+}
+
+// "Rapor Tasarla" as a user meets it: the launcher on the Rapor folder, the statement's
+// title moved in the designer and saved, and the next statement printed with it there.
+TEST_F(AccountReportsTest, AStatementDesignedFromTheListPrintsAsDesigned) {
+    app::ProgramNavigator withReports(
+        dm, {QStringLiteral("DEMO"), QStringLiteral("1"), program.path()}, access());
+    auto list = openList(20, 1, &withReports.context());
+    const QString title = QStringLiteral("CARİ HESAP EKSTRESİ");
+    QList<double> titleTops;
+    onPreview = [&](const reports::PreparedReport& report) {
+        for (const auto& item : report.pages.at(0).items())
+            if (item.text == title) titleTops << item.rect.top();
+    };
+    list->reportCommand(QStringLiteral("Cari Ekstre"))->trigger();
+
+    const auto pick = [](TFRMTANIMLIRAPOR& launcher, const QString& name) {
+        const auto found = launcher.fileList()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        launcher.fileList()->setCurrentItem(found.first());
+    };
+    onModal<TFRMTANIMLIRAPOR>([&](TFRMTANIMLIRAPOR& launcher) {
+        EXPECT_EQ(launcher.folder(), program.filePath(QStringLiteral("Rapor")));
+        pick(launcher, QStringLiteral("Cari_Ekstre.fr3"));
+        onModal<ReportDesigner>([&](ReportDesigner& designer) {
+            const reports::DesignScene* scene = designer.scene();
+            const auto& header = designer.document().report().bands.at(0).objects;
+            const auto at = std::find_if(header.begin(), header.end(),
+                                         [&](const auto& o) { return o.text == title; });
+            ASSERT_NE(at, header.end());
+            const QPointF centre(at->x + at->w / 2, at->y + at->h / 2);
+            QTest::mouseClick(designer.view()->viewport(), Qt::LeftButton, {},
+                              designer.view()->mapFromScene(scene->bandOrigin(0) + centre));
+            ASSERT_EQ(designer.document().selection().size(), 1u);
+            for (int i = 0; i < 3; ++i) QTest::keyClick(designer.view(), Qt::Key_Down);
+            designer.command(ReportDesigner::Command::Save)->trigger();
+            designer.command(ReportDesigner::Command::Close)->trigger();
+        });
+        launcher.command(TFRMTANIMLIRAPOR::Command::Design)->trigger();
+        EXPECT_TRUE(launcher.isVisible());
+        launcher.command(TFRMTANIMLIRAPOR::Command::Back)->trigger();
+    });
+    list->reportCommand(QStringLiteral("Rapor Tasarla"))->trigger();
+
+    list->reportCommand(QStringLiteral("Cari Ekstre"))->trigger();
+    ASSERT_EQ(titleTops.size(), 2);
+    EXPECT_DOUBLE_EQ(titleTops[1], titleTops[0] + 3);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.lastText().toStdString();
 }
 
 TEST_F(AccountReportsTest, StatementPrintsTheMovementsOrWarnsWithoutThem) {

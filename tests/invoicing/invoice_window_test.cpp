@@ -106,7 +106,7 @@ TEST_F(InvoiceWindowTest, OpensOnTheNewestInvoiceWithItsMenusAsWritten) {
                      "|", "İrsaliye (Nokta Vuruşlu Yazıcı)", "İrsaliye (Grafik)", "|",
                      "Satış Teklifi", "Satınalma İsteği", "|", "Tanımlı Raporlar"}));
     EXPECT_FALSE(window->command(TFrm_Fatura::TemplateReports)->isEnabled())
-        << "the launcher is not in this version";
+        << "the launcher is the navigator's, and this one was given no report module";
     QStringList tabs;
     for (int i = 0; i < window->tabs()->count(); ++i) tabs << window->tabs()->tabText(i);
     EXPECT_EQ(tabs, QStringList({"Fatura Kalemleri", "Cariyi Listeden Seç",

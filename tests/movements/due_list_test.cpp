@@ -24,6 +24,7 @@
 #include "movements/TFrm_Cari_Hareket.h"
 #include "movements/TFrm_VadeListesi.h"
 #include "reports/Frm_DataModule_Rapor.h"
+#include "reports/ReportDesigner.h"
 #include "ui/DatePresets.h"
 #include "ui/FilterBar.h"
 #include "ui/PropertyGrid.h"
@@ -297,6 +298,16 @@ TEST_F(DueListTest, AnEmptyListWarnsOnTheLedgerAndInformsOnPrinting) {
     EXPECT_EQ(messages.lastText(), "Kayıt bulunamadı !");
     EXPECT_FALSE(dm.Tbl_Cari_Hareket_Cari.isOpen()) << "no ledger";
     EXPECT_TRUE(previews.isEmpty());
+
+    // "Çıktı Tasarla" asks for no rows: the designer over the (empty) list.
+    messages.shown.clear();
+    test::onModal<reports::ReportDesigner>([&](reports::ReportDesigner& designer) {
+        EXPECT_EQ(designer.document().path(), program.filePath("Rapor/Vade_Listesi.fr3"));
+        EXPECT_FALSE(designer.document().report().isEmpty());
+        EXPECT_EQ(engine.Fr_Rapor.source(), &dm.Tbl_Vade_Listesi);
+    });
+    screen->command(TFrm_VadeListesi::Command::Design)->trigger();
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 // The ledger opens on the current row's account; afterwards the list is read again under
@@ -398,8 +409,6 @@ TEST_F(DueListTest, MenusToolbarAndPopupAsTheUserFindsThem) {
               QStringList({"Vade Tarihi : Dün", "Vade Tarihi : Bu gün", "Vade Tarihi : Yarın",
                            "Vade Tarihi : Bu hafta", "Vade Tarihi : Bu ay", "Çıktı Ön İzleme",
                            "Cari Harekete Git", "Esc Geri Dön"}));
-    EXPECT_FALSE(screen->command(movements::TFrm_VadeListesi::Command::Design)->isEnabled())
-        << "the designer comes later";
 
     // A large button is its preset.
     screen->toolbar()->actions()[3]->trigger();  // "Vade Tarihi : Bu hafta"

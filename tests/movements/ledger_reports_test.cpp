@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "CompanyScreenTest.h"
+#include "ModalSteps.h"
 #include "RecordingServices.h"
 #include "Sql.h"
 #include "TestDatabases.h"
@@ -18,6 +19,7 @@
 #include "movements/LedgerReports.h"
 #include "movements/TFrm_Cari_Hareket.h"
 #include "reports/Frm_DataModule_Rapor.h"
+#include "reports/ReportDesigner.h"
 #include "reports/ReportExport.h"
 #include "ui/DatePresets.h"
 
@@ -304,5 +306,31 @@ TEST_F(LedgerReportsTest, LedgerScreenPrintsFromItsMenusOnlyWithTheReportModule)
     movements::TFrm_Cari_Hareket bare(dm, context);
     bare.show();
     EXPECT_FALSE(bare.reportCommand(QStringLiteral("Cari Ekstre"))->isEnabled());
+    EXPECT_FALSE(bare.designCommand(QStringLiteral("Cari Ekstre"))->isEnabled());
     bare.command(movements::MovementEntry::Cancel)->trigger();
+}
+
+// "Baskı Tasarla": each item's template in the designer, over the account and the report
+// buffer as they are: no check for movements, no refill.
+TEST_F(LedgerReportsTest, DesignItemsOpenTheirTemplatesOverTheBufferAsItIs) {
+    openLedger(1);
+    print("Cari Ekstre");
+    openLedger(2);  // no movements
+    movements::TFrm_Cari_Hareket ledger(dm, context, access);
+    ledger.show();
+    for (const auto& report : movements::ledgerReports()) {
+        SCOPED_TRACE(report.caption.toStdString());
+        test::onModal<reports::ReportDesigner>([&](reports::ReportDesigner& designer) {
+            EXPECT_EQ(designer.document().path(), access.templatePath(report.templateFile));
+            EXPECT_FALSE(designer.document().report().isEmpty());
+            EXPECT_EQ(engine.Fr_Rapor_Ust.source(), &dm.Tbl_Cari_Hareket_Cari);
+            EXPECT_EQ(engine.Fr_Rapor_Alt.source(), &dm.Tbl_Hafiza);
+            EXPECT_EQ(engine.Fr_Firma.source(), &companies);
+        });
+        ledger.designCommand(report.caption)->trigger();
+    }
+    EXPECT_EQ(descriptions(dm.Tbl_Hafiza).size(), 5) << "the statement's rows are still there";
+    EXPECT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.lastText().toStdString();
+    ledger.command(movements::MovementEntry::Cancel)->trigger();
 }

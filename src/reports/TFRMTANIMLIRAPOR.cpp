@@ -1,0 +1,99 @@
+#include "TFRMTANIMLIRAPOR.h"
+
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace ortelan::reports {
+
+namespace {
+
+const QString kNoFile = QStringLiteral("*.fr3");
+
+}  // namespace
+
+TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(const ReportAccess& access, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      access_(access),
+      fileName_(kNoFile) {
+    setWindowTitle(QStringLiteral("Rapor Tasarla"));
+    commands_.add(this, Command::Design, QStringLiteral(" &Tasarla"), {}, [this] { design(); });
+    commands_.add(this, Command::Back, QStringLiteral("&Geri Dön"), {}, [this] { reject(); });
+
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    folders_->setRootPath(QDir::rootPath());
+    tree_ = new QTreeView(this);
+    tree_->setModel(folders_);
+    for (int column = 1; column < folders_->columnCount(); ++column) tree_->hideColumn(column);
+    tree_->header()->hide();
+    label_ = new QLabel(this);
+    label_->setWordWrap(true);
+    files_ = new QListWidget(this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (Command id : {Command::Design, Command::Back}) {
+        auto* button = new QPushButton(command(id)->text(), this);
+        connect(button, &QPushButton::clicked, command(id), &QAction::trigger);
+        buttons->addWidget(button);
+    }
+    auto* left = new QVBoxLayout;
+    left->addWidget(tree_, 1);
+    left->addWidget(label_);
+    auto* panes = new QHBoxLayout;
+    panes->addLayout(left, 1);
+    panes->addWidget(files_, 1);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(panes, 1);
+    column->addLayout(buttons);
+
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { setFolder(folders_->filePath(current)); });
+    connect(files_, &QListWidget::currentTextChanged, this, [this](const QString& name) {
+        if (!name.isEmpty()) fileName_ = name;
+    });
+    setFolder(access_.templateFolder);
+    setFixedSize(640, 420);
+}
+
+void TFRMTANIMLIRAPOR::setFolder(const QString& path) {
+    const QString folder = QDir::cleanPath(path);
+    if (folder == folder_) return;
+    folder_ = folder;
+    fileName_ = kNoFile;
+    const QModelIndex index = folders_->index(folder_);
+    if (index.isValid() && tree_->currentIndex() != index) {
+        tree_->setCurrentIndex(index);
+        tree_->scrollTo(index);
+    }
+    label_->setText(QDir::toNativeSeparators(folder_));
+    fillFiles();
+}
+
+void TFRMTANIMLIRAPOR::fillFiles() {
+    const QSignalBlocker quiet(files_);
+    files_->clear();
+    const QFileIconProvider icons;
+    for (const QFileInfo& file :
+         QDir(folder_).entryInfoList({kNoFile}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
+        auto* item = new QListWidgetItem(icons.icon(file), file.fileName(), files_);
+        if (file.fileName() == fileName_) files_->setCurrentItem(item);
+    }
+}
+
+// The window stays open, for the next template; a file saved here shows in the list.
+void TFRMTANIMLIRAPOR::design() {
+    designTemplate(access_, this, folder_ + u'/' + fileName_);
+    fillFiles();
+}
+
+}  // namespace ortelan::reports
