@@ -295,6 +295,7 @@ DataTree::DataTree(const DesignerData& data, QWidget* parent) : QTreeWidget(pare
             continue;
         }
         set->setToolTip(0, d.source->sourceName());
+        set->setExpanded(d.source->columnCount() > 0);
         for (int c = 0; c < d.source->columnCount(); ++c) {
             const QString column = d.source->columnName(c);
             leaf(set, column, QStringLiteral("[%1.\"%2\"]").arg(d.name, column));
@@ -310,7 +311,6 @@ DataTree::DataTree(const DesignerData& data, QWidget* parent) : QTreeWidget(pare
     for (const Named& f : kFunctions)
         leaf(functions, QString::fromLatin1(f.name),
              QStringLiteral("[%1()]").arg(QString::fromLatin1(f.name)), QString::fromUtf8(f.about));
-    expandItem(datasets);
     connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QString text = item->data(0, kInsertRole).toString();
         if (!text.isEmpty()) emit insertRequested(text);

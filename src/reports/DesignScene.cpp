@@ -10,6 +10,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <algorithm>
@@ -344,6 +345,17 @@ void DesignScene::setHandleSize(double mm) {
     place();
 }
 
+// A report without bands has nothing to click: it says where to begin.
+void DesignScene::drawBackground(QPainter* painter, const QRectF& rect) {
+    QGraphicsScene::drawBackground(painter, rect);
+    if (!document_.report().bands.empty()) return;
+    QFont font;
+    font.setPointSizeF(10);
+    drawLabel(painter, QRectF(0, 0, bandWidth(), 10),
+              QStringLiteral("Raporda bant yok: Ekle > Bant Ekle ile bir bant ekleyerek başlayın."),
+              font, QColor(0x30, 0x30, 0x30));
+}
+
 // ---- following the document
 
 bool DesignScene::sameShape() const {
@@ -554,6 +566,13 @@ void DesignView::setZoom(double zoom) {
     const double pixelsPerMm = zoom_ * logicalDpiX() / 25.4;
     setTransform(QTransform::fromScale(pixelsPerMm, pixelsPerMm));
     scene_->setHandleSize(7 / pixelsPerMm);
+}
+
+// The page's top-left corner first, where a report starts.
+void DesignView::showEvent(QShowEvent* event) {
+    QGraphicsView::showEvent(event);
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 void DesignView::keyPressEvent(QKeyEvent* event) {

@@ -64,6 +64,9 @@ class DesignScene : public QGraphicsScene {
   signals:
     void currentBandChanged();
 
+  protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+
   private:
     void sync();
     void rebuild();
@@ -108,6 +111,7 @@ class DesignView : public QGraphicsView {
     void textDropped(int band, QPointF at, const QString& text);
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

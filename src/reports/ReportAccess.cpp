@@ -1,6 +1,9 @@
 #include "ReportAccess.h"
 
+#include <QFileInfo>
+
 #include "Frm_DataModule_Rapor.h"
+#include "TemplateWriter.h"
 #include "db/Dataset.h"
 #include "ui/MessageService.h"
 
@@ -70,7 +73,8 @@ void designTemplate(const ReportAccess& access, QWidget* parent, const QString& 
     } catch (const TemplateError& e) {
         ui::warn(parent,
                  e.message() + QStringLiteral("\nTasarımcı boş bir raporla açılıyor; kaydederseniz "
-                                              "eski dosya \".bak\" uzantısıyla saklanır."));
+                                              "eski dosya \"%1\" adıyla saklanır.")
+                                   .arg(QFileInfo(backupPath(path)).fileName()));
     }
     access.module->design(parent);
 }

@@ -48,7 +48,7 @@ ReportDesigner::ReportDesigner(ReportTemplate report, QString path, DesignerData
     connect(&document_, &DesignDocument::selectionChanged, this, &ReportDesigner::refresh);
     connect(scene_, &DesignScene::currentBandChanged, this, &ReportDesigner::refresh);
     connect(&document_.undoStack(), &QUndoStack::cleanChanged, this, &ReportDesigner::refresh);
-    resize(1200, 800);
+    ui::fitToWorkArea(this);
     refresh();
 }
 

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -56,12 +57,22 @@ TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(const ReportAccess& access, QWidget* parent)
     column->addLayout(panes, 1);
     column->addLayout(buttons);
 
+    setFolder(access_.templateFolder);
+    // The tree reads folders in the background: as the way to the Rapor folder is read, it is
+    // shown, until the user moves about the tree.
+    following_ =
+        connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+            if (folder_.startsWith(loaded))
+                QTimer::singleShot(0, this, &TFRMTANIMLIRAPOR::showFolder);
+        });
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { setFolder(folders_->filePath(current)); });
+            [this](const QModelIndex& current) {
+                disconnect(following_);
+                setFolder(folders_->filePath(current));
+            });
     connect(files_, &QListWidget::currentTextChanged, this, [this](const QString& name) {
         if (!name.isEmpty()) fileName_ = name;
     });
-    setFolder(access_.templateFolder);
     setFixedSize(640, 420);
 }
 
@@ -71,12 +82,19 @@ void TFRMTANIMLIRAPOR::setFolder(const QString& path) {
     folder_ = folder;
     fileName_ = kNoFile;
     const QModelIndex index = folders_->index(folder_);
-    if (index.isValid() && tree_->currentIndex() != index) {
-        tree_->setCurrentIndex(index);
-        tree_->scrollTo(index);
-    }
+    if (index.isValid() && tree_->currentIndex() != index) tree_->setCurrentIndex(index);
+    showFolder();
     label_->setText(QDir::toNativeSeparators(folder_));
     fillFiles();
+}
+
+void TFRMTANIMLIRAPOR::showFolder() {
+    tree_->scrollTo(folders_->index(folder_), QAbstractItemView::PositionAtCenter);
+}
+
+void TFRMTANIMLIRAPOR::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    showFolder();
 }
 
 void TFRMTANIMLIRAPOR::fillFiles() {

@@ -34,7 +34,11 @@ class TFRMTANIMLIRAPOR : public QDialog {
     QListWidget* fileList() const { return files_; }
     QLabel* folderLabel() const { return label_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void showFolder();
     void fillFiles();
     void design();
 
@@ -46,6 +50,7 @@ class TFRMTANIMLIRAPOR : public QDialog {
     QListWidget* files_ = nullptr;
     QString folder_;
     QString fileName_;
+    QMetaObject::Connection following_;
 };
 
 }  // namespace ortelan::reports

@@ -101,7 +101,10 @@ QString bordersText(int borders) {
 
 class Writer {
   public:
-    explicit Writer(QByteArray* out) : xml_(out) { xml_.setAutoFormatting(true); }
+    explicit Writer(QByteArray* out) : xml_(out) {
+        xml_.setAutoFormatting(true);
+        xml_.setAutoFormattingIndent(2);
+    }
 
     void write(const ReportTemplate& report) {
         xml_.writeStartDocument();

@@ -161,6 +161,50 @@ TEST_F(DesignerTest, EditsUndoAndRedoAndTheSavedFileReadsBackTheSame) {
               (QStringList{"Yeni.fr3", "Yeni.fr3.bak"}));
 }
 
+// Two objects caught by a rubber band, the one clicked last the anchor: each tool moves or
+// sizes the other against it.
+TEST_F(DesignerTest, AlignAndSameSizeMeasureAgainstTheObjectClickedLast) {
+    ReportDesigner d(reports::newReportTemplate(QStringLiteral("Yeni.fr3")), {}, {});
+    d.show();
+    d.bandCommand(QStringLiteral("Rapor Başlığı"))->trigger();
+    d.properties()->enter(QStringLiteral("Yükseklik"), 40);
+    for (const QPointF at : {QPointF(10, 5), QPointF(60, 20)})
+        d.insertObject(ObjectKind::Rect, at);               // 40 x 10 each
+    d.properties()->enter(QStringLiteral("Genişlik"), 20);  // the second: 20 x 10 at (60, 20)
+    drag(d, onView(d, 0, {1, 1}), onView(d, 0, {110, 35}));
+    ASSERT_EQ(d.document().selection(), (reports::Selection{{0, 0}, {0, 1}}));
+    QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      onView(d, 0, {30, 10}));  // the first, off and on again: the anchor
+    QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      onView(d, 0, {30, 10}));
+    ASSERT_EQ(d.document().selection().size(), 2u);
+
+    const ReportTemplate start = d.document().report();
+    const struct {
+        Command command;
+        QRectF other;  // the second object afterwards
+    } cases[] = {
+        {Command::AlignLeft, {10, 20, 20, 10}},
+        {Command::AlignRight, {30, 20, 20, 10}},
+        {Command::AlignTop, {60, 5, 20, 10}},
+        {Command::AlignBottom, {60, 5, 20, 10}},
+        {Command::AlignHorizontalCenters, {20, 20, 20, 10}},
+        {Command::AlignVerticalCenters, {60, 5, 20, 10}},
+        {Command::SameWidth, {60, 20, 40, 10}},
+        {Command::SameSize, {60, 20, 40, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(d.command(c.command)->text().toStdString());
+        d.command(c.command)->trigger();
+        const reports::ReportObject& anchor = d.document().report().bands[0].objects[0];
+        const reports::ReportObject& other = d.document().report().bands[0].objects[1];
+        EXPECT_EQ(QRectF(anchor.x, anchor.y, anchor.w, anchor.h), QRectF(10, 5, 40, 10));
+        EXPECT_EQ(QRectF(other.x, other.y, other.w, other.h), c.other);
+        d.command(Command::Undo)->trigger();
+        EXPECT_TRUE(d.document().report() == start);
+    }
+}
+
 TEST_F(DesignerTest, AFailingSaveKeepsTheOldFileAndSaysSo) {
     const QString path = file(QStringLiteral("Cari_Ekstre.fr3"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORTELAN_TEMPLATE_DIR "/Cari_Ekstre.fr3"), path));
