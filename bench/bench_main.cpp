@@ -9,6 +9,7 @@
 #include "db/Win1254.h"
 #include "movements/TFrm_Cari_Hareket.h"
 #include "movements/TFrm_Hizli_Cari_Hareket.h"
+#include "jobs_bench.h"
 #include "reports_bench.h"
 #include "accounts/Accounts.h"
 #include "accounts/TFrm_Cari_Liste.h"
@@ -296,7 +297,7 @@ double ledgerOpenMs() {
     for (int i = 0; i < kRounds; ++i) {
         std::unique_ptr<movements::TFrm_Cari_Hareket> ledger;
         total += millis([&] { ledger = screen.open(); });
-        ledger->action(QStringLiteral("F3 Vazgeç"))->trigger();
+        ledger->command(movements::MovementEntry::Cancel)->trigger();
     }
     return total / kRounds;
 }
@@ -315,7 +316,7 @@ double cellPostMs() {
             QCoreApplication::processEvents();
         }
     });
-    ledger->action(QStringLiteral("F3 Vazgeç"))->trigger();
+    ledger->command(movements::MovementEntry::Cancel)->trigger();
     return total / kEdits;
 }
 
@@ -334,13 +335,13 @@ double quickEntryAllMs() {
     double total = 0;
     for (int i = 0; i < kRounds; ++i) {
         total += millis([&] {
-            screen.action(QStringLiteral("Tüm Kayıt"))->trigger();
+            screen.command(movements::TFrm_Hizli_Cari_Hareket::AllRows)->trigger();
             screen.grid()->grab();
         });
         if (dm.Tbl_Hizli_Cari_Hareket.rowCount() != kMovements) throw db::DbError(QStringLiteral("not every movement read"));
-        screen.action(QStringLiteral("Son 10 Kayıt"))->trigger();
+        screen.command(movements::TFrm_Hizli_Cari_Hareket::FirstListing)->trigger();
     }
-    screen.action(QStringLiteral("F3 Vazgeç"))->trigger();
+    screen.command(movements::MovementEntry::Cancel)->trigger();
     return total / kRounds;
 }
 
@@ -367,6 +368,8 @@ int main(int argc, char** argv) {
         {"quick_entry_all_ms", quickEntryAllMs},
         {"statement_pdf_pages_per_s", bench::statementPdfPagesPerSecond},
         {"statement_pdf_over_qt_textdocument", bench::statementPdfOverQtTextDocument},
+        {"job_report_month_over_full", bench::jobReportMonthOverFull},
+        {"job_cell_change_5000_over_50", bench::jobCellChange5000Over50},
     };
     try {
         for (const Figure& f : figures) {

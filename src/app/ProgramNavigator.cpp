@@ -2,6 +2,8 @@
 
 #include "accounts/TFrm_Cari_Kart.h"
 #include "data/Frm_DataModule.h"
+#include "jobs/OpenJobCards.h"
+#include "jobs/TFrm_Is_Karti_Rapor.h"
 #include "movements/OpenLedger.h"
 #include "movements/TFrm_Notlar.h"
 
@@ -17,9 +19,9 @@ bool ProgramNavigator::offers(Request request) const {
     switch (request) {
         case Request::Ledger:
         case Request::AccountNotes:
-        case Request::DefineAccount: return true;
+        case Request::DefineAccount:
         case Request::JobCards:
-        case Request::JobReport: return false;
+        case Request::JobReport: return true;
     }
     return false;
 }
@@ -35,5 +37,14 @@ void ProgramNavigator::showAccountNotes(QWidget* parent, db::Dataset& accounts) 
 }
 
 void ProgramNavigator::defineAccount(QWidget* parent) { accounts::defineNewAccount(parent, dm_); }
+
+void ProgramNavigator::openJobCards(QWidget* parent, const QVariant& accountId) {
+    jobs::openJobCards(dm_, context_, reports_, accountId, parent);
+}
+
+void ProgramNavigator::openJobReport(QWidget* parent, const QVariant&) {
+    jobs::TFrm_Is_Karti_Rapor report(dm_, context_, reports_, parent);
+    report.exec();
+}
 
 }  // namespace ortelan::app

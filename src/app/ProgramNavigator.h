@@ -21,9 +21,9 @@ public:
     void openLedger(QWidget* parent, const QVariant& accountId) override;
     void showAccountNotes(QWidget* parent, db::Dataset& accounts) override;
     void defineAccount(QWidget* parent) override;
-    // Job cards and their report are not part of this version: never offered.
-    void openJobCards(QWidget*, const QVariant&) override {}
-    void openJobReport(QWidget*, const QVariant&) override {}
+    void openJobCards(QWidget* parent, const QVariant& accountId) override;
+    // The report opens on all accounts, whichever the caller stood on.
+    void openJobReport(QWidget* parent, const QVariant& accountId) override;
 
 private:
     data::Frm_DataModule& dm_;

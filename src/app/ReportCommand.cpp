@@ -7,6 +7,8 @@
 #include "data/Settings.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "jobs/JobReports.h"
+#include "jobs/OpenJobCards.h"
 #include "movements/LedgerReports.h"
 #include "movements/OpenLedger.h"
 #include "reports/Frm_DataModule_Rapor.h"
@@ -29,7 +31,7 @@ using reports::ReportKey;
 const QString kDueList = QStringLiteral("Vade_Listesi.fr3");
 
 // Where a template's data comes from: the screen whose print command fills it.
-enum class Source { AccountList, PeriodFilter, Ledger, DueList };
+enum class Source { AccountList, PeriodFilter, Ledger, DueList, JobCards, JobReport };
 
 struct Route {
     Source source;
@@ -54,6 +56,10 @@ std::vector<Route> routesFor(const QString& name) {
     for (const movements::LedgerReport& item : movements::ledgerReports())
         if (isFile(item.templateFile)) routes.push_back({Source::Ledger, item.caption, 0, {item.templateFile, ReportKey::Account}});
     if (isFile(kDueList)) routes.push_back({Source::DueList, {}, 0, {kDueList, ReportKey::None}});
+    if (isFile(jobs::kJobCardsTemplate))
+        routes.push_back({Source::JobCards, {}, 0, {jobs::kJobCardsTemplate, ReportKey::Account}});
+    if (isFile(jobs::kJobReportTemplate))
+        routes.push_back({Source::JobReport, {}, 0, {jobs::kJobReportTemplate, ReportKey::None}});
     return routes;
 }
 
@@ -63,7 +69,7 @@ QString knownReports() {
         names << accounts::directReportInfo(caption)->templateFile;
     for (int kind = 1; kind <= 10; ++kind) names << reports::periodReportInfo(kind).templateFile;
     for (const movements::LedgerReport& item : movements::ledgerReports()) names << item.templateFile;
-    names << kDueList;
+    names << kDueList << jobs::kJobCardsTemplate << jobs::kJobReportTemplate;
     names.removeDuplicates();
     for (QString& n : names) n.chop(4);
     return names.join(QStringLiteral(", "));
@@ -105,9 +111,11 @@ QString checkDates(const Route& route, const ReportRequest& request) {
             break;
         case Source::AccountList:
         case Source::Ledger:
+        case Source::JobCards:
             if (dated) return QStringLiteral("\"%1\" raporu tarih aralığı almaz.").arg(request.templateName);
             break;
-        case Source::DueList: break;
+        case Source::DueList:
+        case Source::JobReport: break;
     }
     if (request.from.isValid() && request.to.isValid() && request.from > request.to)
         return QStringLiteral("Başlangıç tarihi (--from) bitiş tarihinden (--to) sonra olamaz.");
@@ -244,6 +252,22 @@ private:
                 movements::printLedger(nullptr, dm_, access, route_.item);
                 break;
             case Source::DueList: printDueList(access); break;
+            case Source::JobCards:
+                // The job cards as they open: every job of the account in the order entered.
+                data::openAccount(dm_.Tbl_Is_Karti_Cari, account);
+                dm_.Tbl_Is_Karti.open();
+                dm_.Tbl_Is_Karti.setSort({{QStringLiteral("ID"), Qt::AscendingOrder, {}}});
+                jobs::printJobCards(nullptr, dm_, access);
+                break;
+            case Source::JobReport: {
+                // Either date alone bounds the range on its side.
+                jobs::JobReportFilter range;
+                range.first = request_.from;
+                range.last = request_.to;
+                jobs::runJobReport(dm_, range);
+                jobs::printJobReport(nullptr, dm_, access);
+                break;
+            }
         }
     }
 

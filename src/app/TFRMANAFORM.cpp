@@ -2,6 +2,7 @@
 
 #include "LoginPanel.h"
 #include "ProgramNavigator.h"
+#include "accounts/TFrm_Cari_Arama.h"
 #include "accounts/TFrm_Cari_Liste.h"
 #include "data/Frm_DataModule.h"
 #include "data/Frm_DataModule_Firma.h"
@@ -64,7 +65,7 @@ TFRMANAFORM::~TFRMANAFORM() { qApp->removeEventFilter(this); }
 
 void TFRMANAFORM::buildWindow() {
     commands_ = new Commands(this);
-    for (int code : {Kullanicilar, SirketBilgisi, IsKarti, IsKartiRaporlar, FaturaYazdir})
+    for (int code : {Kullanicilar, SirketBilgisi, FaturaYazdir})
         commands_->action(code)->setEnabled(false);  // their screens are not part of this version yet
 
     menuBar()->setNativeMenuBar(false);
@@ -118,6 +119,8 @@ void TFRMANAFORM::wireCommands() {
     on(CariHesaplar, [this] { openAccounts(); });
     on(TopluCariHareket, [this] { openQuickEntry(); });
     on(VadesiGelenler, [this] { openDueList(); });
+    on(IsKarti, [this] { openJobCards(); });
+    on(IsKartiRaporlar, [this] { openJobReport(); });
     on(SirketDegistir, [this] { changeCompany(); });
     on(Hakkinda, [this] { services::FRMHAKKINDA::showModal(this); });
     on(OnlineYardim, [this] { services::FrmOnlineYardim::showModal(this); });
@@ -281,6 +284,21 @@ void TFRMANAFORM::openDueList() {
     if (!loggedIn_) return;
     movements::TFrm_VadeListesi screen(*company_, screenContext(), reportAccess(), this);
     screen.exec();
+}
+
+// The account is picked first; leaving the search with Esc opens nothing.
+void TFRMANAFORM::openJobCards() {
+    if (!loggedIn_) return;
+    const ui::ScreenContext context = screenContext();
+    accounts::TFrm_Cari_Arama search(*company_, accounts::TFrm_Cari_Arama::Mode::JobCards, this);
+    search.exec();
+    if (search.picked()) context.navigator->openJobCards(this, company_->Tbl_Is_Karti_Cari.value(QStringLiteral("ID")));
+}
+
+void TFRMANAFORM::openJobReport() {
+    if (!loggedIn_) return;
+    const ui::ScreenContext context = screenContext();
+    context.navigator->openJobReport(this, {});
 }
 
 void TFRMANAFORM::openQuickEntry() {

@@ -75,6 +75,8 @@ private:
     void openAccounts();
     void openQuickEntry();
     void openDueList();
+    void openJobCards();
+    void openJobReport();
     // What the screens opened from here are given: the login, the program folder, and
     // the report module with the company logged into.
     ui::ScreenContext screenContext();

@@ -24,6 +24,7 @@ struct Step {
 constexpr Step kSteps[] = {
     {2, ":/sql/repair_orphans.sql", ":/sql/integrity.sql"},
     {3, ":/sql/repair_money.sql", nullptr},  // its triggers are company.sql's, installed again
+    {5, nullptr, ":/sql/job_dates.sql"},
 };
 
 QString stamp(int version) {

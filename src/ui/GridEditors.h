@@ -2,6 +2,8 @@
 
 #include "GridColumn.h"
 
+#include <QDateTime>
+
 class QWidget;
 
 namespace ortelan::ui {
@@ -17,6 +19,9 @@ struct EditorValue {
 QWidget* createCellEditor(const GridColumn& column, QWidget* parent);
 void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVariant& value);
 EditorValue cellEditorValue(const GridColumn& column, QWidget* editor);
+
+// A moment without its seconds: the time cells keep whole minutes, as the grid shows them.
+QDateTime wholeMinute(const QDateTime& value);
 
 // A value typed into a suggestion field moves to the top of its list (once); the list
 // keeps at most kSuggestionLimit entries.

@@ -129,6 +129,14 @@ QString fieldCaption(const QString& column) {
         {"VERGI_DAIRESI", "Vergi Dairesi"}, {"VERGI_NO", "Vergi No"}, {"EMAIL", "E-Mail Adresi"},
         {"WEB", "Web Adresi"}, {"TOPLAM_BORC", "Borç"}, {"TOPLAM_ALACAK", "Alacak"}, {"TOPLAM_BAKIYE", "Bakiye"},
         {"CARI_GRUP_ID", "Cari Grup"}, {"PR_NAME", "Grup Adı"},
+        // job cards and their lists
+        {"PLAKA_ID", "Plaka"}, {"PLAKA", "Plaka"}, {"ISIN_YAPILDIGI_YER_ID", "İşin Yapıldığı Yer"},
+        {"IS_YERI", "İş Yeri"}, {"YAPILAN_IS_ID", "Yapılan İş"}, {"MALZEME_ID", "Malzeme Adı"},
+        {"MALZEME", "Malzeme"}, {"MALZEME_MIKTAR", "Malzeme Miktar"}, {"MALZEME_FIYAT", "Malzeme Fiyat"},
+        {"MALZEME_ALIS_FIYAT", "Malzeme Alış Fiyat"}, {"MALZEME_ALINDIGIYER", "Malezemenin Alındığı Yer"},
+        {"FIRMA", "Firma Adı"}, {"IS_BASLANGIC", "İşe Başlama"}, {"IS_BITIS", "İş Bitişi"}, {"MOLA", "Mola (Dakika)"},
+        {"SOFOR_ADI", "Şoför Adı"}, {"SOFOR_TEL", "Telefon"}, {"BASLAMA_TARIHI", "Başlama Tarihi"},
+        {"BITIS_TARIHI", "Bitiş Tarihi"},
         // registry
         {"FIRMA_KODU", "Firma Kodu"}, {"KULLANICI_ADI", "Kullanıcı Adı"}, {"SIFRE", "Şifre"},
     };
