@@ -6,9 +6,11 @@
 #include "db/Dataset.h"
 #include "db/FbClient.h"
 #include "db/Query.h"
+#include "db/SqlText.h"
 #include "db/Win1254.h"
 #include "movements/TFrm_Cari_Hareket.h"
 #include "movements/TFrm_Hizli_Cari_Hareket.h"
+#include "invoicing_bench.h"
 #include "jobs_bench.h"
 #include "reports_bench.h"
 #include "accounts/Accounts.h"
@@ -18,10 +20,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,34 +38,53 @@ using namespace ortelan;
 
 namespace {
 
-constexpr int kMovements = 100000;
+constexpr int kMovements = 200000;
+constexpr int kLargeAccount = 1;    // 100,000 movements
+constexpr int kLargeRows = 100000;
+constexpr int kLedgerAccount = 2;   // 10,000 movements
 constexpr int kAccounts = 1000;
+
+// The company of large_company.sql, built once per run (or the one ORTELAN_BENCH_COMPANY
+// names, made by make_large_company.sh); every figure works on its own copy of the file.
+QString largeCompanyFile() {
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString given = qEnvironmentVariable("ORTELAN_BENCH_COMPANY");
+        if (!given.isEmpty()) return given;
+        const QString file = dir.path() + QStringLiteral("/BUYUK.FDB");
+        data::setup::createCompanyTemplate(file, QStringLiteral("x"));
+        db::Database database;
+        database.setPath(file);
+        database.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("x"));
+        database.connect();
+        QFile script(QStringLiteral(ORTELAN_BENCH_DIR "/large_company.sql"));
+        if (!script.open(QIODevice::ReadOnly)) throw db::DbError(QStringLiteral("large_company.sql not found"));
+        for (const QString& statement : db::splitScript(QString::fromUtf8(script.readAll())))
+            if (statement.compare(u"COMMIT", Qt::CaseInsensitive) != 0) database.executeImmediate(statement);
+        database.disconnect();
+        return file;
+    }();
+    return path;
+}
 
 struct Company {
     QTemporaryDir dir;
     db::Database database;
     Company() {
         const QString path = dir.path() + QStringLiteral("/BENCH.FDB");
-        data::setup::createCompanyTemplate(path, QStringLiteral("x"));
+        if (!QFile::copy(largeCompanyFile(), path)) throw db::DbError(QStringLiteral("company copy failed"));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         database.setPath(path);
         database.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("x"));
         database.connect();
-        database.executeImmediate(QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN "
-            "WHILE (i <= %1) DO BEGIN "
-            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (:i, '120.' || :i, 'HESAP ' || :i, 1); "
-            "i = i + 1; END END").arg(kAccounts));
-        database.executeImmediate(QStringLiteral(
-            "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN "
-            "WHILE (i <= %1) DO BEGIN "
-            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, EVRAK_NO, BORC_ALACAK, "
-            "TUTAR, ISLEM_YERI, VADE_TARIHI, BANKA, EDIT_RECORD) VALUES (:i, MOD(:i, %2) + 1, "
-            "DATEADD(-MOD(:i, 700) DAY TO CURRENT_DATE), 'Hafriyat çalışması İŞ-' || :i, 'FATURA', 'A-' || :i, "
-            "IIF(MOD(:i, 3) = 0, 'A', 'B'), 1000 + MOD(:i, 97) * 12.5, 'CH', "
-            "IIF(MOD(:i, 4) = 0, CURRENT_DATE + MOD(:i, 60), NULL), 'ZİRAAT BANKASI', 'P'); "
-            "i = i + 1; END END").arg(kMovements).arg(kAccounts));
     }
 };
+
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 double millis(const std::function<void()>& f) {
     QElapsedTimer t;
@@ -88,28 +114,40 @@ int rawFetch(db::Database& database, const QString& sql) {
     });
 }
 
-int datasetLoad(db::Database& database, const QString& sql) {
-    db::Transaction tr(&database);
-    db::Dataset ds(QStringLiteral("Tbl_Cari_Hareket"), &tr);
-    ds.setSelectSql(sql);
-    ds.open();
-    return ds.rowCount();
+// The account `id` selected as the account list selects it before opening its ledger.
+void selectAccount(data::Frm_DataModule& dm, int id) {
+    db::Dataset& account = dm.Tbl_Cari_Hareket_Cari;
+    account.close();
+    account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
+    account.setParam(QStringLiteral("ID"), id);
+    account.open();
 }
 
+// The large account's movements read by the ledger's own dataset, against the same rows
+// fetched through the client API into one message buffer. Best of three each; the minor
+// page faults of the load are printed beside it.
 double datasetLoadOverRawFetch() {
     Company company;
-    const QString sql = QStringLiteral("select * from CARI_HAREKET");
+    const QString sql = QStringLiteral("select * from CARI_HAREKET where cari_kart_id=%1").arg(kLargeAccount);
     double raw = 1e18, loaded = 1e18;
+    long faults = -1;
     for (int round = 0; round < 3; ++round) {
-        int rawRows = 0, dsRows = 0;
+        int rawRows = 0;
         raw = std::min(raw, millis([&] { rawRows = rawFetch(company.database, sql); }));
-        loaded = std::min(loaded, millis([&] { dsRows = datasetLoad(company.database, sql); }));
-        if (rawRows != kMovements || dsRows != kMovements) {
-            std::fprintf(stderr, "row counts differ: raw %d, dataset %d\n", rawRows, dsRows);
+        data::Frm_DataModule dm;
+        dm.connectTo(company.database.path(), QStringLiteral("x"));
+        selectAccount(dm, kLargeAccount);
+        const long before = minorFaults();
+        loaded = std::min(loaded, millis([&] { dm.Tbl_Cari_Hareket.open(); }));
+        const long taken = minorFaults() - before;
+        faults = faults < 0 ? taken : std::min(faults, taken);
+        if (rawRows != kLargeRows || dm.Tbl_Cari_Hareket.rowCount() != kLargeRows) {
+            std::fprintf(stderr, "row counts differ: raw %d, dataset %d\n", rawRows, dm.Tbl_Cari_Hareket.rowCount());
             return -1;
         }
     }
-    std::fprintf(stderr, "  raw fetch %.1f ms, dataset load %.1f ms (%d rows)\n", raw, loaded, kMovements);
+    std::fprintf(stderr, "  raw fetch %.1f ms, dataset load %.1f ms (%d rows)\n", raw, loaded, kLargeRows);
+    std::printf("dataset_load_page_faults %ld\n", faults);
     return loaded / raw;
 }
 
@@ -125,9 +163,10 @@ qint64 residentBytes() {
 // message buffers (one full message per row).
 double datasetMemoryOverMessageBytes() {
     Company company;
+    const QString sql = QStringLiteral("select * from CARI_HAREKET where cari_kart_id=%1").arg(kLargeAccount);
     db::Transaction tr(&company.database);
     const qint64 messageBytes = db::fb::call([&](Firebird::ThrowStatusWrapper* st) {
-        const QByteArray text = db::toWin1254(QStringLiteral("select * from CARI_HAREKET"));
+        const QByteArray text = db::toWin1254(sql);
         Firebird::IStatement* stmt = company.database.handle()->prepare(
             st, tr.handle(), text.size(), text.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         Firebird::IMessageMetadata* meta = stmt->getOutputMetadata(st);
@@ -138,7 +177,7 @@ double datasetMemoryOverMessageBytes() {
     });
     const qint64 before = residentBytes();
     db::Dataset ds(QStringLiteral("Tbl_Cari_Hareket"), &tr);
-    ds.setSelectSql(QStringLiteral("select * from CARI_HAREKET"));
+    ds.setSelectSql(sql);
     ds.open();
     const qint64 after = residentBytes();
     std::fprintf(stderr, "  %d rows hold %.1f MB; %lld message bytes per row\n", ds.rowCount(),
@@ -146,10 +185,9 @@ double datasetMemoryOverMessageBytes() {
     return double(after - before) / double(messageBytes * ds.rowCount());
 }
 
-// The ledger of one account with 10,000 movements, shown in a bound grid: the account
+// The ledger of the account with 10,000 movements, shown in a bound grid: the account
 // above it is re-read after every post, as the ledger's header is.
 struct LedgerGrid {
-    static constexpr int kRows = 10000;
     Company company;
     db::Transaction tr{&company.database};
     db::Dataset account{QStringLiteral("Tbl_Cari_Hareket_Cari"), &tr};
@@ -158,9 +196,7 @@ struct LedgerGrid {
     QTableView view;
     int resets = 0;
     LedgerGrid() {
-        company.database.executeImmediate(QStringLiteral(
-            "UPDATE CARI_HAREKET SET CARI_KART_ID = 1 WHERE ID <= %1").arg(kRows));
-        account.setSelectSql(QStringLiteral("select * from CARI_KART where id = 1"));
+        account.setSelectSql(QStringLiteral("select * from CARI_KART where id = %1").arg(kLedgerAccount));
         movements.setSelectSql(QStringLiteral("select * from CARI_HAREKET where cari_kart_id = :id order by tarih, id"));
         movements.setModify({QStringLiteral("CARI_HAREKET"),
                              {"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "EVRAK_TIPI", "BORC_ALACAK", "TUTAR"},
@@ -169,6 +205,7 @@ struct LedgerGrid {
         account.open();
         movements.open();
         binding.attach(&view);
+        binding.setEditableColumns([](int) { return true; });
         QObject::connect(binding.model(), &QAbstractItemModel::modelReset, [this] { ++resets; });
         view.resize(900, 600);
         view.show();
@@ -181,30 +218,41 @@ double gridEditRoundTripMs() {
     LedgerGrid grid;
     const int tutar = grid.movements.columnIndex(QStringLiteral("TUTAR"));
     constexpr int kEdits = 200;
+    const int rows = grid.movements.rowCount();
     const double total = millis([&] {
         for (int i = 0; i < kEdits; ++i) {
-            const QModelIndex cell = grid.binding.model()->index((i * 37) % LedgerGrid::kRows, tutar);
+            const QModelIndex cell = grid.binding.model()->index((i * 37) % rows, tutar);
             if (!grid.binding.write(cell, 500 + i)) throw db::DbError(QStringLiteral("edit failed"));
             QCoreApplication::processEvents();
         }
     });
     if (grid.resets != 0) throw db::DbError(QStringLiteral("the grid was reset"));
-    std::fprintf(stderr, "  %d edits in %.1f ms over %d rows\n", kEdits, total, grid.movements.rowCount());
+    std::fprintf(stderr, "  %d edits in %.1f ms over %d rows\n", kEdits, total, rows);
     return total / kEdits;
 }
 
-// Another workstation commits a change to one row; the open grid re-reads and merges it.
+// Another workstation commits a change to one row; the open grid re-reads and merges it,
+// keeping its current row and the editor open on it with what is being typed.
 double eventRereadMs() {
     LedgerGrid grid;
     grid.binding.moveTo(5000);
+    const QModelIndex cell = grid.binding.model()->index(5000, grid.movements.columnIndex(QStringLiteral("ACIKLAMA")));
+    grid.view.setCurrentIndex(cell);
+    grid.view.edit(cell);
+    QPointer<QLineEdit> editor = grid.view.findChild<QLineEdit*>();
+    if (!editor) throw db::DbError(QStringLiteral("no editor opened"));
+    editor->setText(QStringLiteral("yazılıyor"));
     db::Database other;
     other.setPath(grid.company.database.path());
     other.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("x"));
     other.connect();
+    const int firstId = grid.movements.value(0, grid.movements.columnIndex(QStringLiteral("ID"))).toInt();
     constexpr int kRounds = 20;
     double total = 0;
     for (int i = 0; i < kRounds; ++i) {
-        other.executeImmediate(QStringLiteral("UPDATE CARI_HAREKET SET TUTAR = %1 WHERE ID = %2").arg(10 + i).arg(100 + i));
+        other.executeImmediate(QStringLiteral("UPDATE CARI_HAREKET SET ACIKLAMA = 'başka istasyon %1' WHERE ID = %2")
+                                   .arg(i)
+                                   .arg(firstId + 100 * i));
         total += millis([&] {
             grid.movements.refresh();
             QCoreApplication::processEvents();
@@ -212,6 +260,10 @@ double eventRereadMs() {
     }
     if (grid.resets != 0 || grid.movements.currentRow() != 5000)
         throw db::DbError(QStringLiteral("the grid lost its place"));
+    if (!editor || !editor->isVisible() || editor->text() != u"yazılıyor")
+        throw db::DbError(QStringLiteral("the open editor was lost"));
+    if (grid.movements.value(0, grid.movements.columnIndex(QStringLiteral("ACIKLAMA"))).toString() != u"başka istasyon 0")
+        throw db::DbError(QStringLiteral("the change did not arrive"));
     return total / kRounds;
 }
 
@@ -261,66 +313,85 @@ double recalcOverSetBased() {
     return loop / set;
 }
 
-// The ledger screen on the program's own data module, for one account with 10,000
-// movements and a few more (none of the 10,000 locked, so their cells can be typed into).
+// The ledger screen on the program's own data module for one account. `unlocked` opens
+// the account's saved movements again, so their cells can be typed into.
 struct LedgerScreen {
-    static constexpr int kRows = 10000;
     Company company;
     QTemporaryDir program;
     data::Frm_DataModule dm;
     ui::ScreenContext context{QStringLiteral("BENCH"), QStringLiteral("1"), program.path()};
-    LedgerScreen() {
-        company.database.executeImmediate(QStringLiteral(
-            "UPDATE CARI_HAREKET SET CARI_KART_ID = 1, EDIT_RECORD = NULL WHERE ID <= %1").arg(kRows));
+    int account;
+    LedgerScreen(int accountId, bool unlocked) : account(accountId) {
+        if (unlocked)
+            company.database.executeImmediate(
+                QStringLiteral("UPDATE CARI_HAREKET SET EDIT_RECORD = NULL WHERE CARI_KART_ID = %1").arg(account));
         QDir(program.path()).mkpath(QStringLiteral("Ayarlar"));
         dm.connectTo(company.database.path(), QStringLiteral("x"));
     }
     // As the account list opens it: the account selected, then the window shown.
     std::unique_ptr<movements::TFrm_Cari_Hareket> open() {
-        db::Dataset& account = dm.Tbl_Cari_Hareket_Cari;
-        account.close();
-        account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
-        account.setParam(QStringLiteral("ID"), 1);
-        account.open();
+        selectAccount(dm, account);
         auto ledger = std::make_unique<movements::TFrm_Cari_Hareket>(dm, context);
         ledger->show();
         QCoreApplication::processEvents();
-        if (dm.Tbl_Cari_Hareket.rowCount() < kRows) throw db::DbError(QStringLiteral("the ledger did not open"));
+        if (dm.Tbl_Cari_Hareket.rowCount() == 0) throw db::DbError(QStringLiteral("the ledger did not open"));
         return ledger;
     }
 };
 
 double ledgerOpenMs() {
-    LedgerScreen screen;
+    LedgerScreen screen(kLedgerAccount, true);
     constexpr int kRounds = 5;
     double total = 0;
     for (int i = 0; i < kRounds; ++i) {
         std::unique_ptr<movements::TFrm_Cari_Hareket> ledger;
         total += millis([&] { ledger = screen.open(); });
-        ledger->command(movements::MovementEntry::Cancel)->trigger();
+        ledger->command(movements::TFrm_Cari_Hareket::Cancel)->trigger();
     }
     return total / kRounds;
 }
 
 // One amount typed into the ledger: post, the row and the account read back.
 double cellPostMs() {
-    LedgerScreen screen;
+    LedgerScreen screen(kLedgerAccount, true);
     auto ledger = screen.open();
     ui::GridBinding* binding = ledger->grid()->binding();
     const int tutar = screen.dm.Tbl_Cari_Hareket.columnIndex(QStringLiteral("TUTAR"));
+    const int rows = screen.dm.Tbl_Cari_Hareket.rowCount();
     constexpr int kEdits = 200;
     const double total = millis([&] {
         for (int i = 0; i < kEdits; ++i) {
-            const QModelIndex cell = binding->model()->index((i * 37) % LedgerScreen::kRows, tutar);
+            const QModelIndex cell = binding->model()->index((i * 37) % rows, tutar);
             if (!binding->write(cell, 500 + i)) throw db::DbError(QStringLiteral("edit failed"));
             QCoreApplication::processEvents();
         }
     });
-    ledger->command(movements::MovementEntry::Cancel)->trigger();
+    ledger->command(movements::TFrm_Cari_Hareket::Cancel)->trigger();
     return total / kEdits;
 }
 
-// "Tüm Kayıt" in quick entry: every one of the 100,000 movements read, with the account
+// F2 on the ledger of the 100,000-movement account when every movement is saved already,
+// against opening that ledger. The database should not grow: nothing is written.
+double ledgerSaveUnchangedOverOpen() {
+    LedgerScreen screen(kLargeAccount, false);
+    std::unique_ptr<movements::TFrm_Cari_Hareket> ledger;
+    const double open = millis([&] { ledger = screen.open(); });
+    if (screen.dm.Tbl_Cari_Hareket.rowCount() != kLargeRows) throw db::DbError(QStringLiteral("not every movement read"));
+    const double save = millis([&] {
+        ledger->command(movements::TFrm_Cari_Hareket::Save)->trigger();
+        QCoreApplication::processEvents();
+    });
+    if (ledger->isVisible()) throw db::DbError(QStringLiteral("F2 did not save"));
+    const qint64 size = QFileInfo(screen.company.database.path()).size();
+    ledger.reset();
+    screen.dm.disconnectCompany();
+    screen.company.database.disconnect();
+    std::fprintf(stderr, "  open %.1f ms, F2 %.1f ms, database grew %lld bytes\n", open, save,
+                 static_cast<long long>(QFileInfo(screen.company.database.path()).size() - size));
+    return save / open;
+}
+
+// "Tüm Kayıt" in quick entry: every one of the 200,000 movements read, with the account
 // titles looked up, and the grid painted once.
 double quickEntryAllMs() {
     Company company;
@@ -341,8 +412,64 @@ double quickEntryAllMs() {
         if (dm.Tbl_Hizli_Cari_Hareket.rowCount() != kMovements) throw db::DbError(QStringLiteral("not every movement read"));
         screen.command(movements::TFrm_Hizli_Cari_Hareket::FirstListing)->trigger();
     }
-    screen.command(movements::MovementEntry::Cancel)->trigger();
+    screen.command(movements::TFrm_Hizli_Cari_Hareket::Cancel)->trigger();
     return total / kRounds;
+}
+
+double cpuMillis(const std::function<void()>& f) {
+    timespec a, b;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
+}
+double experimentScan() {
+    Company company;
+    db::Transaction tr(&company.database);
+    auto run = [&](const QString& sql) {
+        db::Query q(&tr); q.setSql(sql); q.prepare();
+        double best = 1e9; int n = 0;
+        for (int i = 0; i < 7; ++i) best = std::min(best, millis([&] { n = 0; q.execute(); while (q.next()) ++n; }));
+        std::fprintf(stderr, "%6.2f ms %6d rows  %s\n", best, n, qPrintable(sql));
+    };
+    run("select * from CARI_HAREKET where cari_kart_id = 2 order by tarih, id");
+    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2 order by tarih, id");
+    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2");
+    run("select id from CARI_HAREKET where cari_kart_id = 2");
+    run("select count(*) from CARI_HAREKET where cari_kart_id = 2");
+    run("select max(rdb$record_version) from CARI_HAREKET where cari_kart_id = 2");
+    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2 and rdb$record_version > 100");
+    run("select * from CARI_HAREKET where cari_kart_id = 1");
+    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 1");
+    return 0;
+}
+
+double experimentLoad() {
+    Company company;
+    const QString lit = QStringLiteral("select * from CARI_HAREKET where cari_kart_id=1");
+    const QString par = QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id");
+    double raw = 1e9, next = 1e9, pack = 1e9, ds = 1e9, dm1 = 1e9;
+    for (int round = 0; round < 5; ++round) {
+        raw = std::min(raw, millis([&] { rawFetch(company.database, lit); }));
+        db::Transaction tr(&company.database);
+        db::Query q(&tr);
+        q.setSql(par);
+        q.setParam("id", 1);
+        q.setDeferredBlobs(true);
+        next = std::min(next, millis([&] { q.execute(); while (q.next()) {} }));
+        db::RowArena arena;
+        pack = std::min(pack, millis([&] { q.execute(); while (q.next()) q.packInto(arena); }));
+        db::Dataset d("x", &tr);
+        d.setSelectSql(par); d.setParam("id", 1); d.setMemosOnDemand(true);
+        d.setModify({"CARI_HAREKET", {"ID"}, {}, "ID", {}});
+        ds = std::min(ds, millis([&] { d.open(); }));
+        data::Frm_DataModule dm;
+        dm.connectTo(company.database.path(), QStringLiteral("x"));
+        selectAccount(dm, 1);
+        dm1 = std::min(dm1, millis([&] { dm.Tbl_Cari_Hareket.open(); }));
+    }
+    std::fprintf(stderr, "raw %.1f next %.1f pack %.1f dataset %.1f dm %.1f\n", raw, next, pack, ds, dm1);
+    return 0;
 }
 
 struct Figure {
@@ -357,6 +484,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const Figure figures[] = {
+        {"experiment", experimentScan},
+        {"experiment", experimentLoad},
         {"dataset_load_over_raw_fetch", datasetLoadOverRawFetch},
         {"dataset_memory_over_message_bytes", datasetMemoryOverMessageBytes},
         {"grid_edit_round_trip_ms", gridEditRoundTripMs},
@@ -365,9 +494,12 @@ int main(int argc, char** argv) {
         {"recalc_over_set_based", recalcOverSetBased},
         {"ledger_open_ms", ledgerOpenMs},
         {"cell_post_ms", cellPostMs},
+        {"ledger_save_unchanged_over_open", ledgerSaveUnchangedOverOpen},
         {"quick_entry_all_ms", quickEntryAllMs},
         {"statement_pdf_pages_per_s", bench::statementPdfPagesPerSecond},
         {"statement_pdf_over_qt_textdocument", bench::statementPdfOverQtTextDocument},
+        {"invoice_line_post_at_200_over_at_1", bench::invoiceLinePostAt200OverAt1},
+        {"invoice_new_over_plain_insert", bench::invoiceNewOverPlainInsert},
         {"job_report_month_over_full", bench::jobReportMonthOverFull},
         {"job_cell_change_5000_over_50", bench::jobCellChange5000Over50},
     };

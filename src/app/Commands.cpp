@@ -126,6 +126,8 @@ void Commands::fillLargeButtons(QToolBar* bar) const {
     }
     bar->addAction(action(IsKartiRaporlar));
     bar->addSeparator();
+    bar->addAction(action(FaturaYazdir));
+    bar->addSeparator();
     bar->addAction(action(SirketDegistir));
     auto* spring = new QWidget(bar);
     spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

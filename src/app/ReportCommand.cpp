@@ -7,6 +7,7 @@
 #include "data/Settings.h"
 #include "db/DbError.h"
 #include "db/Query.h"
+#include "invoicing/InvoicePrint.h"
 #include "jobs/JobReports.h"
 #include "jobs/OpenJobCards.h"
 #include "movements/LedgerReports.h"
@@ -31,7 +32,7 @@ using reports::ReportKey;
 const QString kDueList = QStringLiteral("Vade_Listesi.fr3");
 
 // Where a template's data comes from: the screen whose print command fills it.
-enum class Source { AccountList, PeriodFilter, Ledger, DueList, JobCards, JobReport };
+enum class Source { AccountList, PeriodFilter, Ledger, DueList, Invoice, JobCards, JobReport };
 
 struct Route {
     Source source;
@@ -56,6 +57,9 @@ std::vector<Route> routesFor(const QString& name) {
     for (const movements::LedgerReport& item : movements::ledgerReports())
         if (isFile(item.templateFile)) routes.push_back({Source::Ledger, item.caption, 0, {item.templateFile, ReportKey::Account}});
     if (isFile(kDueList)) routes.push_back({Source::DueList, {}, 0, {kDueList, ReportKey::None}});
+    for (const invoicing::InvoiceTemplate& item : invoicing::invoiceTemplates())
+        if (item.caption == name || isFile(item.file))
+            routes.push_back({Source::Invoice, item.caption, 0, {item.file, ReportKey::Invoice}});
     if (isFile(jobs::kJobCardsTemplate))
         routes.push_back({Source::JobCards, {}, 0, {jobs::kJobCardsTemplate, ReportKey::Account}});
     if (isFile(jobs::kJobReportTemplate))
@@ -70,6 +74,7 @@ QString knownReports() {
     for (int kind = 1; kind <= 10; ++kind) names << reports::periodReportInfo(kind).templateFile;
     for (const movements::LedgerReport& item : movements::ledgerReports()) names << item.templateFile;
     names << kDueList << jobs::kJobCardsTemplate << jobs::kJobReportTemplate;
+    for (const invoicing::InvoiceTemplate& item : invoicing::invoiceTemplates()) names << item.file;
     names.removeDuplicates();
     for (QString& n : names) n.chop(4);
     return names.join(QStringLiteral(", "));
@@ -79,6 +84,7 @@ QString keyForm(ReportKey key) {
     switch (key) {
         case ReportKey::Account: return QStringLiteral("--account CARI_KODU ile");
         case ReportKey::Group: return QStringLiteral("--group GRUP_ADI ile");
+        case ReportKey::Invoice: return QStringLiteral("--invoice EVRAK_NO ile");
         case ReportKey::None: break;
     }
     return QStringLiteral("--account ve --group olmadan");
@@ -91,9 +97,12 @@ std::variant<Route, QString> chooseRoute(const ReportRequest& request) {
         return QStringLiteral("Bilinmeyen rapor: %1\nBilinen raporlar: %2").arg(request.templateName, knownReports());
     if (!request.account.isEmpty() && !request.group.isEmpty())
         return QStringLiteral("--account ve --group birlikte verilemez.");
-    const ReportKey wanted = !request.account.isEmpty() ? ReportKey::Account
-                             : !request.group.isEmpty() ? ReportKey::Group
-                                                        : ReportKey::None;
+    if (!request.invoice.isEmpty() && (!request.account.isEmpty() || !request.group.isEmpty()))
+        return QStringLiteral("--invoice, --account ya da --group ile birlikte verilemez.");
+    const ReportKey wanted = !request.invoice.isEmpty()   ? ReportKey::Invoice
+                             : !request.account.isEmpty() ? ReportKey::Account
+                             : !request.group.isEmpty()   ? ReportKey::Group
+                                                          : ReportKey::None;
     QStringList forms;
     for (const Route& r : routes) {
         if (r.info.key == wanted) return r;
@@ -111,6 +120,7 @@ QString checkDates(const Route& route, const ReportRequest& request) {
             break;
         case Source::AccountList:
         case Source::Ledger:
+        case Source::Invoice:
         case Source::JobCards:
             if (dated) return QStringLiteral("\"%1\" raporu tarih aralığı almaz.").arg(request.templateName);
             break;
@@ -252,6 +262,7 @@ private:
                 movements::printLedger(nullptr, dm_, access, route_.item);
                 break;
             case Source::DueList: printDueList(access); break;
+            case Source::Invoice: printInvoice(access); break;
             case Source::JobCards:
                 // The job cards as they open: every job of the account in the order entered.
                 data::openAccount(dm_.Tbl_Is_Karti_Cari, account);
@@ -287,6 +298,15 @@ private:
         reports::previewReport(access, nullptr, kDueList, &list, nullptr, nullptr);
     }
 
+    // The invoice whose number was given, as saved.
+    void printInvoice(const reports::ReportAccess& access) {
+        const QVariant id = lookUpId(dm_.IBTransaction_Fatura,
+                                     QStringLiteral("select ID from SATIS_FATURASI_UST where EVRAK_NO = :V"),
+                                     request_.invoice, QStringLiteral("Fatura bulunamadı: %1"),
+                                     QStringLiteral("Bu numarayla birden çok fatura var: %1"));
+        invoicing::printInvoice(nullptr, dm_, access, route_.info.templateFile, id);
+    }
+
     const ReportRequest& request_;
     const Route& route_;
     QString programFolder_;
@@ -307,7 +327,7 @@ std::optional<QDate> readDate(const QString& text) {
 QString reportUsage() {
     return QStringLiteral(
         "Kullanım: ortelan-report --company KOD --user AD --template RAPOR [--account CARI_KODU] [--group GRUP_ADI]\n"
-        "                         [--from gg.aa.yyyy] [--to gg.aa.yyyy] --out DOSYA\n"
+        "                         [--invoice EVRAK_NO] [--from gg.aa.yyyy] [--to gg.aa.yyyy] --out DOSYA\n"
         "Dosya türü uzantıdan anlaşılır: .pdf .xlsx .csv .html .txt .png .jpg .bmp .tif\n"
         "Şifre ORTELAN_SIFRE ortam değişkeninden okunur, yoksa terminalden sorulur.\n");
 }
@@ -317,7 +337,7 @@ std::variant<ReportRequest, QString> parseReportArguments(const QStringList& arg
     QString from, to;
     const std::pair<const char*, QString*> options[] = {
         {"--company", &request.company}, {"--user", &request.user},   {"--template", &request.templateName},
-        {"--account", &request.account}, {"--group", &request.group}, {"--from", &from},
+        {"--account", &request.account}, {"--group", &request.group}, {"--invoice", &request.invoice}, {"--from", &from},
         {"--to", &to},                   {"--out", &request.out},
     };
     for (qsizetype i = 0; i < arguments.size(); ++i) {

@@ -14,7 +14,7 @@ namespace ortelan::app {
 
 // What `ortelan-report` is asked for: a printed document written to a file without a window.
 struct ReportRequest {
-    QString company, user, templateName, account, group, out;
+    QString company, user, templateName, account, group, invoice, out;
     QDate from, to;
     bool help = false;
 };

@@ -4,6 +4,8 @@
 #include "ProgramNavigator.h"
 #include "accounts/TFrm_Cari_Arama.h"
 #include "accounts/TFrm_Cari_Liste.h"
+#include "admin/TFrm_Firma_Tanimlari.h"
+#include "admin/TFrm_Kullanici.h"
 #include "data/Frm_DataModule.h"
 #include "data/Frm_DataModule_Firma.h"
 #include "data/OpenFailure.h"
@@ -65,8 +67,6 @@ TFRMANAFORM::~TFRMANAFORM() { qApp->removeEventFilter(this); }
 
 void TFRMANAFORM::buildWindow() {
     commands_ = new Commands(this);
-    for (int code : {Kullanicilar, SirketBilgisi, FaturaYazdir})
-        commands_->action(code)->setEnabled(false);  // their screens are not part of this version yet
 
     menuBar()->setNativeMenuBar(false);
     commands_->fillMenuBar(menuBar());
@@ -119,9 +119,12 @@ void TFRMANAFORM::wireCommands() {
     on(CariHesaplar, [this] { openAccounts(); });
     on(TopluCariHareket, [this] { openQuickEntry(); });
     on(VadesiGelenler, [this] { openDueList(); });
+    on(FaturaYazdir, [this] { openInvoice(); });
     on(IsKarti, [this] { openJobCards(); });
     on(IsKartiRaporlar, [this] { openJobReport(); });
     on(SirketDegistir, [this] { changeCompany(); });
+    on(Kullanicilar, [this] { openUsers(); });
+    on(SirketBilgisi, [this] { openCompanies(); });
     on(Hakkinda, [this] { services::FRMHAKKINDA::showModal(this); });
     on(OnlineYardim, [this] { services::FrmOnlineYardim::showModal(this); });
     on(YardimKonulari, [this] { ui::desktop().open(QUrl::fromLocalFile(programFolder_ + QStringLiteral("/Yardim.pdf"))); });
@@ -239,7 +242,13 @@ void TFRMANAFORM::updateLoginPanels() {
     statusBar_->setPanelWidth(6, 10 * int(user.size()) + 100);
 }
 
+// The invoice window goes first, asking about its unsaved work: it must not write to the
+// next company, nor lose its work to a disconnection.
+bool TFRMANAFORM::closeInvoice() { return !navigator_ || navigator_->closeInvoice(); }
+
 void TFRMANAFORM::changeCompany() {
+    if (!closeInvoice()) return;
+    navigator_.reset();  // the next login gets its own
     loginPanel_->clearEntries();
     auto& reg = *registry_;
     reg.Tbl_Firma_Tanim.close();
@@ -261,12 +270,13 @@ void TFRMANAFORM::openProgramFolder() {
     ui::desktop().open(QUrl::fromLocalFile(programFolder_));
 }
 
-// Screens are opened modally, one at a time from here: each gets a navigator of its own
-// for the active login.
+// One navigator for the active login: the invoice window it opens stays open beside the
+// modal screens opened later.
 ui::ScreenContext TFRMANAFORM::screenContext() {
-    navigator_ = std::make_unique<ProgramNavigator>(
-        *company_, ui::ScreenContext{registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_},
-        reportAccess());
+    if (!navigator_)
+        navigator_ = std::make_unique<ProgramNavigator>(
+            *company_, ui::ScreenContext{registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_},
+            reportAccess());
     return navigator_->context();
 }
 
@@ -307,12 +317,34 @@ void TFRMANAFORM::openQuickEntry() {
     screen.exec();
 }
 
+void TFRMANAFORM::openInvoice() {
+    if (!loggedIn_) return;
+    screenContext();
+    navigator_->openInvoice(this);
+}
+
+void TFRMANAFORM::openUsers() {
+    if (!loggedIn_) return;
+    admin::TFrm_Kullanici screen(*registry_, this);
+    screen.exec();
+}
+
+void TFRMANAFORM::openCompanies() {
+    if (!loggedIn_) return;
+    admin::TFrm_Firma_Tanimlari screen(*registry_, programFolder_, this);
+    screen.exec();
+}
+
 void TFRMANAFORM::tick() {
     statusBar_->setPanelText(8, shortDate(QDate::currentDate()) + QStringLiteral("  ") +
                                     ui::longTime(QTime::currentTime()));
 }
 
 void TFRMANAFORM::closeEvent(QCloseEvent* event) {
+    if (!closeInvoice()) {
+        event->ignore();
+        return;
+    }
     clock_.stop();
     if (company_) {
         try {

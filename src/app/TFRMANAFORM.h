@@ -52,6 +52,7 @@ public:
     data::Frm_DataModule* company() const { return company_.get(); }
     reports::Frm_DataModule_Rapor* reports() const { return reports_.get(); }
     Commands* commands() const { return commands_; }
+    ProgramNavigator* navigator() const { return navigator_.get(); }
     LoginPanel* loginPanel() const { return loginPanel_; }
     QTreeWidget* navigationTree() const { return tree_; }
     QMenu* popupMenu() const { return popup_; }
@@ -75,6 +76,10 @@ private:
     void openAccounts();
     void openQuickEntry();
     void openDueList();
+    void openInvoice();
+    bool closeInvoice();
+    void openUsers();
+    void openCompanies();
     void openJobCards();
     void openJobReport();
     // What the screens opened from here are given: the login, the program folder, and

@@ -24,7 +24,9 @@ struct Step {
 constexpr Step kSteps[] = {
     {2, ":/sql/repair_orphans.sql", ":/sql/integrity.sql"},
     {3, ":/sql/repair_money.sql", nullptr},  // its triggers are company.sql's, installed again
-    {5, nullptr, ":/sql/job_dates.sql"},
+    {4, nullptr, ":/sql/unsaved_rows.sql"},
+    {6, ":/sql/repair_invoice_numbers.sql", nullptr},  // numbering rules: company.sql's, installed again
+    {7, nullptr, ":/sql/job_dates.sql"},
 };
 
 QString stamp(int version) {
@@ -102,6 +104,16 @@ void upgradeCompany(db::Database& database) {
                           .arg(e.message()),
                       e.sqlCode(), e.codes());
     }
+}
+
+QString markSavedSql(const QString& table, bool oneAccount) {
+    const QStringList notSaved{QStringLiteral("EDIT_RECORD < 'P'"), QStringLiteral("EDIT_RECORD > 'P'"),
+                               QStringLiteral("EDIT_RECORD IS NULL")};
+    QStringList branches;
+    // The account in every branch: each becomes one range of the (account, marker) index.
+    for (const QString& branch : notSaved)
+        branches << (oneAccount ? QStringLiteral("(CARI_KART_ID = :CARI_KART_ID AND %1)").arg(branch) : branch);
+    return QStringLiteral("UPDATE %1 SET EDIT_RECORD = 'P' WHERE %2").arg(table, branches.join(QStringLiteral(" OR ")));
 }
 
 }  // namespace ortelan::data::schema

@@ -48,11 +48,6 @@ void refuseExisting(const QString& path) {
         throw DbError(QStringLiteral("Veri tabanı dosyası zaten var: %1").arg(path));
 }
 
-// A database is built under a name of its own and gets its real name only when complete,
-// so an interrupted setup (a closed terminal, kill -9, a power cut) never leaves a file
-// that a later run takes for a finished one.
-QString partialName(const QString& path) { return path + QStringLiteral(".kurulum"); }
-
 void removeLeftover(const QString& path) { QFile::remove(settings::localFilePath(partialName(path))); }
 
 // Renaming never replaces an existing file (the rename refuses one).
@@ -134,6 +129,11 @@ void createFile(Database& database, const QString& path, const QString& adminPas
 
 }  // namespace
 
+// A database is built under a name of its own and gets its real name only when complete,
+// so an interrupted setup (a closed terminal, kill -9, a power cut) never leaves a file
+// that a later run takes for a finished one.
+QString partialName(const QString& path) { return path + QStringLiteral(".kurulum"); }
+
 void makeDatabaseFolder(const QString& databaseFolder) {
     const QString folder = settings::localFilePath(databaseFolder);
     if (QFileInfo(folder).isDir()) return;
@@ -187,7 +187,8 @@ void fillRegistry(const QString& path, const QString& adminPassword, const QStri
     tr.commit();
 }
 
-// A plain copy: the caller gives it its final name.
+// A plain copy: the caller gives it its final name. It gets the original's mode; a copy a
+// server is to open belongs to the server's account, any other to the original's owner.
 void copyFile(const QString& from, const QString& to) {
     const QString source = settings::localFilePath(from);
     const QString target = settings::localFilePath(to);
@@ -195,8 +196,11 @@ void copyFile(const QString& from, const QString& to) {
         throw DbError(QStringLiteral("Boş veri tabanı kopyalanamadı: %1").arg(target));
     struct stat info {};
     if (::stat(QFile::encodeName(source).constData(), &info) != 0) return;
+    struct stat owner = info;
+    if (settings::isServerPath(to))
+        if (const auto account = serverAccount()) owner = *account;
     const QByteArray copy = QFile::encodeName(target);
-    [[maybe_unused]] const int owned = ::chown(copy.constData(), info.st_uid, info.st_gid);
+    [[maybe_unused]] const int owned = ::chown(copy.constData(), owner.st_uid, owner.st_gid);
     ::chmod(copy.constData(), info.st_mode & 07777);
 }
 
@@ -216,8 +220,17 @@ void createCompanyTemplate(const QString& path, const QString& adminPassword) {
     });
 }
 
-void copyDatabaseFile(const QString& from, const QString& to) {
-    buildInPlace(to, [&](const QString& partial) { copyFile(from, partial); });
+void createCompanyDatabase(const QString& templatePath, const QString& companyPath, const QString& adminUser,
+                           const QString& adminPassword) {
+    buildInPlace(companyPath, [&](const QString& partial) {
+        copyFile(templatePath, partial);
+        Database database;
+        database.setPath(partial);
+        database.setCredentials(adminUser, adminPassword);
+        database.connect();
+        schema::upgradeCompany(database);
+        database.disconnect();
+    });
 }
 
 void createDemoCompany(const QString& templatePath, const QString& companyPath,

@@ -30,6 +30,9 @@ void runScript(db::Database& database, const QString& resourcePath);
 // The statements of a bundled script, in order.
 QStringList scriptStatements(const QString& resourcePath);
 
+// The name a database file is built under until it is complete.
+QString partialName(const QString& path);
+
 // Each builder refuses to overwrite an existing file (DbError). A file is built under a
 // partial name beside its own and renamed when complete.
 void createRegistry(const QString& path, const QString& adminPassword,
@@ -39,10 +42,12 @@ void createCompanyTemplate(const QString& path, const QString& adminPassword);
 void createDemoCompany(const QString& templatePath, const QString& companyPath,
                        const QString& adminPassword);
 
-// Copies a database file as a file (never through the server), refusing an existing
-// target. The copy gets the owner, group and mode of the original, so a Firebird server
-// that could open the template can open the copy too.
-void copyDatabaseFile(const QString& from, const QString& to);
+// A new company's database: the template copied as a file, then opened once as `adminUser`
+// (through the server when the path names one) and brought to this program's layout, so a
+// copy that cannot be opened never gets its name. Refuses an existing file; a failure
+// leaves no file.
+void createCompanyDatabase(const QString& templatePath, const QString& companyPath,
+                           const QString& adminUser, const QString& adminPassword);
 
 // Builds whatever of the registry, the template and the DEMO company is missing in the
 // database folder ("host:" prefix for a server), creating the folder if needed and removing

@@ -228,6 +228,10 @@ void Frm_DataModule::configureCatalogue() {
     // Tbl_Rapor, Tbl_Rapor_Ust and Tbl_Rapor_Alt get their text from the report screens;
     // the detail rows are those of the header row being printed.
     Tbl_Rapor_Alt.setMaster(&Tbl_Rapor_Ust, QStringLiteral("id"));
+
+    // The long lists read a note when it is shown, not each one while they load.
+    for (db::Dataset* list : {&Tbl_Cari_Liste, &Tbl_Cari_Hareket, &Tbl_Hizli_Cari_Hareket, &Tbl_Is_Karti})
+        list->setMemosOnDemand(true);
 }
 
 std::vector<db::Dataset*> Frm_DataModule::datasets() {

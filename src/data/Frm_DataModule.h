@@ -73,6 +73,11 @@ public:
     db::Transaction IBTransaction{&IBDatabase};
     db::Transaction IBTransaction1{&IBDatabase};
     db::Transaction IBTransaction2{&IBDatabase};
+    // The invoice window stays open beside the other screens: its half-typed invoice must
+    // not go with their F2 or F3, nor theirs with its.
+    db::Transaction IBTransaction_Fatura{&IBDatabase};
+    // The stock cards' F2 and F3 end their own work only.
+    db::Transaction IBTransaction_Stok{&IBDatabase};
     db::Query Tbl_Tmp{&IBTransaction};
     db::Query Tbl_Temp{&IBTransaction};
 
@@ -96,11 +101,11 @@ public:
     db::Dataset Tbl_Is_Karti_Cari{QStringLiteral("Tbl_Is_Karti_Cari"), &IBTransaction1};
     db::Dataset Tbl_Is_Karti{QStringLiteral("Tbl_Is_Karti"), &IBTransaction1};
     db::Dataset Tbl_Is_Karti_Rapor{QStringLiteral("Tbl_Is_Karti_Rapor"), &IBTransaction1};
-    db::Dataset Tbl_Fatura_Ust{QStringLiteral("Tbl_Fatura_Ust"), &IBTransaction};
-    db::Dataset Tbl_Fatura_Alt{QStringLiteral("Tbl_Fatura_Alt"), &IBTransaction};
-    db::Dataset Tbl_Fatura_Cari{QStringLiteral("Tbl_Fatura_Cari"), &IBTransaction};
-    db::Dataset Tbl_Stok_Kart{QStringLiteral("Tbl_Stok_Kart"), &IBTransaction};
-    db::Dataset Tbl_Stok_Liste{QStringLiteral("Tbl_Stok_Liste"), &IBTransaction};
+    db::Dataset Tbl_Fatura_Ust{QStringLiteral("Tbl_Fatura_Ust"), &IBTransaction_Fatura};
+    db::Dataset Tbl_Fatura_Alt{QStringLiteral("Tbl_Fatura_Alt"), &IBTransaction_Fatura};
+    db::Dataset Tbl_Fatura_Cari{QStringLiteral("Tbl_Fatura_Cari"), &IBTransaction_Fatura};
+    db::Dataset Tbl_Stok_Kart{QStringLiteral("Tbl_Stok_Kart"), &IBTransaction_Stok};
+    db::Dataset Tbl_Stok_Liste{QStringLiteral("Tbl_Stok_Liste"), &IBTransaction_Fatura};
     db::Dataset Tbl_Tanimlar{QStringLiteral("Tbl_Tanimlar"), &IBTransaction1};
     db::Dataset Tbl_Fix_Cari{QStringLiteral("Tbl_Fix_Cari"), &IBTransaction2};
     db::Dataset Tbl_Fix_CHareket{QStringLiteral("Tbl_Fix_CHareket"), &IBTransaction2};

@@ -90,6 +90,19 @@ IAttachment* Database::handle() {
     return attachment_;
 }
 
+qint64 Database::oldestActiveTransaction() {
+    IAttachment* att = handle();
+    const unsigned char items[] = {isc_info_oldest_active, isc_info_end};
+    unsigned char answer[32] = {};
+    fb::call([&](ThrowStatusWrapper* st) { att->getInfo(st, sizeof items, items, sizeof answer, answer); });
+    const int length = answer[1] | answer[2] << 8;
+    if (answer[0] != isc_info_oldest_active || length < 1 || length > 8)
+        throw DbError(QStringLiteral("Veri tabanı en eski işlem numarasını vermedi."));
+    qint64 value = 0;
+    for (int i = length - 1; i >= 0; --i) value = value << 8 | answer[3 + i];
+    return value;
+}
+
 void Database::executeImmediate(const QString& sql) {
     IAttachment* att = handle();
     const QByteArray text = toWin1254(sql);

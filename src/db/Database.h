@@ -48,6 +48,9 @@ public:
     void executeImmediate(const QString& sql, Transaction& transaction);
 
     Firebird::IAttachment* handle();
+    // The oldest transaction still running on the database, from its header: anything
+    // committed from now on carries this number or a higher one.
+    qint64 oldestActiveTransaction();
 
     void addUser(AttachmentUser* user);
     void removeUser(AttachmentUser* user);

@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QHash>
 
 #include <algorithm>
@@ -9,6 +10,7 @@ namespace ortelan::db {
 
 namespace {
 constexpr int kMasterSettleMs = 150;
+constexpr qsizetype kCompactSlack = 1 << 20;
 constexpr int kEventBurstMs = 30;
 
 bool sameValue(const QVariant& a, const QVariant& b) {
@@ -54,6 +56,9 @@ void Dataset::setTransaction(Transaction* transaction) {
     for (auto* q : {select_.get(), refresh_.get(), insert_.get(), delete_.get()})
         if (q) q->setTransaction(transaction);
     for (auto& [columns, q] : updates_) q->setTransaction(transaction);
+    changes_.reset();
+    changesChecked_ = false;
+    since_ = -1;
 }
 
 void Dataset::setSelectSql(const QString& sql) {
@@ -74,13 +79,15 @@ void Dataset::setModify(const Modify& modify) {
     updates_.clear();
     delete_.reset();
     refresh_.reset();
+    changes_.reset();
+    changesChecked_ = false;
 }
 
 void Dataset::prepareStatements() {
     Query select(transaction_);
     select.setSql(selectSql_);
     select.prepare();
-    if (!isReadOnly() || !refreshSqlOverride_.isEmpty()) refreshQuery().prepare();
+    if (canRereadRows()) refreshQuery().prepare();
     if (isReadOnly()) return;
     const QStringList& updated = modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
     for (const QString& sql : {insertSql(modify_.table, modify_.columns), updateSql(modify_.table, updated, modify_.key),
@@ -115,7 +122,7 @@ void Dataset::resolveRowRule() { rowRuleIndex_ = rowEditable_ ? fields_.indexOf(
 bool Dataset::isRowEditable(int row) const {
     if (row < 0 || row >= rowCount()) return false;
     if (!rowEditable_ || rowRuleIndex_ < 0) return true;
-    return rowEditable_(rows_[size_t(storageIndex(row))].row.value(fields_, rowRuleIndex_));
+    return rowEditable_(stored(storageIndex(row)).value(fields_, rowRuleIndex_));
 }
 
 // ---- reading ---------------------------------------------------------------------------
@@ -126,7 +133,7 @@ void Dataset::open() {
     readAll();
 }
 
-std::vector<Dataset::Held> Dataset::fetch(Fields& fields) {
+Dataset::Index Dataset::fetch(Fields& fields, RowArena& arena) {
     if (!select_) select_ = std::make_unique<Query>(transaction_);
     select_->setSql(selectSql_);
     select_->prepare();
@@ -135,31 +142,71 @@ std::vector<Dataset::Held> Dataset::fetch(Fields& fields) {
             throw DbError(QStringLiteral("%1: :%2 parametresine değer verilmedi.").arg(name_, p));
         select_->setParam(p, params_.value(p));
     }
+    select_->setDeferredBlobs(memosOnDemand_ && canRereadRows() && select_->fields().indexOf(modify_.key) >= 0);
     select_->execute();
-    std::vector<Held> rows;
-    while (select_->next()) rows.push_back({select_->row(), 0});
+    Index rows;
+    rows.reserve(rows_.size());  // a re-read usually brings as many rows as the last one
+    while (select_->next()) rows.push_back({select_->packInto(arena), 0});
     fields = select_->fields();
     return rows;
 }
 
+// The rows are packed into the blocks the read before the last one used, so a re-read
+// touches no new memory; the blocks of the rows it replaces wait for the next one.
 void Dataset::readAll() {
+    // Whatever commits from here on is newer than this; a select over one table may later
+    // re-read only that.
+    const bool single = !splitTableSelect(selectSql_).table.isEmpty();
+    const qint64 since = single ? transaction_->database()->oldestActiveTransaction() : -1;
+    const quint64 undos = transaction_->undoCount();
     Fields fields;
-    std::vector<Held> rows = fetch(fields);  // nothing held changes if this throws
-    if (rowEditable_ && fields.indexOf(rowRuleColumn_) < 0)
-        throw DbError(QStringLiteral("%1: satır kuralının sütunu yok: %2").arg(name_, rowRuleColumn_));
+    RowArena arena = std::move(spareArena_);
+    arena.reset();
+    Index rows;
+    try {
+        rows = fetch(fields, arena);  // nothing held changes if this throws
+        if (rowEditable_ && fields.indexOf(rowRuleColumn_) < 0)
+            throw DbError(QStringLiteral("%1: satır kuralının sütunu yok: %2").arg(name_, rowRuleColumn_));
+    } catch (...) {
+        spareArena_ = std::move(arena);
+        throw;
+    }
     if (isOpen() && fields_.sameShape(fields))
-        merge(std::move(rows));
+        merge(std::move(rows), std::move(arena));
     else
-        replaceAll(std::move(rows), fields);
+        replaceAll(std::move(rows), fields, std::move(arena));
+    since_ = since;
+    undosSeen_ = undos;
     emit reread();
 }
 
-void Dataset::replaceAll(std::vector<Held> rows, const Fields& fields) {
+void Dataset::keepSpare(RowArena old) {
+    // A result much smaller than the last one gives the memory back.
+    spareArena_ = old.capacity() > 2 * arena_.capacity() ? RowArena() : std::move(old);
+}
+
+PackedRow Dataset::stored(int storage) const { return PackedRow::view(layout_, rows_[size_t(storage)].data); }
+
+// Rows changed here (an edit, a re-read of one row) go after the others in the current
+// blocks; the next full read leaves their old bytes behind.
+void Dataset::store(int storage, const PackedRow& row) {
+    if (row.layout() != layout_)
+        throw DbError(QStringLiteral("%1: yeniden okunan satırın sütunları seçimdekilerden farklı.").arg(name_));
+    rows_[size_t(storage)].data = arena_.add(row);
+}
+
+void Dataset::replaceAll(Index rows, const Fields& fields, RowArena arena) {
     emit aboutToReset();
     changing_ = true;
     fields_ = fields;
+    layout_ = RowLayout::of(fields_);
     resolveRowRule();
     rows_ = std::move(rows);
+    std::swap(arena_, arena);
+    freshBytes_ = arena_.used();
+    keepSpare(std::move(arena));
+    changesChecked_ = false;
+    changes_.reset();
     for (Held& h : rows_) h.id = nextId_++;
     bool filterDropped = false;
     try {
@@ -181,37 +228,48 @@ void Dataset::replaceAll(std::vector<Held> rows, const Fields& fields) {
 
 // Rows keep their identity by key (by their whole content when there is no key column),
 // so views see exactly which rows changed, came or went, and keep their current cell.
-void Dataset::merge(std::vector<Held> fresh) {
+void Dataset::merge(Index fresh, RowArena arena) {
     const int keyColumn = fields_.indexOf(modify_.key);
-    auto identity = [&](const PackedRow& r) {
-        return keyColumn >= 0 ? r.raw(keyColumn).toByteArray() : r.bytes();
+    auto identity = [&](const char* data) {
+        const PackedRow r = PackedRow::view(layout_, data);
+        return keyColumn >= 0 ? r.raw(keyColumn) : r.bytes();
     };
-    QHash<QByteArray, int> firstFresh;
+    QHash<QByteArrayView, int> firstFresh;
+    firstFresh.reserve(qsizetype(fresh.size()));
     std::vector<int> nextSame(fresh.size(), -1);
     for (int j = int(fresh.size()) - 1; j >= 0; --j) {
-        int& head = firstFresh[identity(fresh[size_t(j)].row)];
+        int& head = firstFresh[identity(fresh[size_t(j)].data)];
         nextSame[size_t(j)] = head - 1;  // heads are stored one up, so 0 means none yet
         head = j + 1;
     }
     std::vector<int> newIndexOfOld(rows_.size(), -1);
     std::vector<int> changed;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        const auto it = firstFresh.find(identity(rows_[i].row));
+        const auto it = firstFresh.find(identity(rows_[i].data));
         if (it == firstFresh.end() || *it == 0) continue;
         const int j = *it - 1;
         *it = nextSame[size_t(j)] + 1;
         newIndexOfOld[i] = j;
         fresh[size_t(j)].id = rows_[i].id;
-        if (fresh[size_t(j)].row.bytes() != rows_[i].row.bytes()) changed.push_back(j);
+        if (stored(int(i)).bytes() != PackedRow::view(layout_, fresh[size_t(j)].data).bytes()) changed.push_back(j);
     }
+    std::swap(arena_, arena);
+    freshBytes_ = arena_.used();
+    adopt(std::move(fresh), std::move(newIndexOfOld), changed);
+    keepSpare(std::move(arena));  // the bytes of the rows that went were needed until now
+}
+
+// Makes `fresh` the held rows. `newIndexOfOld` says where each held row went (-1: gone),
+// `changed` which fresh rows have new values. Rows that went stay at the end until the
+// views have been told.
+void Dataset::adopt(Index fresh, std::vector<int> newIndexOfOld, const std::vector<int>& changed) {
     const int kept = int(fresh.size());
     for (Held& h : fresh)
         if (h.id == 0) h.id = nextId_++;
-    // Rows that went stay at the end until the views have been told.
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (newIndexOfOld[i] >= 0) continue;
         newIndexOfOld[i] = int(fresh.size());
-        fresh.push_back(std::move(rows_[i]));
+        fresh.push_back(rows_[i]);
     }
     for (int& v : visible_) v = newIndexOfOld[size_t(v)];
     rows_ = std::move(fresh);
@@ -221,11 +279,15 @@ void Dataset::merge(std::vector<Held> fresh) {
 }
 
 std::vector<int> Dataset::computeVisible(int storageRows) const {
+    std::vector<int> read;
+    compiledFilter_.addColumns(read);
+    for (const SortColumn& k : sortColumns()) read.push_back(k.column);
+    readMemosOf(read);
     std::vector<int> out;
     out.reserve(size_t(storageRows));
     for (int i = 0; i < storageRows; ++i)
-        if (compiledFilter_.matches(fields_, rows_[size_t(i)].row)) out.push_back(i);
-    sortRows(out, sortColumns(), [this](int r, int c) { return rows_[size_t(r)].row.value(fields_, c); });
+        if (compiledFilter_.matches(fields_, stored(i))) out.push_back(i);
+    sortRows(out, sortColumns(), [this](int r, int c) { return stored(r).value(fields_, c); });
     return out;
 }
 
@@ -315,6 +377,9 @@ void Dataset::close() {
     emit aboutToReset();
     rows_.clear();
     visible_.clear();
+    arena_.clear();
+    spareArena_.clear();
+    since_ = -1;
     current_ = -1;
     setState(DatasetState::Inactive);
     emit reset();
@@ -326,7 +391,151 @@ void Dataset::close() {
 void Dataset::refresh() {
     if (!isOpen()) return;
     checkBrowse();
-    readAll();
+    if (mergeChanges())
+        emit reread();
+    else
+        readAll();
+}
+
+// ---- re-reading what changed -----------------------------------------------------------
+
+// For a select over one table with its key among the columns: the rows changed since a
+// transaction number, how many rows the select has, and its keys in its order.
+bool Dataset::prepareChangeQueries() {
+    if (changesChecked_) return changes_ != nullptr;
+    changesChecked_ = true;
+    const TableSelect parts = splitTableSelect(selectSql_);
+    if (parts.table.isEmpty() || fields_.indexOf(modify_.key) < 0) return false;
+    auto query = [this](const QString& sql) {
+        auto q = std::make_unique<Query>(transaction_);
+        q->setSql(sql);
+        return q;
+    };
+    const QString since = parts.alias + QStringLiteral(".RDB$RECORD_VERSION >= :CHANGED_SINCE");
+    const QString where = parts.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.where;
+    auto c = std::make_unique<ChangeQueries>();
+    c->changed = query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                           .arg(parts.list, parts.from,
+                                parts.where.isEmpty() ? since : QStringLiteral("(%1) AND %2").arg(parts.where, since)));
+    c->changed->setDeferredBlobs(memosOnDemand_ && canRereadRows());
+    c->count = query(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(parts.from, where));
+    c->keys = query(QStringLiteral("SELECT %1.%2 FROM %3%4%5")
+                        .arg(parts.alias, modify_.key, parts.from, where,
+                             parts.order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.order));
+    // A changed row keeps its place unless a column it is ordered by changed; an order
+    // by anything but plain columns may move any changed row.
+    c->ordered = !parts.order.isEmpty();
+    for (const QString& item : parts.order.split(u',', Qt::SkipEmptyParts)) {
+        const int column = fields_.indexOf(item.trimmed().section(u' ', 0, 0).section(u'.', -1));
+        if (column < 0) c->anyChangeMoves = true;
+        c->orderColumns.push_back(column);
+    }
+    changes_ = std::move(c);
+    return true;
+}
+
+void Dataset::bindSelectParams(Query& q) {
+    q.prepare();
+    for (const QString& p : q.paramNames()) q.setParam(p, p == u"CHANGED_SINCE" ? QVariant(since_) : params_.value(p));
+}
+
+qint64 Dataset::countRows() {
+    Query& q = *changes_->count;
+    bindSelectParams(q);
+    q.execute();
+    const qint64 count = q.next() ? q.value(0).toLongLong() : -1;
+    q.close();
+    return count;
+}
+
+// A re-read of only the rows changed since the last read: a 10,000-row ledger reads the
+// one row another workstation changed, counts its rows, and reads its keys only when
+// rows went or came into an ordered select. A row committed after a read has a record
+// version at least the oldest transaction running when that read began. False when this
+// cannot be done and every row must be read: a select over more than one table, work
+// of the transaction undone since (its rows went back to older versions), or so many
+// changes that reading them all costs no more.
+bool Dataset::mergeChanges() {
+    if (since_ < 0 || transaction_->undoCount() != undosSeen_ || !prepareChangeQueries()) return false;
+    if (arena_.used() > 2 * freshBytes_ + kCompactSlack) return false;  // the old copies of rows are let go
+    const qint64 next = transaction_->database()->oldestActiveTransaction();
+    ChangeQueries& c = *changes_;
+    const qint64 count = countRows();
+    Query& q = *c.changed;
+    bindSelectParams(q);
+    q.execute();
+    if (q.layout() != layout_) {
+        q.close();
+        return false;
+    }
+    RowArena read;
+    std::vector<const char*> fresh;
+    const size_t limit = std::max<size_t>(64, rows_.size() / 2);
+    while (q.next()) {
+        if (fresh.size() == limit) {
+            q.close();
+            return false;
+        }
+        fresh.push_back(q.packInto(read));
+    }
+
+    const int keyColumn = fields_.indexOf(modify_.key);
+    auto keyOf = [&](const char* data) { return PackedRow::view(layout_, data).raw(keyColumn); };
+    QHash<QByteArrayView, int> held;
+    held.reserve(qsizetype(rows_.size()));
+    for (size_t s = 0; s < rows_.size(); ++s) held.insert(keyOf(rows_[s].data), int(s));
+    std::vector<int> changed;
+    QHash<QByteArrayView, const char*> arrived;
+    bool moved = false;
+    for (const char* data : fresh) {
+        const auto it = held.constFind(keyOf(data));
+        if (it == held.constEnd()) {
+            arrived.insert(keyOf(data), data);
+            continue;
+        }
+        const PackedRow now = PackedRow::view(layout_, data), was = stored(*it);
+        if (now.bytes() == was.bytes()) continue;
+        moved = moved || c.anyChangeMoves ||
+                std::any_of(c.orderColumns.begin(), c.orderColumns.end(),
+                            [&](int column) { return now.raw(column) != was.raw(column); });
+        changed.push_back(*it);
+        store(*it, now);  // `held` keeps pointing at the old bytes, which stay where they are
+    }
+    const bool gone = qint64(rows_.size()) + arrived.size() != count;
+    if (changed.empty() && arrived.isEmpty() && !gone) {
+        since_ = next;
+        return true;
+    }
+
+    Index result;
+    std::vector<int> newIndexOfOld(rows_.size(), -1);
+    if (gone || (c.ordered && (moved || !arrived.isEmpty()))) {
+        // The keys in the select's order place every row. A key neither held nor among the
+        // changes came after them: the next re-read brings it.
+        Query& keys = *c.keys;
+        bindSelectParams(keys);
+        keys.execute();
+        while (keys.next()) {
+            const QByteArrayView key = keys.row().raw(0);
+            if (const auto it = held.constFind(key); it != held.constEnd()) {
+                newIndexOfOld[size_t(*it)] = int(result.size());
+                result.push_back(rows_[size_t(*it)]);
+            } else if (const auto a = arrived.constFind(key); a != arrived.constEnd()) {
+                result.push_back({arena_.add(PackedRow::view(layout_, *a)), 0});
+            }
+        }
+    } else {
+        result = rows_;
+        for (size_t s = 0; s < rows_.size(); ++s) newIndexOfOld[s] = int(s);
+        for (const char* data : fresh)
+            if (arrived.contains(keyOf(data))) result.push_back({arena_.add(PackedRow::view(layout_, data)), 0});
+    }
+    std::vector<int> changedFresh;
+    for (int s : changed)
+        if (newIndexOfOld[size_t(s)] >= 0) changedFresh.push_back(newIndexOfOld[size_t(s)]);
+    adopt(std::move(result), std::move(newIndexOfOld), changedFresh);
+    since_ = next;
+    return true;
 }
 
 void Dataset::requestRefresh() {
@@ -357,13 +566,13 @@ void Dataset::runLater(const std::function<void()>& work) {
 
 void Dataset::refreshRow() {
     if (!isOpen() || current_ < 0) return;
-    if (isReadOnly() && refreshSqlOverride_.isEmpty()) {
+    if (!canRereadRows()) {
         refresh();  // no table to find the row in: read them all
         return;
     }
     checkBrowse();
     const int storage = storageIndex(current_);
-    if (!rereadRow(storage, keyValue(rows_[size_t(storage)].row))) return;
+    if (!rereadRow(storage, keyValue(stored(storage)))) return;
     if (afterRowRefresh_) afterRowRefresh_(*this);
     notifyDetails();
 }
@@ -378,17 +587,62 @@ Query& Dataset::refreshQuery() {
     return *refresh_;
 }
 
-bool Dataset::rereadRow(int storage, const QVariant& key) {
+bool Dataset::canRereadRows() const { return !isReadOnly() || !refreshSqlOverride_.isEmpty(); }
+
+// The memos of a row that were left unread: the row is read again by its key and only its
+// memos are taken, so nothing else changes under a view that is painting it. Logically
+// const: the values were there all along. A memo that cannot be read stays unread (and
+// shows nothing) until it is asked for again.
+void Dataset::readMemos(int storage) const {
+    auto& self = const_cast<Dataset&>(*this);
+    PackedRow row = stored(storage);
+    try {
+        const bool found = self.fetchRow(keyValue(row));
+        Query& q = self.refreshQuery();
+        const PackedRow fresh = found ? q.row().owned() : PackedRow();
+        q.close();
+        const bool edited = isEditing() && storage == storageIndex(current_);
+        for (int c = 0; c < fields_.size(); ++c) {
+            if (!row.isDeferred(c)) continue;
+            const QVariant note = fresh.value(fields_, c);
+            row = row.with(fields_, c, note);
+            // What the edit started from had it too: the note is no change of the user's.
+            if (edited && backup_.isDeferred(c)) self.backup_ = backup_.with(fields_, c, note);
+        }
+        self.store(storage, row);
+    } catch (const DbError& e) {
+        qWarning().noquote() << name_ << e.message();
+    }
+}
+
+void Dataset::readMemosOf(const std::vector<int>& columns) const {
+    std::vector<int> memos;
+    for (int c : columns)
+        if (fields_[c].type == FieldType::Memo) memos.push_back(c);
+    if (memos.empty()) return;
+    for (int storage = 0; storage < int(rows_.size()); ++storage) {
+        const PackedRow row = stored(storage);
+        if (std::any_of(memos.begin(), memos.end(), [&](int c) { return row.isDeferred(c); })) readMemos(storage);
+    }
+}
+
+// Runs the one-row statement for `key`; true when it stands on the row.
+bool Dataset::fetchRow(const QVariant& key) {
     Query& q = refreshQuery();
     q.prepare();
     for (const QString& p : q.paramNames())
         q.setParam(p, p == QStringLiteral("OLD_") + modify_.key.toUpper() ? key : params_.value(p));
     q.execute();
-    if (!q.next()) {
+    return q.next();
+}
+
+bool Dataset::rereadRow(int storage, const QVariant& key) {
+    Query& q = refreshQuery();
+    if (!fetchRow(key)) {
         dropStorageRow(storage);
         return false;
     }
-    rows_[size_t(storage)].row = q.row();
+    store(storage, q.row());
     q.close();
     const auto it = std::find(visible_.begin(), visible_.end(), storage);
     if (it != visible_.end()) emitChanged({int(it - visible_.begin())});
@@ -554,7 +808,9 @@ QVariant Dataset::value(const QString& column) const {
 
 QVariant Dataset::value(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= fields_.size()) return {};
-    return rows_[size_t(storageIndex(row))].row.value(fields_, column);
+    const int storage = storageIndex(row);
+    if (stored(storage).isDeferred(column)) readMemos(storage);
+    return stored(storage).value(fields_, column);
 }
 
 void Dataset::setValue(const QString& column, const QVariant& value) {
@@ -565,13 +821,14 @@ void Dataset::setValue(int column, const QVariant& value) {
     requireCurrent();
     const FieldType type = fields_[column].type;
     const QVariant v = meansNoValue(value, type) ? QVariant() : value;
-    PackedRow& row = rows_[size_t(storageIndex(current_))].row;
+    const int storage = storageIndex(current_);
+    const PackedRow row = stored(storage);
     const PackedRow changed = row.with(fields_, column, v);  // throws when the value does not fit
     // An empty text cell over a NULL is no change either: tabbing through sends nothing.
     const bool emptyOverNull = row.isNull(column) && isEmptyText(v);
     if (changed.bytes() == row.bytes() || emptyOverNull) return;
     if (!isEditing()) edit();
-    row = changed;
+    store(storage, changed);
     emitChanged({current_});
 }
 
@@ -607,10 +864,10 @@ void Dataset::append() {
     if (!canInsert()) throw DbError(QStringLiteral("%1 kayıt eklemeye kapalı.").arg(name_));
     prepareToMove();
     const QVariant key = nextGeneratorValue();
-    const PackedRow row = PackedRow::empty(fields_.size()).with(fields_, fields_.require(modify_.key), key);
+    const PackedRow row = PackedRow::empty(layout_).with(fields_, fields_.require(modify_.key), key);
     const int position = rowCount();
     emit rowsAboutToBeInserted(position, position);
-    rows_.push_back({row, nextId_++});
+    rows_.push_back({arena_.add(row), nextId_++});
     visible_.push_back(int(rows_.size()) - 1);
     emit rowsInserted(position, position);
     backup_ = PackedRow();
@@ -625,7 +882,7 @@ void Dataset::edit() {
     requireCurrent();
     if (isEditing()) return;
     if (isReadOnly()) throw DbError(QStringLiteral("%1 salt okunur.").arg(name_));
-    backup_ = rows_[size_t(storageIndex(current_))].row;
+    backup_ = stored(storageIndex(current_)).owned();
     setState(DatasetState::Edit);
 }
 
@@ -681,7 +938,7 @@ bool Dataset::startedFrom(const PackedRow& stored, const std::vector<int>& colum
 // row is held or was changed elsewhere it is read again; the user's changes stay on it
 // (still being edited) only if the stored row still has what they started from.
 void Dataset::postUpdate(int storage, const QVariant& key) {
-    PackedRow& row = rows_[size_t(storage)].row;
+    const PackedRow row = stored(storage);
     const std::vector<int> changed = changedColumns(row);
     if (changed.empty()) return;
     Query& q = updateQuery(changed);
@@ -694,17 +951,19 @@ void Dataset::postUpdate(int storage, const QVariant& key) {
         if (!e.isUpdateConflict()) throw;
         held = true;
     }
-    const PackedRow mine = row;
+    const PackedRow mine = row.owned();
     if (!rereadRow(storage, key)) {
         backup_ = PackedRow();
         setState(DatasetState::Browse);
         editEnded();
         throw DbError(QStringLiteral("Bu kayıt başka bir iş istasyonunda silinmiş."));
     }
-    PackedRow& stored = rows_[size_t(storage)].row;
-    if (held && startedFrom(stored, changed)) {
-        backup_ = stored;
-        for (int c : changed) stored = stored.with(fields_, c, mine.value(fields_, c));
+    const PackedRow current = stored(storage);
+    if (held && startedFrom(current, changed)) {
+        backup_ = current.owned();
+        PackedRow again = backup_;
+        for (int c : changed) again = again.with(fields_, c, mine.value(fields_, c));
+        store(storage, again);
         emitChanged({current_});
         throw DbError(QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştiriliyor; değişikliğiniz ekranda "
                                      "duruyor, o kayıt kaydedildiğinde tekrar deneyin."));
@@ -729,7 +988,7 @@ QString Dataset::overlongText(const PackedRow& row) const {
 void Dataset::post() {
     if (!isEditing()) return;
     const int storage = storageIndex(current_);
-    const PackedRow& row = rows_[size_t(storage)].row;
+    const PackedRow row = stored(storage);
     const QVariant key = keyValue(row);
     try {
         if (state_ == DatasetState::Insert) {
@@ -763,7 +1022,7 @@ void Dataset::cancel() {
         setState(DatasetState::Browse);
         dropStorageRow(storage);
     } else {
-        rows_[size_t(storage)].row = backup_;
+        store(storage, backup_);
         backup_ = PackedRow();
         setState(DatasetState::Browse);
         emitChanged({current_});
@@ -781,7 +1040,7 @@ void Dataset::remove() {
     if (isReadOnly()) throw DbError(QStringLiteral("%1 salt okunur.").arg(name_));
     const int storage = storageIndex(current_);
     const bool editing = state_ == DatasetState::Edit;
-    const QVariant key = editing ? keyValue(backup_) : keyValue(rows_[size_t(storage)].row);
+    const QVariant key = editing ? keyValue(backup_) : keyValue(stored(storage));
     if (!delete_) {
         delete_ = std::make_unique<Query>(transaction_);
         delete_->setSql(deleteSql(modify_.table, modify_.key));
@@ -799,15 +1058,19 @@ void Dataset::remove() {
     if (editing) editEnded();
 }
 
+// A view told of the removal must not move the dataset meanwhile: a row gone from the
+// database while it was being posted would be posted again from inside its own post.
 void Dataset::dropStorageRow(int storage) {
     const auto it = std::find(visible_.begin(), visible_.end(), storage);
     const int row = it == visible_.end() ? -1 : int(it - visible_.begin());
+    changing_ = true;
     if (row >= 0) emit rowsAboutToBeRemoved(row, row);
     rows_.erase(rows_.begin() + storage);
     if (row >= 0) visible_.erase(visible_.begin() + row);
     for (int& v : visible_)
         if (v > storage) --v;
     if (row >= 0) emit rowsRemoved(row, row);
+    changing_ = false;
     const int before = current_;
     if (current_ >= rowCount()) current_ = rowCount() - 1;
     if (row >= 0 && row <= before) emit currentChanged(current_);

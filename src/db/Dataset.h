@@ -70,6 +70,11 @@ public:
     void setParam(const QString& name, const QVariant& value);
     QVariant param(const QString& name) const;
 
+    // Memo columns are read when a value of them is asked for, not while the rows are
+    // read: a list of 10,000 movements fetches no note that nobody looks at (each is a
+    // round trip of its own through a server). Needs a key to find the row again.
+    void setMemosOnDemand(bool on) { memosOnDemand_ = on; }
+
     void setInsertDefaults(Hook hook) { insertDefaults_ = std::move(hook); }
     void setAfterRowRefresh(Hook hook) { afterRowRefresh_ = std::move(hook); }
     // Rows the user may edit in a grid, decided by the value of one column (a saved "P"
@@ -156,7 +161,7 @@ signals:
 
 private:
     struct Held {
-        PackedRow row;
+        const char* data = nullptr;  // in arena_
         quint64 id = 0;
     };
 
@@ -164,10 +169,19 @@ private:
     void requireCurrent() const;
     void setState(DatasetState state);
     void readAll();
-    std::vector<Held> fetch(Fields& fields);
-    void replaceAll(std::vector<Held> rows, const Fields& fields);
+    using Index = std::vector<Held, LargeAllocator<Held>>;
+    Index fetch(Fields& fields, RowArena& arena);
+    void replaceAll(Index rows, const Fields& fields, RowArena arena);
+    void keepSpare(RowArena old);
+    PackedRow stored(int storage) const;
+    void store(int storage, const PackedRow& row);
     void resolveRowRule();
-    void merge(std::vector<Held> fresh);
+    void merge(Index fresh, RowArena arena);
+    void adopt(Index fresh, std::vector<int> newIndexOfOld, const std::vector<int>& changed);
+    bool mergeChanges();
+    bool prepareChangeQueries();
+    void bindSelectParams(Query& q);
+    qint64 countRows();
     std::vector<int> computeVisible(int storageRows) const;
     void showRows(const std::vector<int>& target, const std::vector<int>& changedStorage);
     void emitChanged(const std::vector<int>& positions);
@@ -185,7 +199,11 @@ private:
     bool startedFrom(const PackedRow& stored, const std::vector<int>& columns) const;
     QString overlongText(const PackedRow& row) const;  // a text column holding more than it may
     Query& refreshQuery();
+    bool fetchRow(const QVariant& key);
     bool rereadRow(int storage, const QVariant& key);  // false: the row is gone
+    bool canRereadRows() const;
+    void readMemos(int storage) const;
+    void readMemosOf(const std::vector<int>& columns) const;
     void dropStorageRow(int storage);
     QVariant nextGeneratorValue();
     void checkBrowse();
@@ -201,6 +219,17 @@ private:
     QString refreshSqlOverride_;
     Modify modify_;
     std::unique_ptr<Query> select_, refresh_, insert_, delete_;
+    struct ChangeQueries {
+        std::unique_ptr<Query> changed, count, keys;
+        bool ordered = false;
+        bool anyChangeMoves = false;
+        std::vector<int> orderColumns;
+    };
+    std::unique_ptr<ChangeQueries> changes_;
+    bool changesChecked_ = false;  // for the select as it is now
+    qint64 since_ = -1;            // the oldest transaction running when the rows were last read
+    quint64 undosSeen_ = 0;
+    qsizetype freshBytes_ = 0;     // what the last full read packed
     std::map<QString, std::unique_ptr<Query>> updates_;  // by the columns they write
 
     QPointer<Dataset> master_;
@@ -214,13 +243,16 @@ private:
     bool refreshPending_ = false;
     QHash<QString, QVariant> params_;
 
+    bool memosOnDemand_ = false;
     Hook insertDefaults_, afterRowRefresh_;
     RowRule rowEditable_;
     QString rowRuleColumn_;
     int rowRuleIndex_ = -1;
 
     Fields fields_;
-    std::vector<Held> rows_;  // in the select's order; new rows at the end
+    const RowLayout* layout_ = nullptr;
+    RowArena arena_, spareArena_;
+    Index rows_;  // in the select's order; new rows at the end
     std::vector<int> visible_;
     quint64 nextId_ = 1;
     int current_ = -1;

@@ -147,9 +147,16 @@ void Query::prepare() {
     describeOutput();
 }
 
+QString Query::plan() {
+    prepare();
+    return fb::call([&](ThrowStatusWrapper* st) { return QString::fromLatin1(statement_->getPlan(st, false)).trimmed(); });
+}
+
 void Query::describeOutput() {
     fields_ = Fields();
     columns_.clear();
+    maxTextBytes_ = 0;
+    hasBlobs_ = false;
     fb::call([&](ThrowStatusWrapper* st) {
         outMeta_ = statement_->getOutputMetadata(st);
         const unsigned count = outMeta_->getCount(st);
@@ -160,6 +167,7 @@ void Query::describeOutput() {
             c.length = outMeta_->getLength(st, i);
             c.offset = outMeta_->getOffset(st, i);
             c.nullOffset = outMeta_->getNullOffset(st, i);
+            c.divisor = std::pow(10.0, -c.scale);
             columns_.push_back(c);
 
             Field f;
@@ -171,10 +179,19 @@ void Query::describeOutput() {
             f.type = fieldTypeOf(c.sqlType, c.scale);
             f.scale = c.scale < 0 ? -c.scale : 0;
             f.length = (c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING) ? int(c.length) : 0;
+            columns_.back().variable = f.type == FieldType::Text || f.type == FieldType::Memo;
+            if (c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING) maxTextBytes_ += c.length;
+            if (c.sqlType == SQL_BLOB) {
+                maxTextBytes_ += sizeof(ISC_QUAD);
+                hasBlobs_ = true;
+            }
             fields_.append(f);
         }
         outBuffer_ = QByteArray(int(outMeta_->getMessageLength(st)), '\0');
     });
+    layout_ = RowLayout::of(fields_);
+    row_ = PackedRow();
+    rowPacked_ = false;
 }
 
 const Fields& Query::fields() {
@@ -296,7 +313,7 @@ void Query::execute() {
         throw;
     }
     if (inMeta) inMeta->release();
-    if (!isSelect_ && !columns_.empty()) packRow();  // EXECUTE PROCEDURE, RETURNING
+    rowPacked_ = false;  // EXECUTE PROCEDURE and RETURNING have a row now
 }
 
 bool Query::next() {
@@ -313,16 +330,104 @@ bool Query::next() {
         return false;
     }
     ++rowsAffected_;
-    packRow();
+    rowPacked_ = false;
     return true;
 }
 
-void Query::packRow() {
+const PackedRow& Query::row() const {
+    if (!rowPacked_ && layout_) {
+        row_ = PackedRow::fromPieces(layout_, rowPieces());
+        rowPacked_ = true;
+    }
+    return row_;
+}
+
+quint32 Query::Column::writeFixed(const char* p, char* to) const {
+    switch (sqlType) {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
+            const qint64 v = sqlType == SQL_SHORT ? load<qint16>(p) : sqlType == SQL_LONG ? load<qint32>(p) : load<qint64>(p);
+            if (scale < 0) {
+                store<double>(to, double(v) / divisor);
+                return 8;
+            }
+            if (sqlType == SQL_INT64) {
+                store<qint64>(to, v);
+                return 8;
+            }
+            store<qint32>(to, qint32(v));
+            return 4;
+        }
+        case SQL_FLOAT:
+            store<double>(to, load<float>(p));
+            return 8;
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME:
+            std::memcpy(to, p, 4);
+            return 4;
+        case SQL_BOOLEAN:
+            *to = *p;
+            return 1;
+        default:  // DOUBLE, D_FLOAT, TIMESTAMP
+            std::memcpy(to, p, 8);
+            return 8;
+    }
+}
+
+// The hot path of every read: one pass from the fetch buffer into the arena, unless a
+// memo must be read now or the texts may pass 16-bit ends.
+const char* Query::packInto(RowArena& arena) const {
+    if ((hasBlobs_ && !deferBlobs_) || maxTextBytes_ > 0xFFFF) {
+        const std::vector<PackedRow::Piece>& pieces = rowPieces();
+        char* out = arena.allocate(PackedRow::packedSize(layout_, textBytes_));
+        PackedRow::pack(layout_, pieces, textBytes_, out);
+        return out;
+    }
+    const qsizetype most = RowWriter::maxSize(layout_, maxTextBytes_);
+    char* out = arena.allocate(most);
+    RowWriter row(layout_, out);
+    const char* buf = outBuffer_.constData();
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        const Column& c = columns_[i];
+        const int column = int(i);
+        if (load<short>(buf + c.nullOffset) == -1) {
+            row.null(column);
+            continue;
+        }
+        const char* p = buf + c.offset;
+        switch (c.sqlType) {
+            case SQL_VARYING:
+                row.text(column, p + 2, load<unsigned short>(p));
+                break;
+            case SQL_TEXT: {
+                unsigned len = c.length;
+                while (len > 0 && p[len - 1] == ' ') --len;  // CHAR pads with blanks
+                row.text(column, p, len);
+                break;
+            }
+            case SQL_BLOB:
+                row.deferred(column, p, sizeof(ISC_QUAD));
+                break;
+            case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
+            case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_BOOLEAN:
+                c.writeFixed(p, row.slot(column));
+                break;
+            default:
+                row.null(column);
+        }
+    }
+    arena.giveBack(most - row.size());
+    return out;
+}
+
+const std::vector<PackedRow::Piece>& Query::rowPieces() const {
     const char* buf = outBuffer_.constData();
     const size_t n = columns_.size();
     pieces_.resize(n);
     scratch_.resize(n);
     blobs_.resize(n);
+    textBytes_ = 0;
     for (size_t i = 0; i < n; ++i) {
         const Column& c = columns_[i];
         PackedRow::Piece& piece = pieces_[i];
@@ -345,41 +450,23 @@ void Query::packRow() {
             }
             case SQL_SHORT:
             case SQL_LONG:
-            case SQL_INT64: {
-                const qint64 v = c.sqlType == SQL_SHORT  ? load<qint16>(p)
-                                 : c.sqlType == SQL_LONG ? load<qint32>(p)
-                                                         : load<qint64>(p);
-                piece.data = tmp;
-                if (c.scale < 0) {
-                    store<double>(tmp, double(v) / std::pow(10.0, -c.scale));
-                    piece.size = 8;
-                } else if (c.sqlType == SQL_INT64) {
-                    store<qint64>(tmp, v);
-                    piece.size = 8;
-                } else {
-                    store<qint32>(tmp, qint32(v));
-                    piece.size = 4;
-                }
-                break;
-            }
+            case SQL_INT64:
             case SQL_FLOAT:
-                store<double>(tmp, load<float>(p));
-                piece.data = tmp;
-                piece.size = 8;
-                break;
             case SQL_DOUBLE:
             case SQL_D_FLOAT:
             case SQL_TIMESTAMP:
-                piece.size = 8;
-                break;
             case SQL_TYPE_DATE:
             case SQL_TYPE_TIME:
-                piece.size = 4;
-                break;
             case SQL_BOOLEAN:
-                piece.size = 1;
+                piece.data = tmp;
+                piece.size = c.writeFixed(p, tmp);
                 break;
             case SQL_BLOB:
+                if (deferBlobs_) {
+                    piece.size = sizeof(ISC_QUAD);
+                    piece.deferred = true;
+                    break;
+                }
                 blobs_[i] = readBlob(p);
                 piece.data = blobs_[i].constData();
                 piece.size = quint32(blobs_[i].size());
@@ -387,11 +474,12 @@ void Query::packRow() {
             default:
                 piece.null = true;
         }
+        if (c.variable && !piece.null) textBytes_ += piece.size;
     }
-    row_ = PackedRow::fromPieces(pieces_);
+    return pieces_;
 }
 
-QByteArray Query::readBlob(const void* blobId) {
+QByteArray Query::readBlob(const void* blobId) const {
     IAttachment* att = transaction_->database()->handle();
     ITransaction* tr = transaction_->handle();
     return fb::call([&](ThrowStatusWrapper* st) {

@@ -45,6 +45,8 @@ public:
     void clearParams();
 
     void prepare();
+    // How the engine finds the rows, as isql shows it ("PLAN (T INDEX (IX))").
+    QString plan();
     void execute();
     bool next();
     void close();
@@ -53,9 +55,15 @@ public:
 
     // Result columns and the current row.
     const Fields& fields();
-    const PackedRow& row() const { return row_; }
-    QVariant value(int column) const { return row_.value(fields_, column); }
+    const RowLayout* layout() const { return layout_; }
+    const PackedRow& row() const;
+    QVariant value(int column) const { return row().value(fields_, column); }
     QVariant value(const QString& name) const { return value(fields_.require(name)); }
+    // The current row packed straight from the fetch buffer into `arena`.
+    const char* packInto(RowArena& arena) const;
+    // Memo columns are read as their blob's id, to be read when they are needed (a note
+    // is a round trip of its own through a server).
+    void setDeferredBlobs(bool deferred) { deferBlobs_ = deferred; }
 
     void releaseAttachment() override;
 
@@ -63,13 +71,17 @@ private:
     struct Column {
         unsigned sqlType = 0;
         int scale = 0;
+        double divisor = 1;  // of an exact numeric: 10 to the power of its scale
         unsigned length = 0, offset = 0, nullOffset = 0;
+        bool variable = false;  // packed as text: its size is the row's
+        // Writes the fixed value at `p` as a row keeps it; returns its width.
+        quint32 writeFixed(const char* p, char* to) const;
     };
 
     void describeOutput();
     Firebird::IMessageMetadata* bindInput(QByteArray& buffer);
-    void packRow();
-    QByteArray readBlob(const void* blobId);
+    const std::vector<PackedRow::Piece>& rowPieces() const;
+    QByteArray readBlob(const void* blobId) const;
     void writeBlob(const QVariant& value, void* blobId);
     void unprepare();
 
@@ -83,14 +95,22 @@ private:
     Firebird::IMessageMetadata* outMeta_ = nullptr;
     bool isSelect_ = false;
     Fields fields_;
+    const RowLayout* layout_ = nullptr;
     std::vector<Column> columns_;
     QByteArray outBuffer_;
-    PackedRow row_;
+    bool deferBlobs_ = false;
     quint64 rowsAffected_ = 0;
     std::unique_ptr<fb::Status> fetchStatus_;
-    std::vector<PackedRow::Piece> pieces_;
-    std::vector<std::array<char, 8>> scratch_;
-    std::vector<QByteArray> blobs_;  // one for the whole walk: fetching is the hot path
+    // The current row, packed when first asked for; the buffers serve the whole walk,
+    // fetching being the hot path.
+    mutable PackedRow row_;
+    mutable bool rowPacked_ = false;
+    mutable std::vector<PackedRow::Piece> pieces_;
+    mutable quint32 textBytes_ = 0;
+    quint32 maxTextBytes_ = 0;  // of a row, with its memos read as ids
+    bool hasBlobs_ = false;
+    mutable std::vector<std::array<char, 8>> scratch_;
+    mutable std::vector<QByteArray> blobs_;
 };
 
 }  // namespace ortelan::db

@@ -100,6 +100,11 @@ CompiledFilter::CompiledFilter(const RowFilter& filter, const Fields& fields)
         if (!g.isEmpty()) groups_.emplace_back(g, fields);
 }
 
+void CompiledFilter::addColumns(std::vector<int>& columns) const {
+    for (const Condition& c : conditions_) columns.push_back(c.column);
+    for (const CompiledFilter& g : groups_) g.addColumns(columns);
+}
+
 bool CompiledFilter::matches(const Fields& fields, const PackedRow& row) const {
     if (empty_) return true;
     auto test = [&](const Condition& c) {

@@ -45,6 +45,7 @@ public:
     CompiledFilter(const RowFilter& filter, const Fields& fields);  // throws on an unknown column
     bool isEmpty() const { return empty_; }
     bool matches(const Fields& fields, const PackedRow& row) const;
+    void addColumns(std::vector<int>& columns) const;  // the columns it reads
 
 private:
     struct Condition {

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -163,6 +164,49 @@ QString refreshSql(const QString& select, const QString& table, const QString& k
     const QString own = body.mid(wherePos + 5).trimmed();
     return (body.left(wherePos) + QStringLiteral("WHERE (%1) AND (%2) ").arg(own, keyCondition) + tail)
         .trimmed();
+}
+
+TableSelect splitTableSelect(const QString& select) {
+    static const QStringList refused{"JOIN", "GROUP", "HAVING", "UNION", "PLAN", "ROWS", "FOR", "WITH",
+                                     "DISTINCT", "FIRST", "SKIP", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "NATURAL"};
+    const auto words = topLevelWords(select);
+    if (words.empty() || words[0].upper != u"SELECT") return {};
+    size_t from = 0, where = 0, order = 0;
+    for (size_t k = 1; k < words.size(); ++k) {
+        const QString& w = words[k].upper;
+        if (refused.contains(w) || (w == u"FROM" && from) || (w == u"WHERE" && where)) return {};
+        if (w == u"FROM") from = k;
+        if (w == u"WHERE") where = k;
+        if (w == u"ORDER" && k + 1 < words.size() && words[k + 1].upper == u"BY") order = k;
+    }
+    if (!from || from + 1 >= words.size() || (where && where < from) || (order && order < std::max(from, where)))
+        return {};
+    auto text = [&](qsizetype begin, qsizetype end) { return select.mid(begin, end - begin).trimmed(); };
+    auto endOf = [&](size_t k) { return words[k].pos + words[k].text.size(); };
+    const qsizetype whereAt = where ? words[where].pos : -1, orderAt = order ? words[order].pos : -1;
+    const qsizetype fromEnd = where ? whereAt : order ? orderAt : select.size();
+    // The FROM part holds one table and at most its alias, nothing else.
+    const size_t table = from + 1;
+    if (words[table].pos >= fromEnd || !text(endOf(from), words[table].pos).isEmpty()) return {};
+    TableSelect out;
+    out.table = out.alias = words[table].text;
+    qsizetype last = endOf(table);
+    if (table + 1 < words.size() && words[table + 1].pos < fromEnd) {
+        size_t alias = table + 1;
+        if (words[alias].upper == u"AS" && alias + 1 < words.size() && words[alias + 1].pos < fromEnd) ++alias;
+        const QString between = text(last, words[alias].pos);
+        if (!between.isEmpty() && between.compare(u"AS", Qt::CaseInsensitive) != 0) return {};
+        if (alias + 1 < words.size() && words[alias + 1].pos < fromEnd) return {};
+        out.alias = words[alias].text;
+        last = endOf(alias);
+    }
+    if (!text(last, fromEnd).isEmpty()) return {};
+    out.list = text(endOf(0), words[from].pos);
+    out.from = text(endOf(from), fromEnd);
+    if (where) out.where = text(endOf(where), order ? orderAt : select.size());
+    if (order) out.order = text(endOf(order + 1), select.size());
+    if (out.list.isEmpty()) return {};
+    return out;
 }
 
 QStringList splitScript(const QString& script) {

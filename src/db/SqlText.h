@@ -28,6 +28,16 @@ QString deleteSql(const QString& table, const QString& key);
 // after WHERE (both conditions parenthesised when the select has its own).
 QString refreshSql(const QString& select, const QString& table, const QString& key);
 
+// A select over one table alone, cut into its parts: "SELECT list FROM from WHERE where
+// ORDER BY order". `table` is empty when the select is anything more (a join, a second
+// table, grouping, a union, DISTINCT, FIRST, SKIP, ROWS, a plan or a lock).
+struct TableSelect {
+    QString list, from, where, order;
+    QString table;
+    QString alias;  // what its columns are qualified with: the alias, else the table
+};
+TableSelect splitTableSelect(const QString& select);
+
 // The statements of a schema script, in order. Understands "SET TERM x ;" for bodies
 // that contain semicolons; comment-only pieces and the terminators are dropped.
 QStringList splitScript(const QString& script);

@@ -41,6 +41,7 @@ void Transaction::commit() {
 
 void Transaction::rollback() {
     if (!handle_) return;
+    ++undos_;
     fb::call([&](ThrowStatusWrapper* st) { handle_->rollback(st); });
     handle_ = nullptr;
 }
@@ -63,6 +64,7 @@ Savepoint::Savepoint(Transaction& transaction) : transaction_(transaction) {
 
 Savepoint::~Savepoint() {
     if (!open_) return;
+    ++transaction_.undos_;
     try {
         run(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
     } catch (const DbError& e) {

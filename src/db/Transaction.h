@@ -27,12 +27,18 @@ public:
     void rollback();
     void commitRetaining() { commit(); }
     void rollbackRetaining() { rollback(); }
+    // How often work of this transaction was undone (a rollback, a savepoint given up):
+    // rows read since may have gone back to versions older than they were read in.
+    quint64 undoCount() const { return undos_; }
 
     void releaseAttachment() override;
 
 private:
+    friend class Savepoint;
+
     Database* database_;
     Firebird::ITransaction* handle_ = nullptr;
+    quint64 undos_ = 0;
 };
 
 // A savepoint in a transaction, undone as a whole unless released: a write of many rows

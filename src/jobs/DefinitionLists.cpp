@@ -1,9 +1,7 @@
 #include "DefinitionLists.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -74,20 +72,8 @@ DefinitionList::DefinitionList(data::Frm_DataModule& dm, Design design, QWidget*
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 1);
-    auto* buttons = new QHBoxLayout;
-    auto button = [&](Command id) {
-        auto* b = new QPushButton(command(id)->text(), this);
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, command(id), &QAction::trigger);
-        buttons->addWidget(b);
-    };
-    button(AddRow);
-    button(DeleteRow);
-    buttons->addStretch(1);
-    button(Save);
-    button(Cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow(this, {command(AddRow), command(DeleteRow)},
+                                    {command(Save), command(Cancel)}));
     for (Command id : {AddRow, DeleteRow, Save, Cancel}) ui::acceptAnyModifier(command(id));
 
     setFixedSize(design.width, kListHeight);

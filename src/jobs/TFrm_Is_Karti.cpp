@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "JobReports.h"
+#include "data/CompanySchema.h"
 #include "ui/AccountHeader.h"
 #include "ui/DatePresets.h"
 #include "ui/GridExport.h"
@@ -299,10 +300,8 @@ void TFrm_Is_Karti::openData() {
 // Inside IBTransaction1, in the commit of the jobs themselves: whatever else is pending on
 // another transaction (a ledger this screen was opened from) is neither kept nor lost here.
 void TFrm_Is_Karti::lockSaved(db::Query& lock) {
-    lock.setSql(
-        QStringLiteral("UPDATE IS_KARTI set EDIT_RECORD = 'P' WHERE cari_kart_id =:pr_id "
-                       "and EDIT_RECORD is distinct from 'P'"));
-    lock.setParam(QStringLiteral("pr_id"), dm_.Tbl_Is_Karti_Cari.value(QStringLiteral("ID")));
+    lock.setSql(data::schema::markSavedSql(QStringLiteral("IS_KARTI"), /*oneAccount=*/true));
+    lock.setParam(QStringLiteral("CARI_KART_ID"), dm_.Tbl_Is_Karti_Cari.value(QStringLiteral("ID")));
     lock.execute();
 }
 

@@ -3,6 +3,7 @@
 #include "LedgerReports.h"
 #include "TFrm_Notlar.h"
 #include "TFrm_Taksit_Giris.h"
+#include "data/CompanySchema.h"
 #include "ui/MessageService.h"
 
 #include <QEvent>
@@ -141,9 +142,8 @@ void TFrm_Cari_Hareket::openData() {
 }
 
 void TFrm_Cari_Hareket::lockSaved(db::Query& lock) {
-    lock.setSql(QStringLiteral("UPDATE CARI_HAREKET set EDIT_RECORD = 'P' WHERE cari_kart_id =:pr_id "
-                               "and EDIT_RECORD is distinct from 'P'"));
-    lock.setParam(QStringLiteral("pr_id"), dm_.Tbl_Cari_Hareket_Cari.value(QStringLiteral("ID")));
+    lock.setSql(data::schema::markSavedSql(QStringLiteral("CARI_HAREKET"), /*oneAccount=*/true));
+    lock.setParam(QStringLiteral("CARI_KART_ID"), dm_.Tbl_Cari_Hareket_Cari.value(QStringLiteral("ID")));
     lock.execute();
 }
 

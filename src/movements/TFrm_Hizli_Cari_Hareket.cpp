@@ -1,5 +1,6 @@
 #include "TFrm_Hizli_Cari_Hareket.h"
 
+#include "data/CompanySchema.h"
 #include "ui/Product.h"
 
 #include <QMenu>
@@ -109,7 +110,7 @@ void TFrm_Hizli_Cari_Hareket::list(int count) {
 
 // Saving here saves every movement of every account, shown or not.
 void TFrm_Hizli_Cari_Hareket::lockSaved(db::Query& lock) {
-    lock.setSql(QStringLiteral("UPDATE CARI_HAREKET set EDIT_RECORD = 'P' where EDIT_RECORD is distinct from 'P'"));
+    lock.setSql(data::schema::markSavedSql(QStringLiteral("CARI_HAREKET"), /*oneAccount=*/false));
     lock.execute();
 }
 

@@ -45,6 +45,7 @@ public:
 
     // The invoice header whose GENEL_TOPLAM "Fatura_Yazi" spells out.
     void setInvoiceHeader(db::Dataset* header) { invoiceHeader_ = header; }
+    db::Dataset* invoiceHeader() const { return invoiceHeader_; }
     // A filter window sets its dates while it is shown and clears them (empty function)
     // when it closes; the period filter is asked first.
     using FilterDates = std::function<QVariant(int row)>;  // row 0 start, 1 end

@@ -28,8 +28,8 @@ struct ReportAccess {
 
 using Params = QList<std::pair<QString, QVariant>>;
 
-// Whose key a report is printed for: none (all accounts), one account, one group.
-enum class ReportKey { None, Account, Group };
+// Whose key a report is printed for: none (all accounts), one account, one group, one invoice.
+enum class ReportKey { None, Account, Group, Invoice };
 
 // The template a report command prints and the key it needs.
 struct ReportInfo {

@@ -5,6 +5,8 @@
 
 #include <QMenu>
 
+#include <algorithm>
+
 namespace ortelan::ui {
 
 namespace {
@@ -51,14 +53,33 @@ db::RowFilter presetFilter(const QString& column, Period period, const QDate& to
 }
 
 void fillFilterMenu(QMenu* menu, db::Dataset* dataset, const std::vector<std::pair<QString, QString>>& dateColumns) {
+    std::vector<PresetColumn> columns;
     for (const auto& [caption, field] : dateColumns) {
+        PresetColumn column{caption, field, {}};
         for (const auto& [period, text] : kPresets) {
-            QAction* action = menu->addAction(caption + QStringLiteral(" : ") + QString::fromUtf8(text));
-            QObject::connect(action, &QAction::triggered, menu, [menu, dataset, field, period] {
+            column.presets.push_back(period);
+            if (separatorAfter(period)) column.presets.push_back(std::nullopt);
+        }
+        columns.push_back(std::move(column));
+    }
+    fillPresetMenu(menu, dataset, columns);
+}
+
+void fillPresetMenu(QMenu* menu, db::Dataset* dataset, const std::vector<PresetColumn>& columns) {
+    for (const PresetColumn& column : columns) {
+        for (const std::optional<Period>& preset : column.presets) {
+            if (!preset) {
+                menu->addSeparator();
+                continue;
+            }
+            const Period period = *preset;
+            const auto text = std::find_if(std::begin(kPresets), std::end(kPresets),
+                                           [&](const auto& p) { return p.first == period; })->second;
+            QAction* action = menu->addAction(column.caption + QStringLiteral(" : ") + QString::fromUtf8(text));
+            QObject::connect(action, &QAction::triggered, menu, [menu, dataset, field = column.field, period] {
                 runGuarded(menu->parentWidget(),
                            [&] { dataset->setFilter(presetFilter(field, period, QDate::currentDate())); });
             });
-            if (separatorAfter(period)) menu->addSeparator();
         }
     }
     QAction* none = menu->addAction(QStringLiteral("Filtre Yok"));

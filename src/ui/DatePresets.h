@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 #include <utility>
 #include <vector>
 
@@ -28,5 +30,12 @@ db::RowFilter presetFilter(const QString& column, Period period, const QDate& to
 // The "Filtre Uygula" items for the date columns given as (caption, field), then
 // "Filtre Yok". Each preset replaces the dataset's whole filter when chosen.
 void fillFilterMenu(QMenu* menu, db::Dataset* dataset, const std::vector<std::pair<QString, QString>>& dateColumns);
+
+// A date column with presets of its own choosing, in order; nullopt is a separator.
+struct PresetColumn {
+    QString caption, field;
+    std::vector<std::optional<Period>> presets;
+};
+void fillPresetMenu(QMenu* menu, db::Dataset* dataset, const std::vector<PresetColumn>& columns);
 
 }  // namespace ortelan::ui

@@ -291,19 +291,21 @@ EditorValue cellEditorValue(const GridColumn& column, QWidget* editor) {
         if (!moment.isValid()) return {{}, text, kBadDate};
         return {moment, text, {}};
     }
-    if (column.editor == EditorKind::Date) {
-        const QString digits = QString(text).remove(u'.').remove(u'_').trimmed();
-        if (digits.isEmpty()) return {QVariant(), text, {}};
-        const QDate date = QDate::fromString(text, kDateFormat);
-        if (!date.isValid()) return {{}, text, kBadDate};
-        return {date, text, {}};
-    }
+    if (column.editor == EditorKind::Date) return typedDate(text);
     if (isNumberKind(column.editor)) {
         const TypedNumber number = typedNumber(text, column.editor == EditorKind::Money);
         return {number.value, text, number.error};
     }
     const QString stored = oneLine(text);
     return {stored, text, db::win1254Refusal(stored)};
+}
+
+EditorValue typedDate(const QString& text) {
+    const QString digits = QString(text).remove(u'.').remove(u'_').trimmed();
+    if (digits.isEmpty()) return {QVariant(), text, {}};
+    const QDate date = QDate::fromString(text, kDateFormat);
+    if (!date.isValid()) return {{}, text, kBadDate};
+    return {date, text, {}};
 }
 
 void rememberSuggestion(QStringList& entries, const QString& value) {

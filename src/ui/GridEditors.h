@@ -19,6 +19,8 @@ struct EditorValue {
 QWidget* createCellEditor(const GridColumn& column, QWidget* parent);
 void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVariant& value);
 EditorValue cellEditorValue(const GridColumn& column, QWidget* editor);
+// A date typed as dd.MM.yyyy through the mask 99.99.9999: no value when nothing is typed.
+EditorValue typedDate(const QString& text);
 
 // A moment without its seconds: the time cells keep whole minutes, as the grid shows them.
 QDateTime wholeMinute(const QDateTime& value);

@@ -196,12 +196,13 @@ bool exportGrid(QWidget* parent, const BandedGrid& grid, ExportKind kind) {
     }
 }
 
-void fillExportMenu(QMenu* menu, const BandedGrid* grid) {
+void fillExportMenu(QMenu* menu, const BandedGrid* grid, const BandedGrid* xmlGrid) {
     for (const KindInfo& k : kKinds) {
         QAction* action = menu->addAction(QString::fromUtf8(k.caption));
         const ExportKind kind = k.kind;
-        QObject::connect(action, &QAction::triggered, menu, [menu, grid, kind] {
-            exportGrid(menu->parentWidget(), *grid, kind);
+        const BandedGrid* written = kind == ExportKind::Xml && xmlGrid ? xmlGrid : grid;
+        QObject::connect(action, &QAction::triggered, menu, [menu, written, kind] {
+            exportGrid(menu->parentWidget(), *written, kind);
         });
     }
 }

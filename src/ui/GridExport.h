@@ -19,7 +19,7 @@ void writeExport(ExportKind kind, const BandedGrid& grid, const QString& path);
 // false when the user cancelled or writing failed (which is then shown).
 bool exportGrid(QWidget* parent, const BandedGrid& grid, ExportKind kind);
 
-// The "Gönder" items.
-void fillExportMenu(QMenu* menu, const BandedGrid* grid);
+// The "Gönder" items; "XML Belgesi" writes `xmlGrid` when one is given.
+void fillExportMenu(QMenu* menu, const BandedGrid* grid, const BandedGrid* xmlGrid = nullptr);
 
 }  // namespace ortelan::ui

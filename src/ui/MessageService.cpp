@@ -204,4 +204,12 @@ bool askYesNo(QWidget* parent, const QString& text, const QString& caption, Mess
     return messages().show(parent, {text, caption, icon, MessageButtons::YesNo, {}}) == Answer::Yes;
 }
 
+bool confirmDelete(QWidget* parent, bool nothingToDelete, const QString& question) {
+    if (nothingToDelete) {
+        warn(parent, QStringLiteral("Silinecek kayıt bulunamadı !"));
+        return false;
+    }
+    return askYesNo(parent, question, QStringLiteral("Dikkat"), MessageIcon::Warning);
+}
+
 }  // namespace ortelan::ui

@@ -61,5 +61,8 @@ void showException(QWidget* parent, const QString& message);
 void showDatabaseError(QWidget* parent, const db::DbError& error);
 bool askYesNo(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"),
               MessageIcon icon = MessageIcon::Information);
+// A delete command's confirmation: with nothing to delete the warning "Silinecek kayıt
+// bulunamadı !" and false; otherwise `question` (caption "Dikkat", Yes/No) and the answer.
+bool confirmDelete(QWidget* parent, bool nothingToDelete, const QString& question);
 
 }  // namespace ortelan::ui

@@ -2,13 +2,17 @@
 
 #include "GridBinding.h"
 #include "GridColumn.h"
+#include "GridEditors.h"
 #include "MessageService.h"
 #include "db/Money.h"
 #include "db/Win1254.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDate>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QSpinBox>
+#include <QStringListModel>
 #include <QStyle>
 
 namespace ortelan::ui {
@@ -27,6 +32,7 @@ const QString kIncomplete = QStringLiteral("Eksik giriş, değeri kontrol ediniz
 // Why the text of a line cannot be stored, or nothing.
 QString refusalOf(PropertyEditor editor, const QString& text) {
     if (editor == PropertyEditor::Money) return typedNumber(text, true).error;
+    if (editor == PropertyEditor::TypedDate) return typedDate(text).error;
     return db::win1254Refusal(text);
 }
 
@@ -95,7 +101,18 @@ QWidget* PropertyGrid::createEditor(const PropertyRow& row) {
         default: {
             auto* line = new QLineEdit;
             if (row.editor == PropertyEditor::Mask) line->setInputMask(row.mask);
+            if (row.editor == PropertyEditor::TypedDate) line->setInputMask(QStringLiteral("99.99.9999;_"));
+            if (row.suggestions) {
+                auto* completer = new QCompleter(*row.suggestions, line);
+                completer->setCaseSensitivity(Qt::CaseInsensitive);
+                line->setCompleter(completer);
+            }
+            if (row.pick) {
+                QAction* button = line->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+                connect(button, &QAction::triggered, this, row.pick);
+            }
             if (row.editor == PropertyEditor::Money) line->setAlignment(Qt::AlignRight);
+            if (row.editor == PropertyEditor::Password) line->setEchoMode(QLineEdit::Password);
             if (row.alignment) line->setAlignment(row.alignment);
             if (row.textColour.isValid()) {
                 QPalette coloured = line->palette();
@@ -185,6 +202,9 @@ void PropertyGrid::bind(db::Dataset* dataset) {
         connect(dataset, &db::Dataset::reset, this, &PropertyGrid::reload);
         connect(dataset, &db::Dataset::rowsRemoved, this, &PropertyGrid::reload);
         connect(dataset, &db::Dataset::layoutChanged, this, &PropertyGrid::reload);
+        // An edit that ended without being written (a change refused because the row was
+        // changed elsewhere) shows the row as stored, the line being typed in included.
+        connect(dataset, &db::Dataset::stateChanged, this, &PropertyGrid::reload);
     }
     reload();
 }
@@ -205,10 +225,11 @@ void PropertyGrid::reload() {
     const bool has = dataset_ && dataset_->isOpen() && dataset_->currentRow() >= 0;
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (!editors_[i]) continue;
-        if (editors_[i]->hasFocus() && dataset_ && dataset_->isEditing()) continue;  // being typed
         const PropertyRow& row = rows_[i];
+        const bool typing = isBound(row) ? dataset_->isEditing() : dataset_ != nullptr;
+        if (editors_[i]->hasFocus() && typing) continue;  // being typed
         QVariant v;
-        if (!dataset_)
+        if (!isBound(row))
             v = unbound_.value(row.field);
         else if (has && dataset_->columnIndex(row.field) >= 0)
             v = dataset_->value(row.field);
@@ -244,6 +265,8 @@ void PropertyGrid::show(const PropertyRow& row, QWidget* editor, const QVariant&
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (row.editor == PropertyEditor::Money)
             line->setText(formatValue(value, ValueFormat::Money));
+        else if (row.editor == PropertyEditor::TypedDate)
+            line->setText(value.toDate().toString(QStringLiteral("dd.MM.yyyy")));
         else if (!row.displayTexts.isEmpty())
             line->setText(row.displayTexts.value(value.toString(), value.toString()));
         else
@@ -263,6 +286,7 @@ QVariant PropertyGrid::read(const PropertyRow& row, QWidget* editor) const {
     if (!line) return {};
     if (row.editor == PropertyEditor::Mask && isBlankMasked(line)) return QString();
     if (row.editor == PropertyEditor::Money) return typedNumber(line->text(), true).value;
+    if (row.editor == PropertyEditor::TypedDate) return typedDate(line->text()).value;
     return oneLine(line->text());
 }
 
@@ -285,18 +309,24 @@ bool PropertyGrid::commit(int index) {
         }
     }
     const QVariant v = read(row, editor);
-    if (!dataset_) {
+    if (!isBound(row)) {
         unbound_[row.field] = v;
         emit valueChanged(row.field, v);
         return true;
     }
     if (!dataset_->isOpen() || dataset_->currentRow() < 0) return true;
-    if (dataset_->value(row.field) == v || (dataset_->value(row.field).isNull() && v.toString().isEmpty())) return true;
+    const QVariant stored = dataset_->value(row.field);
+    // A spin box cannot be empty: its 0 over no value is no change either.
+    const bool emptyAsShown = stored.isNull() && (v.toString().isEmpty() || (row.editor == PropertyEditor::Spin && v.toInt() == 0));
+    if (stored == v || emptyAsShown) return true;
     const bool ok = runGuarded(window(), [&] {
         dataset_->setValue(row.field, v);
         if (written_) written_(row.field);
     });
-    if (ok) emit valueChanged(row.field, v);
+    if (ok) {
+        if (row.suggestions) rememberSuggestion(*row.suggestions, v.toString());
+        emit valueChanged(row.field, v);
+    }
     return ok;
 }
 
@@ -363,6 +393,12 @@ bool PropertyGrid::eventFilter(QObject* watched, QEvent* event) {
     if (at == editors_.end()) return QTreeWidget::eventFilter(watched, event);
     const int index = int(at - editors_.begin());
     if (event->type() == QEvent::FocusOut) commit(index);
+    // The list may have changed since the line was built (reloaded from its file, a value
+    // written elsewhere).
+    if (event->type() == QEvent::FocusIn && rows_[size_t(index)].suggestions)
+        if (auto* line = qobject_cast<QLineEdit*>(*at); line && line->completer())
+            if (auto* model = qobject_cast<QStringListModel*>(line->completer()->model()))
+                model->setStringList(*rows_[size_t(index)].suggestions);
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool memo = qobject_cast<QPlainTextEdit*>(*at) != nullptr;

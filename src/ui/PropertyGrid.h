@@ -8,11 +8,15 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ortelan::ui {
 
-enum class PropertyEditor { Text, Mask, Lookup, Memo, Money, Date, Spin, Check, ValueList };
+// TypedDate: a date typed through the mask 99.99.9999, where an empty mask is no date (a
+// Date editor always holds one). A Password line shows what is typed masked and is never
+// bound: it starts empty, its value is what was typed, and the screen decides what to store.
+enum class PropertyEditor { Text, Mask, Lookup, Memo, Money, Date, TypedDate, Spin, Check, ValueList, Password };
 
 // One row of a vertical property list.
 struct PropertyRow {
@@ -28,6 +32,10 @@ struct PropertyRow {
     // Lookup: rows of another dataset, stored by `lookupKey`, shown by `lookupText`.
     db::Dataset* lookup = nullptr;
     QString lookupKey, lookupText;
+    // A text line with suggestions offers these while typing and adds what is written (the
+    // screen owns the list); `pick` is the button at its end.
+    std::shared_ptr<QStringList> suggestions;
+    std::function<void()> pick;
 
     static PropertyRow category(const QString& caption) { return text(caption, {}); }
     static PropertyRow text(const QString& caption, const QString& field) {
@@ -86,6 +94,7 @@ private:
     QWidget* createEditor(const PropertyRow& row);
     void applyAccess(size_t index);
     bool isWritable(size_t index) const { return editable_ && !rows_[index].readOnly && !rows_[index].isCategory(); }
+    bool isBound(const PropertyRow& row) const { return dataset_ && row.editor != PropertyEditor::Password; }
     void show(const PropertyRow& row, QWidget* editor, const QVariant& value);
     QVariant read(const PropertyRow& row, QWidget* editor) const;
     bool commit(int index);

@@ -1,7 +1,11 @@
+#include "EventLoop.h"
+#include "ModalSteps.h"
 #include "RecordingServices.h"
 #include "ModalSteps.h"
 #include "accounts/TFrm_Cari_Arama.h"
 #include "accounts/TFrm_Cari_Liste.h"
+#include "admin/TFrm_Firma_Tanimlari.h"
+#include "admin/TFrm_Kullanici.h"
 #include "jobs/TFrm_Is_Karti.h"
 #include "jobs/TFrm_Is_Karti_Rapor.h"
 #include "movements/TFrm_Hizli_Cari_Hareket.h"
@@ -360,8 +364,7 @@ TEST_F(MainWindowTest, FitsAnXgaScreenAndOverflowingButtonsGoToTheExtensionMenu)
     EXPECT_LE(window->minimumSizeHint().width(), 1024);
     EXPECT_LE(window->minimumSizeHint().height(), 768);
     window->resize(1024, 768);
-    QTest::qWait(50);
-    EXPECT_EQ(window->width(), 1024);
+    EXPECT_TRUE(test::waitUntil([&] { return window->width() == 1024; }));
 
     auto* bar = window->findChild<QToolBar*>();
     ASSERT_TRUE(bar);
@@ -556,4 +559,53 @@ TEST_F(MainWindowTest, ReportsPrintTheCompanyLoggedInto) {
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].items.size(), 1u);
     EXPECT_EQ(pages[0].items[0].text, "İKİNCİ HAFRİYAT A.Ş.");
+}
+
+// "Şirket Bilgisi" adds a company with a database of its own; after "Şirket Değiştir" it is
+// offered at the login and opens empty, with its one group. "Kullanıcılar" opens the users.
+TEST_F(MainWindowTest, ACompanyAddedHereCanBeLoggedIntoAfterChangingCompany) {
+    QDir().mkpath(dbs.folder() + "/Bos_Data");
+    test::TestDatabases::companyAt(data::settings::templatePath(dbs.folder()));
+    start();
+    typeLogin("DEMO", "1", "1234");
+    ASSERT_TRUE(window->isLoggedIn());
+    using Command = admin::RegistryScreen::Command;
+    QString usersTitle;
+    test::onModal<admin::TFrm_Kullanici>([&](admin::TFrm_Kullanici& users) {
+        usersTitle = users.windowTitle();
+        users.command(Command::Close)->trigger();
+    });
+    window->commands()->action(app::Kullanicilar)->trigger();
+    EXPECT_EQ(usersTitle, "Kullanıcı Bilgisi");
+
+    QTreeWidget* tree = window->navigationTree();
+    QTreeWidgetItem* item = tree->findItems("Şirket Bilgisi", Qt::MatchExactly | Qt::MatchRecursive).first();
+    ASSERT_TRUE(item->flags() & Qt::ItemIsEnabled);
+    test::onModal<admin::TFrm_Firma_Tanimlari>([&](admin::TFrm_Firma_Tanimlari& companies) {
+        companies.command(Command::Add)->trigger();
+        auto* code = qobject_cast<QLineEdit*>(companies.properties()->editor("FIRMA_KODU"));
+        code->setText("ORNEK");
+        QTest::keyClick(code, Qt::Key_Return);
+        companies.command(Command::Ok)->trigger();
+        companies.command(Command::Close)->trigger();
+    });
+    emit tree->itemActivated(item, 0);
+    EXPECT_FALSE(QApplication::activeModalWidget()) << "closed by Kapat";
+
+    window->commands()->action(app::SirketDegistir)->trigger();
+    EXPECT_EQ(window->loginPanel()->companyBox()->findText("ORNEK"), 1);
+    typeLogin("ORNEK", "1", "1234");
+    ASSERT_TRUE(window->isLoggedIn()) << qPrintable(messages.lastText());
+    EXPECT_EQ(panel(5), "Aktif Firma: ORNEK");
+    int accounts = -1, groups = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto* list = qobject_cast<accounts::TFrm_Cari_Liste*>(QApplication::activeModalWidget())) {
+            accounts = list->grid()->dataset()->rowCount();
+            groups = window->company()->Tbl_Cari_Grup_Liste.rowCount();
+            list->reject();
+        }
+    });
+    window->commands()->action(app::CariHesaplar)->trigger();
+    EXPECT_EQ(accounts, 0);
+    EXPECT_EQ(groups, 1);
 }

@@ -84,3 +84,40 @@ TEST(SqlText, ScriptsSplitOnTheCurrentTerminator) {
                            "CREATE TRIGGER X FOR T BEFORE INSERT AS BEGIN NEW.A = ';'; END",
                            "INSERT INTO T VALUES ('a;b')", "COMMIT"}));
 }
+
+TEST(SqlText, OnlyASelectOverOneTableSplitsForReReadingWhatChanged) {
+    const struct {
+        QString select, list, from, where, order, alias;
+    } cases[] = {
+        {"select * from CARI_HAREKET where cari_kart_id=:id", "*", "CARI_HAREKET", "cari_kart_id=:id", "", "CARI_HAREKET"},
+        {"select * from cari_grup order by pr_id", "*", "cari_grup", "", "pr_id", "cari_grup"},
+        {"SELECT h.ID, h.TUTAR FROM CARI_HAREKET AS h WHERE (h.TUTAR > 0) ORDER BY h.TARIH DESC, h.ID",
+         "h.ID, h.TUTAR", "CARI_HAREKET AS h", "(h.TUTAR > 0)", "h.TARIH DESC, h.ID", "h"},
+        {"select k.*, (select count(*) from cari_hareket x where x.cari_kart_id = k.id) from CARI_KART k",
+         "k.*, (select count(*) from cari_hareket x where x.cari_kart_id = k.id)", "CARI_KART k", "", "", "k"},
+        {"select * from CARI_KART where unvani = 'a from b, c join d'", "*", "CARI_KART",
+         "unvani = 'a from b, c join d'", "", "CARI_KART"},
+    };
+    for (const auto& c : cases) {
+        const TableSelect parts = splitTableSelect(c.select);
+        EXPECT_EQ(parts.list, c.list) << qPrintable(c.select);
+        EXPECT_EQ(parts.from, c.from) << qPrintable(c.select);
+        EXPECT_EQ(parts.where, c.where) << qPrintable(c.select);
+        EXPECT_EQ(parts.order, c.order) << qPrintable(c.select);
+        EXPECT_EQ(parts.alias, c.alias) << qPrintable(c.select);
+    }
+    for (const QString& more : {
+             "select * from CARI_KART, CARI_GRUP where 1=1",
+             "select * from is_karti left outer join cari_kart on (is_karti.cari_kart_id = cari_kart.id)",
+             "select first 10 * from CARI_HAREKET order by id desc",
+             "select distinct cari_kart_id from CARI_HAREKET",
+             "select cari_kart_id, sum(tutar) from CARI_HAREKET group by cari_kart_id",
+             "select * from CARI_KART union all select * from CARI_KART",
+             "select * from CARI_KART k, CARI_GRUP g",
+             "select * from (select * from CARI_KART) k",
+             "select * from \"CARI_KART\"",
+             "select * from CARI_KART with lock",
+             "with k as (select * from CARI_KART) select * from k",
+         })
+        EXPECT_TRUE(splitTableSelect(more).table.isEmpty()) << qPrintable(more);
+}

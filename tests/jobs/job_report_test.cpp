@@ -190,8 +190,8 @@ TEST_F(JobReportTest, PrintedHoursAddUpMinutesNotQuantities) {
     EXPECT_TRUE(texts.contains("1.500,00")) << "0.75 h × 1,000 twice";
 }
 
-// A company of an older layout gets the index the report's date range needs at login; a
-// new one has it from the start.
+// A company of the layout before (6, invoice numbers) gets the index the report's date range
+// needs at login; a new one has it from the start.
 TEST(JobReportSchema, AnOlderCompanyGetsTheDateIndexAtLogin) {
     test::TestDatabases dbs;
     const QString path = dbs.newCompany();
@@ -208,10 +208,10 @@ TEST(JobReportSchema, AnOlderCompanyGetsTheDateIndexAtLogin) {
         EXPECT_EQ(data::schema::companyVersion(*database), data::schema::kCompanyVersion);
         database->executeImmediate("DROP INDEX IX_IS_KARTI_TARIH");
         database->executeImmediate(
-            "CREATE OR ALTER FUNCTION SEMA_SURUMU RETURNS INTEGER AS BEGIN RETURN 3; END");
+            "CREATE OR ALTER FUNCTION SEMA_SURUMU RETURNS INTEGER AS BEGIN RETURN 6; END");
     }
     data::Frm_DataModule dm;
     dm.connectTo(path, "masterkey");
     EXPECT_EQ(indexCount(dm.IBDatabase), 1);
-    EXPECT_EQ(data::schema::companyVersion(dm.IBDatabase), 5);
+    EXPECT_EQ(data::schema::companyVersion(dm.IBDatabase), data::schema::kCompanyVersion);
 }

@@ -105,7 +105,7 @@ TEST_F(QuickEntryTest, OpensOnTheTenNewestOldestFirstAndListingsReadMoreKeepingU
         const std::vector<qint64> shown = ids();
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << l.caption;
     }
-    test::settle(50);
+    QCoreApplication::sendPostedEvents();
     EXPECT_LE(screen->width(), std::max(screen->screen()->availableGeometry().width(), screen->minimumSizeHint().width()))
         << "re-reads keep the window on the screen";
     screen->command(movements::MovementEntry::Cancel)->trigger();

@@ -92,9 +92,8 @@ TEST_F(GridBindingTest, ConflictKeepsTheTypedTextAndTheNextEnterSaves) {
     editor->end(false);
     editor->insert(" bitti");
     QTest::keyClick(editor, Qt::Key_Return);
-    test::settle(100);
-    EXPECT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(movements.state(), db::DatasetState::Browse);
+    ASSERT_TRUE(test::waitUntil([&] { return movements.state() == db::DatasetState::Browse; }));
+    EXPECT_EQ(messages.shown.size(), 1) << "no second message";
     EXPECT_EQ(stored(101), "Kepçe çalışması bitti");
 }
 
@@ -144,8 +143,7 @@ TEST_F(GridBindingTest, AnotherWorkstationsCommitKeepsTheOpenEditorAndItsRow) {
     EXPECT_EQ(movements.value(3, aciklama).toString(), "DEĞİŞTİ");
 
     QTest::keyClick(editor, Qt::Key_Return);
-    test::settle(50);  // the delegate commits on the next turn
-    EXPECT_EQ(stored(102), "yarım kalan") << "written to the row it was typed in";
+    EXPECT_TRUE(test::waitUntil([&] { return stored(102) == "yarım kalan"; })) << "written to the row it was typed in";
 }
 
 TEST_F(GridBindingTest, MoveThatCannotPostStaysOnTheTypedRow) {

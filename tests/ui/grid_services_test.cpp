@@ -120,6 +120,22 @@ TEST_F(GridServicesTest, PresetsReplaceTheWholeFilterAndFootersFollow) {
     EXPECT_EQ(ids().size(), 4u);
 }
 
+TEST(GridFooter, SumsMoneyToTheCentWithoutANegativeZero) {
+    test::TestDatabases dbs;
+    auto database = test::TestDatabases::connect(dbs.newCompany());
+    db::Transaction tr(database.get());
+    db::Dataset rows("Tbl_Tutar", &tr);
+    // Ten times 0,10 less 1,00: added as doubles this leaves -1.1e-16, shown "-0,00".
+    QStringList select(10, QStringLiteral("select cast(0.10 as numeric(15,2)) as M from rdb$database"));
+    select << QStringLiteral("select -1.00 from rdb$database");
+    rows.setSelectSql(select.join(QStringLiteral(" union all ")));
+    rows.open();
+    ui::GridBinding binding(&rows);
+    ui::BandedGrid grid(&binding, {GridColumn::money("Tutar", "M", 90).summed()});
+    grid.recomputeFooters();
+    EXPECT_EQ(grid.footerText(0), "0,00");
+}
+
 TEST_F(GridServicesTest, ExportsWriteEveryFilteredRowAndNothingOnCancel) {
     movements.setFilter({db::RowFilter::Join::All, {{"ID", db::FilterOp::LessOrEqual, 2}}, {}});
     const QString text = dir.filePath("grid.txt");

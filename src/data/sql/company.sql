@@ -649,14 +649,104 @@ BEGIN
 END^
 SET TERM ; ^
 
+/* ---------------------------------------------------------- invoice numbers */
+
+CREATE OR ALTER EXCEPTION FATURA_NO_ALINAMADI 'Fatura numarası alınamadı';
+
+/* The number of a new invoice is taken in a transaction of its own that
+   commits at once: two workstations, or several invoices not yet saved on
+   one, never get the same number, and FATURA_NO always holds the last
+   number issued, whatever becomes of the invoice. Another workstation
+   taking a number holds the row for an instant only, so a conflict is tried
+   again, for two seconds at most. The number is noted in the transaction
+   that asked for it (one context variable a number: a value holds at most
+   255 characters), so that its roll-back can give it back. */
+SET TERM ^ ;
+CREATE OR ALTER PROCEDURE FATURA_NO_AL RETURNS (NUMARA INTEGER)
+AS
+DECLARE VARIABLE BASLANGIC TIMESTAMP;
+BEGIN
+  BASLANGIC = CAST('NOW' AS TIMESTAMP);
+  WHILE (NUMARA IS NULL) DO
+  BEGIN
+    BEGIN
+      IN AUTONOMOUS TRANSACTION DO
+      BEGIN
+        UPDATE TANIMLAR SET FATURA_NO = COALESCE(FATURA_NO, 0) + 1
+          WHERE ID = (SELECT MIN(ID) FROM TANIMLAR)
+          RETURNING FATURA_NO INTO :NUMARA;
+        IF (NUMARA IS NULL) THEN
+        BEGIN
+          NUMARA = 1;
+          INSERT INTO TANIMLAR (ID, FATURA_NO) VALUES (GEN_ID(GEN_TANIMLAR_ID, 1), :NUMARA);
+        END
+      END
+      WHEN GDSCODE DEADLOCK, GDSCODE UPDATE_CONFLICT, GDSCODE LOCK_CONFLICT DO
+      BEGIN
+        NUMARA = NULL;
+        IF (DATEDIFF(MILLISECOND FROM BASLANGIC TO CAST('NOW' AS TIMESTAMP)) > 2000) THEN
+          EXCEPTION FATURA_NO_ALINAMADI 'Fatura numarası alınamadı: fatura tanımları başka bir iş istasyonunda değiştiriliyor. Biraz sonra yeniden deneyin.';
+      END
+    END
+  END
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'FATURA_NO_ALINDI', 'EVET');
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'FATURA_NO_' || NUMARA, 'EVET');
+END^
+
+/* An invoice once printed keeps its number even if it is never saved: a
+   paper with that number may be out there. Noted in the transaction that
+   printed it, the only one that sees an invoice not yet saved. */
+CREATE OR ALTER PROCEDURE FATURA_BASILDI (EVRAK_NO VARCHAR(30))
+AS
+BEGIN
+  IF (TRIM(EVRAK_NO) <> '') THEN
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'FATURA_BASILDI_' || TRIM(EVRAK_NO), 'EVET');
+END^
+
+/* A roll-back gives back the numbers its transaction took, from the last
+   number issued downwards, for as long as that number is one of them, was
+   never printed and no saved invoice carries it (typed by hand elsewhere).
+   Below a number in use elsewhere the gap stays. The context variables are
+   the rolled-back transaction's, so they are read here; the check against
+   saved invoices and the counter are the autonomous transaction's, which
+   no longer sees the invoices being rolled back. */
+CREATE OR ALTER TRIGGER FATURA_NO_GERI_VER
+ACTIVE ON TRANSACTION ROLLBACK POSITION 0
+AS
+DECLARE VARIABLE SON INTEGER;
+DECLARE VARIABLE VERILDI INTEGER = 1;
+BEGIN
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'FATURA_NO_ALINDI') IS NULL) THEN
+    EXIT;
+  SELECT FATURA_NO FROM TANIMLAR WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) INTO :SON;
+  WHILE (VERILDI = 1 AND SON > 0
+         AND RDB$GET_CONTEXT('USER_TRANSACTION', 'FATURA_NO_' || SON) IS NOT NULL
+         AND RDB$GET_CONTEXT('USER_TRANSACTION', 'FATURA_BASILDI_' || SON) IS NULL) DO
+  BEGIN
+    VERILDI = 0;
+    IN AUTONOMOUS TRANSACTION DO
+      IF (NOT EXISTS (SELECT 1 FROM SATIS_FATURASI_UST WHERE TRIM(EVRAK_NO) = CAST(:SON AS VARCHAR(30)))) THEN
+      BEGIN
+        UPDATE TANIMLAR SET FATURA_NO = :SON - 1
+          WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) AND FATURA_NO = :SON;
+        VERILDI = ROW_COUNT;
+      END
+    SON = SON - 1;
+  END
+  WHEN ANY DO
+    EXIT;  /* a number another workstation holds at this instant stays taken */
+END^
+SET TERM ; ^
+
 /* ---------------------------------------------- SATIS_FATURASI_UST triggers */
 
 /* Kept after the line table, which the totals read. The totals are always
    recomputed because the screen writes back the values it last read. The
    account data is copied only when the account reference is set or changed,
    never on the no-op updates the line trigger makes, so typed corrections
-   survive. A new header gets the next number without advancing the counter:
-   the invoice screen advances TANIMLAR.FATURA_NO itself. */
+   survive. A new header without a number takes the next one (FATURA_NO_AL).
+   The term in days and the due date follow each other: a term (or a new
+   date under a term) sets the due date, a due date typed sets the term. */
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER SATIS_FATURASI_UST_BIU FOR SATIS_FATURASI_UST
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
@@ -680,13 +770,23 @@ BEGIN
 
     IF (NEW.EVRAK_NO IS NULL OR TRIM(NEW.EVRAK_NO) = '') THEN
     BEGIN
-      SON_NO = (SELECT FIRST 1 FATURA_NO FROM TANIMLAR ORDER BY ID);
-      NEW.EVRAK_NO = CAST(COALESCE(SON_NO, 0) + 1 AS VARCHAR(30));
+      EXECUTE PROCEDURE FATURA_NO_AL RETURNING_VALUES :SON_NO;
+      NEW.EVRAK_NO = SON_NO;
     END
   END
   ELSE IF (NEW.CARI_KART_ID IS DISTINCT FROM OLD.CARI_KART_ID
            AND NEW.CARI_KART_ID IS NOT NULL) THEN
     KOPYALA = 1;
+
+  IF (INSERTING OR NEW.VADE IS DISTINCT FROM OLD.VADE OR NEW.TARIH IS DISTINCT FROM OLD.TARIH) THEN
+  BEGIN
+    IF (NEW.VADE IS NOT NULL AND NEW.TARIH IS NOT NULL) THEN
+      NEW.VADE_TARIHI = NEW.TARIH + NEW.VADE;
+    ELSE IF (INSERTING AND NEW.VADE_TARIHI IS NOT NULL AND NEW.TARIH IS NOT NULL) THEN
+      NEW.VADE = NEW.VADE_TARIHI - NEW.TARIH;
+  END
+  ELSE IF (NEW.VADE_TARIHI IS DISTINCT FROM OLD.VADE_TARIHI) THEN
+    NEW.VADE = NEW.VADE_TARIHI - NEW.TARIH;
 
   IF (KOPYALA = 1) THEN
     FOR SELECT CARI_KODU, UNVANI, ADRES_1, ADRES_2, VERGI_DAIRESI, VERGI_NO

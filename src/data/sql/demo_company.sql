@@ -476,9 +476,8 @@ INSERT INTO STOK_KARTI (ID, STOK_KODU, STOK_ADI, KDV, BIRIM, BIRIM_FIYAT)
 
 /* ------------------------------------------------------------------ invoice */
 
-/* Invoices 118 to 124 were written by hand before the program was used.
-   The invoice screen numbers a new invoice as counter + 1 and then
-   advances the counter, done here the same way. */
+/* Invoices 118 to 124 were written by hand before the program was used:
+   the counter starts after them. */
 UPDATE TANIMLAR
   SET FATURA_NO = 124,
       DIP_NOT_1 = 'Ödeme vadesi fatura tarihinden itibaren 30 gündür.',
@@ -486,16 +485,12 @@ UPDATE TANIMLAR
       GENEL_NOT = 'Banka: VAKIFBANK GEBZE ŞUBESİ  IBAN: TR45 0001 5001 5800 7301 2245 67'
   WHERE ID = (SELECT MIN(ID) FROM TANIMLAR);
 
-/* account data is copied by the header trigger, the number comes from the counter */
+/* account data is copied by the header trigger, which also takes the next number, 125 */
 INSERT INTO SATIS_FATURASI_UST (ID, CARI_KART_ID, TARIH, EVRAK_NO, VADE_TARIHI, VADE,
     SEVK_TARIHI, SEVK_NO, OZEL_ALAN, OZEL_KOD)
   VALUES (GEN_ID(GEN_SATIS_FATURASI_UST_ID, 1), (SELECT ID FROM CARI_KART WHERE CARI_KODU = '120.004'),
     CURRENT_DATE - 2, NULL, CURRENT_DATE + 28, 30,
     CURRENT_DATE - 2, 'İRS-000431', 'B BLOK TEMEL KAZISI', 'NİLÜFER');
-
-UPDATE TANIMLAR
-  SET FATURA_NO = FATURA_NO + 1
-  WHERE ID = (SELECT MIN(ID) FROM TANIMLAR);
 
 /* code, name, unit, price and VAT rate come from the stock card */
 INSERT INTO SATIS_FATURASI_ALT (ID, TARIH, FATURA_ID, STOK_KART_ID, MIKTAR, ISKONTO_ORANI)
