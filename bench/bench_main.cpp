@@ -1,6 +1,24 @@
 // bench [NAME]: runs the figures whose name starts with NAME (all without one) and
 // prints one line "name value" per figure. Every figure is a ratio measured in one run.
 
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "accounts/Accounts.h"
+#include "accounts/TFrm_Cari_Liste.h"
 #include "data/DatabaseSetup.h"
 #include "data/Frm_DataModule.h"
 #include "db/Dataset.h"
@@ -8,40 +26,21 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Win1254.h"
-#include "movements/TFrm_Cari_Hareket.h"
-#include "movements/TFrm_Hizli_Cari_Hareket.h"
 #include "invoicing_bench.h"
 #include "jobs_bench.h"
+#include "movements/TFrm_Cari_Hareket.h"
+#include "movements/TFrm_Hizli_Cari_Hareket.h"
 #include "reports_bench.h"
-#include "accounts/Accounts.h"
-#include "accounts/TFrm_Cari_Liste.h"
 #include "ui/GridBinding.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLineEdit>
-#include <QPointer>
-#include <QTableView>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <sys/resource.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <functional>
 
 using namespace ortelan;
 
 namespace {
 
 constexpr int kMovements = 200000;
-constexpr int kLargeAccount = 1;    // 100,000 movements
+constexpr int kLargeAccount = 1;  // 100,000 movements
 constexpr int kLargeRows = 100000;
-constexpr int kLedgerAccount = 2;   // 10,000 movements
+constexpr int kLedgerAccount = 2;  // 10,000 movements
 constexpr int kAccounts = 1000;
 
 // The company of large_company.sql, built once per run (or the one ORTELAN_BENCH_COMPANY
@@ -58,9 +57,11 @@ QString largeCompanyFile() {
         database.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("x"));
         database.connect();
         QFile script(QStringLiteral(ORTELAN_BENCH_DIR "/large_company.sql"));
-        if (!script.open(QIODevice::ReadOnly)) throw db::DbError(QStringLiteral("large_company.sql not found"));
+        if (!script.open(QIODevice::ReadOnly))
+            throw db::DbError(QStringLiteral("large_company.sql not found"));
         for (const QString& statement : db::splitScript(QString::fromUtf8(script.readAll())))
-            if (statement.compare(u"COMMIT", Qt::CaseInsensitive) != 0) database.executeImmediate(statement);
+            if (statement.compare(u"COMMIT", Qt::CaseInsensitive) != 0)
+                database.executeImmediate(statement);
         database.disconnect();
         return file;
     }();
@@ -72,7 +73,8 @@ struct Company {
     db::Database database;
     Company() {
         const QString path = dir.path() + QStringLiteral("/BENCH.FDB");
-        if (!QFile::copy(largeCompanyFile(), path)) throw db::DbError(QStringLiteral("company copy failed"));
+        if (!QFile::copy(largeCompanyFile(), path))
+            throw db::DbError(QStringLiteral("company copy failed"));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         database.setPath(path);
         database.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("x"));
@@ -128,7 +130,8 @@ void selectAccount(data::Frm_DataModule& dm, int id) {
 // page faults of the load are printed beside it.
 double datasetLoadOverRawFetch() {
     Company company;
-    const QString sql = QStringLiteral("select * from CARI_HAREKET where cari_kart_id=%1").arg(kLargeAccount);
+    const QString sql =
+        QStringLiteral("select * from CARI_HAREKET where cari_kart_id=%1").arg(kLargeAccount);
     double raw = 1e18, loaded = 1e18;
     long faults = -1;
     for (int round = 0; round < 3; ++round) {
@@ -142,11 +145,13 @@ double datasetLoadOverRawFetch() {
         const long taken = minorFaults() - before;
         faults = faults < 0 ? taken : std::min(faults, taken);
         if (rawRows != kLargeRows || dm.Tbl_Cari_Hareket.rowCount() != kLargeRows) {
-            std::fprintf(stderr, "row counts differ: raw %d, dataset %d\n", rawRows, dm.Tbl_Cari_Hareket.rowCount());
+            std::fprintf(stderr, "row counts differ: raw %d, dataset %d\n", rawRows,
+                         dm.Tbl_Cari_Hareket.rowCount());
             return -1;
         }
     }
-    std::fprintf(stderr, "  raw fetch %.1f ms, dataset load %.1f ms (%d rows)\n", raw, loaded, kLargeRows);
+    std::fprintf(stderr, "  raw fetch %.1f ms, dataset load %.1f ms (%d rows)\n", raw, loaded,
+                 kLargeRows);
     std::printf("dataset_load_page_faults %ld\n", faults);
     return loaded / raw;
 }
@@ -163,12 +168,14 @@ qint64 residentBytes() {
 // message buffers (one full message per row).
 double datasetMemoryOverMessageBytes() {
     Company company;
-    const QString sql = QStringLiteral("select * from CARI_HAREKET where cari_kart_id=%1").arg(kLargeAccount);
+    const QString sql =
+        QStringLiteral("select * from CARI_HAREKET where cari_kart_id=%1").arg(kLargeAccount);
     db::Transaction tr(&company.database);
     const qint64 messageBytes = db::fb::call([&](Firebird::ThrowStatusWrapper* st) {
         const QByteArray text = db::toWin1254(sql);
-        Firebird::IStatement* stmt = company.database.handle()->prepare(
-            st, tr.handle(), text.size(), text.constData(), 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        Firebird::IStatement* stmt =
+            company.database.handle()->prepare(st, tr.handle(), text.size(), text.constData(), 3,
+                                               Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         Firebird::IMessageMetadata* meta = stmt->getOutputMetadata(st);
         const qint64 length = meta->getMessageLength(st);
         meta->release();
@@ -196,11 +203,16 @@ struct LedgerGrid {
     QTableView view;
     int resets = 0;
     LedgerGrid() {
-        account.setSelectSql(QStringLiteral("select * from CARI_KART where id = %1").arg(kLedgerAccount));
-        movements.setSelectSql(QStringLiteral("select * from CARI_HAREKET where cari_kart_id = :id order by tarih, id"));
-        movements.setModify({QStringLiteral("CARI_HAREKET"),
-                             {"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "EVRAK_TIPI", "BORC_ALACAK", "TUTAR"},
-                             {}, QStringLiteral("ID"), QStringLiteral("GEN_CARI_HAREKET_ID")});
+        account.setSelectSql(
+            QStringLiteral("select * from CARI_KART where id = %1").arg(kLedgerAccount));
+        movements.setSelectSql(QStringLiteral(
+            "select * from CARI_HAREKET where cari_kart_id = :id order by tarih, id"));
+        movements.setModify(
+            {QStringLiteral("CARI_HAREKET"),
+             {"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "EVRAK_TIPI", "BORC_ALACAK", "TUTAR"},
+             {},
+             QStringLiteral("ID"),
+             QStringLiteral("GEN_CARI_HAREKET_ID")});
         movements.setMaster(&account, QStringLiteral("ID"), /*refreshesMaster=*/true);
         account.open();
         movements.open();
@@ -222,7 +234,8 @@ double gridEditRoundTripMs() {
     const double total = millis([&] {
         for (int i = 0; i < kEdits; ++i) {
             const QModelIndex cell = grid.binding.model()->index((i * 37) % rows, tutar);
-            if (!grid.binding.write(cell, 500 + i)) throw db::DbError(QStringLiteral("edit failed"));
+            if (!grid.binding.write(cell, 500 + i))
+                throw db::DbError(QStringLiteral("edit failed"));
             QCoreApplication::processEvents();
         }
     });
@@ -236,7 +249,8 @@ double gridEditRoundTripMs() {
 double eventRereadMs() {
     LedgerGrid grid;
     grid.binding.moveTo(5000);
-    const QModelIndex cell = grid.binding.model()->index(5000, grid.movements.columnIndex(QStringLiteral("ACIKLAMA")));
+    const QModelIndex cell =
+        grid.binding.model()->index(5000, grid.movements.columnIndex(QStringLiteral("ACIKLAMA")));
     grid.view.setCurrentIndex(cell);
     grid.view.edit(cell);
     QPointer<QLineEdit> editor = grid.view.findChild<QLineEdit*>();
@@ -246,13 +260,15 @@ double eventRereadMs() {
     other.setPath(grid.company.database.path());
     other.setCredentials(QStringLiteral("SYSDBA"), QStringLiteral("x"));
     other.connect();
-    const int firstId = grid.movements.value(0, grid.movements.columnIndex(QStringLiteral("ID"))).toInt();
+    const int firstId =
+        grid.movements.value(0, grid.movements.columnIndex(QStringLiteral("ID"))).toInt();
     constexpr int kRounds = 20;
     double total = 0;
     for (int i = 0; i < kRounds; ++i) {
-        other.executeImmediate(QStringLiteral("UPDATE CARI_HAREKET SET ACIKLAMA = 'başka istasyon %1' WHERE ID = %2")
-                                   .arg(i)
-                                   .arg(firstId + 100 * i));
+        other.executeImmediate(
+            QStringLiteral("UPDATE CARI_HAREKET SET ACIKLAMA = 'başka istasyon %1' WHERE ID = %2")
+                .arg(i)
+                .arg(firstId + 100 * i));
         total += millis([&] {
             grid.movements.refresh();
             QCoreApplication::processEvents();
@@ -262,7 +278,8 @@ double eventRereadMs() {
         throw db::DbError(QStringLiteral("the grid lost its place"));
     if (!editor || !editor->isVisible() || editor->text() != u"yazılıyor")
         throw db::DbError(QStringLiteral("the open editor was lost"));
-    if (grid.movements.value(0, grid.movements.columnIndex(QStringLiteral("ACIKLAMA"))).toString() != u"başka istasyon 0")
+    if (grid.movements.value(0, grid.movements.columnIndex(QStringLiteral("ACIKLAMA")))
+            .toString() != u"başka istasyon 0")
         throw db::DbError(QStringLiteral("the change did not arrive"));
     return total / kRounds;
 }
@@ -271,16 +288,20 @@ double eventRereadMs() {
 // re-read, the model, the tree and the footers.
 double groupSwitchMs() {
     Company company;
-    company.database.executeImmediate(QStringLiteral("INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (2, -1, 'İKİNCİ')"));
     company.database.executeImmediate(QStringLiteral(
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN "
-        "WHILE (i <= %1) DO BEGIN "
-        "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (%1 + :i, '320.' || :i, 'TEDARİKÇİ ' || :i, 2); "
-        "i = i + 1; END END").arg(kAccounts));
+        "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (2, -1, 'İKİNCİ')"));
+    company.database.executeImmediate(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN "
+                       "WHILE (i <= %1) DO BEGIN "
+                       "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (%1 + "
+                       ":i, '320.' || :i, 'TEDARİKÇİ ' || :i, 2); "
+                       "i = i + 1; END END")
+            .arg(kAccounts));
     data::Frm_DataModule dm;
     dm.connectTo(company.database.path(), QStringLiteral("x"));
     QTemporaryDir program;
-    accounts::TFrm_Cari_Liste list(dm, {QStringLiteral("BENCH"), QStringLiteral("1"), program.path()});
+    accounts::TFrm_Cari_Liste list(dm,
+                                   {QStringLiteral("BENCH"), QStringLiteral("1"), program.path()});
     list.show();
     QCoreApplication::processEvents();
     constexpr int kSwitches = 20;
@@ -290,7 +311,8 @@ double groupSwitchMs() {
             QCoreApplication::processEvents();
         }
     });
-    if (dm.Tbl_Cari_Liste.rowCount() != kAccounts) throw db::DbError(QStringLiteral("wrong group shown"));
+    if (dm.Tbl_Cari_Liste.rowCount() != kAccounts)
+        throw db::DbError(QStringLiteral("wrong group shown"));
     return total / kSwitches;
 }
 
@@ -303,11 +325,13 @@ double recalcOverSetBased() {
     for (int round = 0; round < 3; ++round) {  // alternating, best of three each
         loop = std::min(loop, millis([&] { accounts::recalculateBalances(dm); }));
         set = std::min(set, millis([&] {
-            company.database.executeImmediate(QStringLiteral(
-                "UPDATE CARI_KART k SET "
-                "TOPLAM_BORC = COALESCE((SELECT SUM(BORC_TUTAR) FROM CARI_HAREKET h WHERE h.CARI_KART_ID = k.ID), 0), "
-                "TOPLAM_ALACAK = COALESCE((SELECT SUM(ALACAK_TUTAR) FROM CARI_HAREKET h WHERE h.CARI_KART_ID = k.ID), 0)"));
-        }));
+                           company.database.executeImmediate(QStringLiteral(
+                               "UPDATE CARI_KART k SET "
+                               "TOPLAM_BORC = COALESCE((SELECT SUM(BORC_TUTAR) FROM CARI_HAREKET h "
+                               "WHERE h.CARI_KART_ID = k.ID), 0), "
+                               "TOPLAM_ALACAK = COALESCE((SELECT SUM(ALACAK_TUTAR) FROM "
+                               "CARI_HAREKET h WHERE h.CARI_KART_ID = k.ID), 0)"));
+                       }));
     }
     std::fprintf(stderr, "  recalculation %.1f ms, set-based update %.1f ms\n", loop, set);
     return loop / set;
@@ -324,7 +348,8 @@ struct LedgerScreen {
     LedgerScreen(int accountId, bool unlocked) : account(accountId) {
         if (unlocked)
             company.database.executeImmediate(
-                QStringLiteral("UPDATE CARI_HAREKET SET EDIT_RECORD = NULL WHERE CARI_KART_ID = %1").arg(account));
+                QStringLiteral("UPDATE CARI_HAREKET SET EDIT_RECORD = NULL WHERE CARI_KART_ID = %1")
+                    .arg(account));
         QDir(program.path()).mkpath(QStringLiteral("Ayarlar"));
         dm.connectTo(company.database.path(), QStringLiteral("x"));
     }
@@ -334,7 +359,8 @@ struct LedgerScreen {
         auto ledger = std::make_unique<movements::TFrm_Cari_Hareket>(dm, context);
         ledger->show();
         QCoreApplication::processEvents();
-        if (dm.Tbl_Cari_Hareket.rowCount() == 0) throw db::DbError(QStringLiteral("the ledger did not open"));
+        if (dm.Tbl_Cari_Hareket.rowCount() == 0)
+            throw db::DbError(QStringLiteral("the ledger did not open"));
         return ledger;
     }
 };
@@ -376,7 +402,8 @@ double ledgerSaveUnchangedOverOpen() {
     LedgerScreen screen(kLargeAccount, false);
     std::unique_ptr<movements::TFrm_Cari_Hareket> ledger;
     const double open = millis([&] { ledger = screen.open(); });
-    if (screen.dm.Tbl_Cari_Hareket.rowCount() != kLargeRows) throw db::DbError(QStringLiteral("not every movement read"));
+    if (screen.dm.Tbl_Cari_Hareket.rowCount() != kLargeRows)
+        throw db::DbError(QStringLiteral("not every movement read"));
     const double save = millis([&] {
         ledger->command(movements::TFrm_Cari_Hareket::Save)->trigger();
         QCoreApplication::processEvents();
@@ -399,7 +426,8 @@ double quickEntryAllMs() {
     QDir(program.path()).mkpath(QStringLiteral("Ayarlar"));
     data::Frm_DataModule dm;
     dm.connectTo(company.database.path(), QStringLiteral("x"));
-    movements::TFrm_Hizli_Cari_Hareket screen(dm, {QStringLiteral("BENCH"), QStringLiteral("1"), program.path()});
+    movements::TFrm_Hizli_Cari_Hareket screen(
+        dm, {QStringLiteral("BENCH"), QStringLiteral("1"), program.path()});
     screen.show();
     QCoreApplication::processEvents();
     constexpr int kRounds = 3;
@@ -409,7 +437,8 @@ double quickEntryAllMs() {
             screen.command(movements::TFrm_Hizli_Cari_Hareket::AllRows)->trigger();
             screen.grid()->grab();
         });
-        if (dm.Tbl_Hizli_Cari_Hareket.rowCount() != kMovements) throw db::DbError(QStringLiteral("not every movement read"));
+        if (dm.Tbl_Hizli_Cari_Hareket.rowCount() != kMovements)
+            throw db::DbError(QStringLiteral("not every movement read"));
         screen.command(movements::TFrm_Hizli_Cari_Hareket::FirstListing)->trigger();
     }
     screen.command(movements::TFrm_Hizli_Cari_Hareket::Cancel)->trigger();
@@ -427,18 +456,28 @@ double experimentScan() {
     Company company;
     db::Transaction tr(&company.database);
     auto run = [&](const QString& sql) {
-        db::Query q(&tr); q.setSql(sql); q.prepare();
-        double best = 1e9; int n = 0;
-        for (int i = 0; i < 7; ++i) best = std::min(best, millis([&] { n = 0; q.execute(); while (q.next()) ++n; }));
+        db::Query q(&tr);
+        q.setSql(sql);
+        q.prepare();
+        double best = 1e9;
+        int n = 0;
+        for (int i = 0; i < 7; ++i)
+            best = std::min(best, millis([&] {
+                                n = 0;
+                                q.execute();
+                                while (q.next()) ++n;
+                            }));
         std::fprintf(stderr, "%6.2f ms %6d rows  %s\n", best, n, qPrintable(sql));
     };
     run("select * from CARI_HAREKET where cari_kart_id = 2 order by tarih, id");
-    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2 order by tarih, id");
+    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2 order by tarih, "
+        "id");
     run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2");
     run("select id from CARI_HAREKET where cari_kart_id = 2");
     run("select count(*) from CARI_HAREKET where cari_kart_id = 2");
     run("select max(rdb$record_version) from CARI_HAREKET where cari_kart_id = 2");
-    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2 and rdb$record_version > 100");
+    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2 and "
+        "rdb$record_version > 100");
     run("select * from CARI_HAREKET where cari_kart_id = 1");
     run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 1");
     return 0;
@@ -456,11 +495,20 @@ double experimentLoad() {
         q.setSql(par);
         q.setParam("id", 1);
         q.setDeferredBlobs(true);
-        next = std::min(next, millis([&] { q.execute(); while (q.next()) {} }));
+        next = std::min(next, millis([&] {
+                            q.execute();
+                            while (q.next()) {
+                            }
+                        }));
         db::RowArena arena;
-        pack = std::min(pack, millis([&] { q.execute(); while (q.next()) q.packInto(arena); }));
+        pack = std::min(pack, millis([&] {
+                            q.execute();
+                            while (q.next()) q.packInto(arena);
+                        }));
         db::Dataset d("x", &tr);
-        d.setSelectSql(par); d.setParam("id", 1); d.setMemosOnDemand(true);
+        d.setSelectSql(par);
+        d.setParam("id", 1);
+        d.setMemosOnDemand(true);
         d.setModify({"CARI_HAREKET", {"ID"}, {}, "ID", {}});
         ds = std::min(ds, millis([&] { d.open(); }));
         data::Frm_DataModule dm;
@@ -468,7 +516,8 @@ double experimentLoad() {
         selectAccount(dm, 1);
         dm1 = std::min(dm1, millis([&] { dm.Tbl_Cari_Hareket.open(); }));
     }
-    std::fprintf(stderr, "raw %.1f next %.1f pack %.1f dataset %.1f dm %.1f\n", raw, next, pack, ds, dm1);
+    std::fprintf(stderr, "raw %.1f next %.1f pack %.1f dataset %.1f dm %.1f\n", raw, next, pack, ds,
+                 dm1);
     return 0;
 }
 

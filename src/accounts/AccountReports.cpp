@@ -1,11 +1,11 @@
 #include "AccountReports.h"
 
+#include <QScopeGuard>
+
 #include "Accounts.h"
 #include "data/Frm_DataModule.h"
 #include "reports/Frm_DataModule_Rapor.h"
 #include "ui/MessageService.h"
-
-#include <QScopeGuard>
 
 namespace ortelan::accounts {
 
@@ -23,7 +23,8 @@ struct DirectReport {
 };
 
 const QString kAccount = QStringLiteral("select * from CARI_KART where id=:id_no");
-const QString kGroup = QStringLiteral("select * from CARI_KART where cari_grup_id=:id_no\nORDER BY UNVANI");
+const QString kGroup =
+    QStringLiteral("select * from CARI_KART where cari_grup_id=:id_no\nORDER BY UNVANI");
 const QString kAll = QStringLiteral("select * from CARI_KART\nORDER BY UNVANI");
 
 const std::vector<DirectReport>& directReports() {
@@ -34,10 +35,14 @@ const std::vector<DirectReport>& directReports() {
          QStringLiteral("select * from CARI_KART\nORDER BY UPPER(UNVANI)"), Key::None},
         {"Bakiye Listesi (Grup)", "Bakiye_Listesi.fr3", kGroup, Key::Group},
         {"Bakiye Listesi (Tümü)", "Bakiye_Listesi.fr3", kAll, Key::None},
-        {"Bakiye Listesi Borçlular (Grup)", "Bakiye_Listesi.fr3", balanceListSql(true, true), Key::Group},
-        {"Bakiye Listesi Alacaklılar (Grup)", "Bakiye_Listesi.fr3", balanceListSql(false, true), Key::Group},
-        {"Bakiye Listesi Borçlular (Tümü)", "Bakiye_Listesi.fr3", balanceListSql(true, false), Key::None},
-        {"Bakiye Listesi Alacaklılar (Tümü)", "Bakiye_Listesi.fr3", balanceListSql(false, false), Key::None},
+        {"Bakiye Listesi Borçlular (Grup)", "Bakiye_Listesi.fr3", balanceListSql(true, true),
+         Key::Group},
+        {"Bakiye Listesi Alacaklılar (Grup)", "Bakiye_Listesi.fr3", balanceListSql(false, true),
+         Key::Group},
+        {"Bakiye Listesi Borçlular (Tümü)", "Bakiye_Listesi.fr3", balanceListSql(true, false),
+         Key::None},
+        {"Bakiye Listesi Alacaklılar (Tümü)", "Bakiye_Listesi.fr3", balanceListSql(false, false),
+         Key::None},
         {"Cari Etiket (Grup)", "Cari_Etiket.fr3", kGroup, Key::Group},
         {"Cari Etiket (Tümü)", "Cari_Etiket.fr3", kAll, Key::None},
         {"Zarf", "Zarf.fr3", kAccount, Key::Account, Detail::AttachOnly},
@@ -68,14 +73,16 @@ std::optional<reports::ReportInfo> directReportInfo(const QString& caption) {
     return reports::ReportInfo{QString::fromUtf8(report->file), report->key};
 }
 
-void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access, const QString& caption) {
+void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access,
+                     const QString& caption) {
     // On an empty grid there is no key and the report is simply empty.
-    runDirectReport(parent, dm, access, caption, reports::currentValue(dm.Tbl_Cari_Liste, QStringLiteral("ID")),
+    runDirectReport(parent, dm, access, caption,
+                    reports::currentValue(dm.Tbl_Cari_Liste, QStringLiteral("ID")),
                     reports::currentValue(dm.Tbl_Cari_Liste, QStringLiteral("CARI_GRUP_ID")));
 }
 
-void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access, const QString& caption,
-                     const QVariant& account, const QVariant& group) {
+void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access,
+                     const QString& caption, const QVariant& account, const QVariant& group) {
     const DirectReport* report = find(caption);
     if (!report || !access.module) return;
     db::Dataset& master = dm.Tbl_Rapor_Ust;
@@ -90,12 +97,15 @@ void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAcce
     reports::Params params;
     if (report->key != Key::None) {
         const QVariant& key = report->key == Key::Account ? account : group;
-        params.append({QStringLiteral("id_no"), key.isNull() ? QVariant() : QVariant(key.toDouble())});
+        params.append(
+            {QStringLiteral("id_no"), key.isNull() ? QVariant() : QVariant(key.toDouble())});
     }
     detail.close();
     reports::fillReportDataset(master, report->sql, params);
     if (report->detail == Detail::Movements) {
-        reports::fillReportDataset(detail, QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id\nORDER BY TARIH"));
+        reports::fillReportDataset(
+            detail,
+            QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id\nORDER BY TARIH"));
         if (detail.isEmpty()) {
             ui::warn(parent, QStringLiteral("Cari Hareket Bulunamadı."));
             return;

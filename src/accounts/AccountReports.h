@@ -1,10 +1,9 @@
 #pragma once
 
-#include "reports/ReportAccess.h"
-
 #include <QStringList>
-
 #include <optional>
+
+#include "reports/ReportAccess.h"
 
 class QWidget;
 
@@ -27,10 +26,11 @@ std::optional<reports::ReportInfo> directReportInfo(const QString& caption);
 // Runs one of them for the current account of Tbl_Cari_Liste (the "(Grup)" items for that
 // account's group): fills Tbl_Rapor_Ust (and Tbl_Rapor_Alt for the statement), previews
 // the template and closes what it opened. A statement without movements only warns.
-void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access, const QString& caption);
+void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access,
+                     const QString& caption);
 // The same for a given account ID (statement, envelope, cargo slip) or group ID (the
 // "(Grup)" items); the other one is not read.
-void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access, const QString& caption,
-                     const QVariant& account, const QVariant& group);
+void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access,
+                     const QString& caption, const QVariant& account, const QVariant& group);
 
 }  // namespace ortelan::accounts

@@ -6,7 +6,8 @@ namespace ortelan::accounts {
 
 FooterBalance footerBalance(db::Money debit, db::Money credit) {
     const db::Money balance = debit - credit;
-    return {balance < db::Money() ? -balance : balance, QStringLiteral("  ") + db::balanceState(balance)};
+    return {balance < db::Money() ? -balance : balance,
+            QStringLiteral("  ") + db::balanceState(balance)};
 }
 
 bool isInUse(data::Frm_DataModule& dm, const QVariant& accountId) {
@@ -30,8 +31,9 @@ void recalculateBalances(data::Frm_DataModule& dm, const std::function<void(int,
     dm.Tbl_Fix_CHareket.close();
     accounts.open();
     db::Query sums(&dm.IBTransaction2);
-    sums.setSql(QStringLiteral("select sum(borc_tutar) borc,sum(alacak_tutar) alacak from CARI_HAREKET\n"
-                               " where cari_kart_id=:cari\n group by cari_kart_id"));
+    sums.setSql(
+        QStringLiteral("select sum(borc_tutar) borc,sum(alacak_tutar) alacak from CARI_HAREKET\n"
+                       " where cari_kart_id=:cari\n group by cari_kart_id"));
     const int total = accounts.rowCount();
     try {
         for (int row = 0; row < total; ++row) {
@@ -40,8 +42,10 @@ void recalculateBalances(data::Frm_DataModule& dm, const std::function<void(int,
             sums.execute();
             const bool found = sums.next();
             // An account without movements, or with empty amounts only, gets zero.
-            const db::Money debit = found ? db::Money::fromValue(sums.value(QStringLiteral("BORC"))) : db::Money();
-            const db::Money credit = found ? db::Money::fromValue(sums.value(QStringLiteral("ALACAK"))) : db::Money();
+            const db::Money debit =
+                found ? db::Money::fromValue(sums.value(QStringLiteral("BORC"))) : db::Money();
+            const db::Money credit =
+                found ? db::Money::fromValue(sums.value(QStringLiteral("ALACAK"))) : db::Money();
             sums.close();
             accounts.setValue(QStringLiteral("TOPLAM_BORC"), debit.toDouble());
             accounts.setValue(QStringLiteral("TOPLAM_ALACAK"), credit.toDouble());
@@ -62,9 +66,13 @@ void recalculateBalances(data::Frm_DataModule& dm, const std::function<void(int,
 QString balanceListSql(bool debtors, bool oneGroup) {
     const QString comparison = debtors ? QStringLiteral("> 0") : QStringLiteral("< 0");
     if (oneGroup)
-        return QStringLiteral("select * from CARI_KART where cari_grup_id=:id_no\n"
-                              " and cast(toplam_bakiye as numeric(18,2)) %1 ORDER BY UNVANI").arg(comparison);
-    return QStringLiteral("select * from CARI_KART where \n cast(toplam_bakiye as numeric(18,2)) %1 ORDER BY UNVANI")
+        return QStringLiteral(
+                   "select * from CARI_KART where cari_grup_id=:id_no\n"
+                   " and cast(toplam_bakiye as numeric(18,2)) %1 ORDER BY UNVANI")
+            .arg(comparison);
+    return QStringLiteral(
+               "select * from CARI_KART where \n cast(toplam_bakiye as numeric(18,2)) %1 ORDER BY "
+               "UNVANI")
         .arg(comparison);
 }
 

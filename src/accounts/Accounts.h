@@ -1,11 +1,10 @@
 #pragma once
 
-#include "db/Money.h"
-
 #include <QString>
 #include <QVariant>
-
 #include <functional>
+
+#include "db/Money.h"
 
 namespace ortelan::data {
 class Frm_DataModule;
@@ -26,7 +25,8 @@ bool isInUse(data::Frm_DataModule& dm, const QVariant& accountId);
 
 // Sets every account's debit and credit totals from its movements, account by account,
 // and commits. `progress(done, total)` is called after each account.
-void recalculateBalances(data::Frm_DataModule& dm, const std::function<void(int done, int total)>& progress = {});
+void recalculateBalances(data::Frm_DataModule& dm,
+                         const std::function<void(int done, int total)>& progress = {});
 
 // The accounts of a balance list: debtors or creditors by the balance rounded to cents,
 // of one group (:id_no) or of all.

@@ -1,7 +1,5 @@
 #include "TFrm_Cari_Arama.h"
 
-#include "ui/GridTools.h"
-
 #include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +8,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include "ui/GridTools.h"
 
 namespace ortelan::accounts {
 
@@ -42,25 +42,31 @@ TFrm_Cari_Arama::TFrm_Cari_Arama(data::Frm_DataModule& dm, Mode mode, QWidget* p
     top->addWidget(picture);
     layout->addLayout(top);
 
-    GridColumn title = GridColumn::text(QStringLiteral("Cari Ünvanı"), QStringLiteral("UNVANI"), 300);
+    GridColumn title =
+        GridColumn::text(QStringLiteral("Cari Ünvanı"), QStringLiteral("UNVANI"), 300);
     title.footer = ui::Footer::Custom;
-    grid_ = new ui::BandedGrid(&binding_,
-                               {GridColumn::fixedIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView), 25), title,
-                                GridColumn::text(QStringLiteral("Cari Kodu"), QStringLiteral("CARI_KODU"), 150),
-                                GridColumn::text(QStringLiteral("Özel Kod"), QStringLiteral("OZEL_KOD"), 150)},
-                               this);
+    grid_ = new ui::BandedGrid(
+        &binding_,
+        {GridColumn::fixedIcon(style()->standardIcon(QStyle::SP_FileDialogInfoView), 25), title,
+         GridColumn::text(QStringLiteral("Cari Kodu"), QStringLiteral("CARI_KODU"), 150),
+         GridColumn::text(QStringLiteral("Özel Kod"), QStringLiteral("OZEL_KOD"), 150)},
+        this);
     grid_->setFooterHook([](ui::BandedGrid& g) {
-        g.setFooterText(1, QStringLiteral("Kayıt Sayısı : ") +
-                               ui::formatValue(g.dataset()->rowCount(), ui::ValueFormat::Count).trimmed());
+        g.setFooterText(
+            1, QStringLiteral("Kayıt Sayısı : ") +
+                   ui::formatValue(g.dataset()->rowCount(), ui::ValueFormat::Count).trimmed());
     });
-    for (ui::Band band : {ui::Band::Left, ui::Band::Middle, ui::Band::Right}) grid_->view(band)->setShowGrid(false);
+    for (ui::Band band : {ui::Band::Left, ui::Band::Middle, ui::Band::Right})
+        grid_->view(band)->setShowGrid(false);
     layout->addWidget(grid_, 1);
     resize(680, 460);
     if (parent) move(parent->window()->geometry().center() - rect().center());
 
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) { ui::runGuarded(this, [&] { find(text); }); });
+    connect(search_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { ui::runGuarded(this, [&] { find(text); }); });
     ui::focusOnEnterOrDown(search_, grid_);
-    connect(pick_, &QPushButton::clicked, this, [this] { ui::runGuarded(this, [this] { pick(); }); });
+    connect(pick_, &QPushButton::clicked, this,
+            [this] { ui::runGuarded(this, [this] { pick(); }); });
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_, &ui::BandedGrid::activated, this, [this] {
         if (pick_->isEnabled()) pick_->click();
@@ -79,7 +85,8 @@ void TFrm_Cari_Arama::find(const QString& prefix) {
     if (prefix.isEmpty()) {
         found.setSelectSql(QStringLiteral("select * from CARI_KART ORDER BY UNVANI"));
     } else {
-        found.setSelectSql(QStringLiteral("select * from CARI_KART WHERE UNVANI LIKE :ONEK || '%' ORDER BY UNVANI"));
+        found.setSelectSql(QStringLiteral(
+            "select * from CARI_KART WHERE UNVANI LIKE :ONEK || '%' ORDER BY UNVANI"));
         found.setParam(QStringLiteral("ONEK"), prefix);
     }
     found.open();
@@ -92,7 +99,8 @@ void TFrm_Cari_Arama::pick() {
     const QVariant id = found.value(QStringLiteral("ID"));
     if (mode_ == Mode::AccountList) {
         // An account whose group is not in the tree leaves the list where it was.
-        if (dm_.Tbl_Cari_Grup_Liste.locate(QStringLiteral("PR_ID"), found.value(QStringLiteral("CARI_GRUP_ID"))))
+        if (dm_.Tbl_Cari_Grup_Liste.locate(QStringLiteral("PR_ID"),
+                                           found.value(QStringLiteral("CARI_GRUP_ID"))))
             dm_.Tbl_Cari_Liste.locate(QStringLiteral("ID"), id);
     } else {
         data::openAccount(dm_.Tbl_Is_Karti_Cari, id);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QDialog>
+
 #include "data/Frm_DataModule.h"
 #include "ui/BandedGrid.h"
-
-#include <QDialog>
 
 class QLineEdit;
 class QPushButton;
@@ -14,7 +14,7 @@ namespace ortelan::accounts {
 // account list (AccountList) or made the account of the job cards (JobCards).
 class TFrm_Cari_Arama : public QDialog {
     Q_OBJECT
-public:
+  public:
     enum class Mode { AccountList = 1, JobCards = 2 };
     TFrm_Cari_Arama(data::Frm_DataModule& dm, Mode mode, QWidget* parent = nullptr);
     ~TFrm_Cari_Arama() override;
@@ -27,10 +27,10 @@ public:
     void find(const QString& prefix);
     void pick();
 
-protected:
+  protected:
     void done(int result) override;
 
-private:
+  private:
     data::Frm_DataModule& dm_;
     Mode mode_;
     ui::GridBinding binding_;

@@ -1,9 +1,5 @@
 #include "TFrm_Cari_Grup.h"
 
-#include "ui/GridBinding.h"
-#include "ui/GridScreen.h"
-#include "ui/MessageService.h"
-
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMenu>
@@ -11,8 +7,11 @@
 #include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <map>
+
+#include "ui/GridBinding.h"
+#include "ui/GridScreen.h"
+#include "ui/MessageService.h"
 
 namespace ortelan::accounts {
 
@@ -32,15 +31,20 @@ TFrm_Cari_Grup::TFrm_Cari_Grup(data::Frm_DataModule& dm, QWidget* parent)
     auto guarded = [this](void (TFrm_Cari_Grup::*command)()) {
         return [this, command] { ui::runGuarded(this, [&] { (this->*command)(); }); };
     };
-    QAction* save = ui::addCommand(this, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { this->save(); },
-                                   ui::Before::CommitEdits);
-    QAction* cancel = ui::addCommand(this, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { this->cancel(); });
+    QAction* save = ui::addCommand(
+        this, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { this->save(); },
+        ui::Before::CommitEdits);
+    QAction* cancel =
+        ui::addCommand(this, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { this->cancel(); });
     ui::swallowKey(this, Qt::Key_Escape);  // only its two commands close the window
     bar->addActions({save, cancel});
     QMenu* groups = bar->addMenu(QStringLiteral("Cari Grup"));
-    QAction* add = groups->addAction(QStringLiteral("Grup Ekle"), this, guarded(&TFrm_Cari_Grup::addGroup));
-    QAction* addSub = groups->addAction(QStringLiteral("Alt Grup Ekle"), this, guarded(&TFrm_Cari_Grup::addSubgroup));
-    QAction* remove = groups->addAction(QStringLiteral("Grup Sil"), this, guarded(&TFrm_Cari_Grup::deleteGroup));
+    QAction* add =
+        groups->addAction(QStringLiteral("Grup Ekle"), this, guarded(&TFrm_Cari_Grup::addGroup));
+    QAction* addSub = groups->addAction(QStringLiteral("Alt Grup Ekle"), this,
+                                        guarded(&TFrm_Cari_Grup::addSubgroup));
+    QAction* remove =
+        groups->addAction(QStringLiteral("Grup Sil"), this, guarded(&TFrm_Cari_Grup::deleteGroup));
     popup_ = new QMenu(this);
     popup_->addActions({save, cancel});
     popup_->addSeparator();
@@ -53,7 +57,8 @@ TFrm_Cari_Grup::TFrm_Cari_Grup(data::Frm_DataModule& dm, QWidget* parent)
     tree_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::SelectedClicked);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree_, &QWidget::customContextMenuRequested, this, [this] { popup_->popup(QCursor::pos()); });
+    connect(tree_, &QWidget::customContextMenuRequested, this,
+            [this] { popup_->popup(QCursor::pos()); });
     connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) {
         if (rebuilding_ || item != tree_->currentItem()) return;
         ui::runGuarded(this, [&] { rename(item->text(0)); });
@@ -77,9 +82,11 @@ void TFrm_Cari_Grup::rebuild(const QVariant& focusKey) {
     const QScopedValueRollback guard(rebuilding_, true);
     tree_->clear();
     std::map<qint64, std::pair<qint64, QString>> groups;
-    const int key = rows.columnIndex(kKey), parent = rows.columnIndex(kParent), name = rows.columnIndex(kName);
+    const int key = rows.columnIndex(kKey), parent = rows.columnIndex(kParent),
+              name = rows.columnIndex(kName);
     for (int r = 0; r < rows.rowCount(); ++r)
-        groups[rows.value(r, key).toLongLong()] = {rows.value(r, parent).toLongLong(), rows.value(r, name).toString()};
+        groups[rows.value(r, key).toLongLong()] = {rows.value(r, parent).toLongLong(),
+                                                   rows.value(r, name).toString()};
     QHash<qint64, QTreeWidgetItem*> items;
     for (const auto& [id, group] : groups) {
         auto* item = new QTreeWidgetItem({group.second});
@@ -95,8 +102,10 @@ void TFrm_Cari_Grup::rebuild(const QVariant& focusKey) {
             tree_->addTopLevelItem(items[id]);
     }
     tree_->expandAll();
-    if (!focusKey.isNull()) tree_->setCurrentItem(items.value(focusKey.toLongLong()));
-    else if (tree_->topLevelItemCount() > 0) tree_->setCurrentItem(tree_->topLevelItem(0));
+    if (!focusKey.isNull())
+        tree_->setCurrentItem(items.value(focusKey.toLongLong()));
+    else if (tree_->topLevelItemCount() > 0)
+        tree_->setCurrentItem(tree_->topLevelItem(0));
 }
 
 QVariant TFrm_Cari_Grup::focusedKey() const {
@@ -162,8 +171,8 @@ void TFrm_Cari_Grup::deleteGroup() {
         ui::inform(this, QStringLiteral("bu cari grup silinemez !"));
         return;
     }
-    if (!ui::askYesNo(this, QStringLiteral("Bu kaydı silmek istiyor musunuz?"), QStringLiteral("Dikkat"),
-                      ui::MessageIcon::Warning))
+    if (!ui::askYesNo(this, QStringLiteral("Bu kaydı silmek istiyor musunuz?"),
+                      QStringLiteral("Dikkat"), ui::MessageIcon::Warning))
         return;
     if (!dm_.Tbl_Cari_Grup.locate(kKey, key)) return;
     dm_.Tbl_Cari_Grup.remove();

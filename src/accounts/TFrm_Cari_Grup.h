@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/Frm_DataModule.h"
-
 #include <QDialog>
+
+#include "data/Frm_DataModule.h"
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -14,7 +14,7 @@ namespace ortelan::accounts {
 // here stays in the card transaction until "F2 Kaydet" commits or "F3 Vazgeç" rolls back.
 class TFrm_Cari_Grup : public QDialog {
     Q_OBJECT
-public:
+  public:
     TFrm_Cari_Grup(data::Frm_DataModule& dm, QWidget* parent = nullptr);
     ~TFrm_Cari_Grup() override;
 
@@ -27,10 +27,10 @@ public:
     void save();
     void cancel();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void rebuild(const QVariant& focusKey);
     QVariant focusedKey() const;
     bool focusRow();

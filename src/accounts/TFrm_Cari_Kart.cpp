@@ -1,16 +1,16 @@
 #include "TFrm_Cari_Kart.h"
 
-#include "ui/GridBinding.h"
-#include "ui/GridScreen.h"
-#include "ui/MessageService.h"
-#include "ui/PanelStatusBar.h"
-#include "ui/PropertyGrid.h"
-
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include "ui/GridBinding.h"
+#include "ui/GridScreen.h"
+#include "ui/MessageService.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/PropertyGrid.h"
 
 namespace ortelan::accounts {
 
@@ -39,7 +39,9 @@ namespace {
 std::vector<ui::PropertyRow> cardRows(data::Frm_DataModule& dm) {
     using ui::PropertyEditor;
     using ui::PropertyRow;
-    auto text = [](const QString& caption, const char* field) { return PropertyRow::text(caption, QString::fromLatin1(field)); };
+    auto text = [](const QString& caption, const char* field) {
+        return PropertyRow::text(caption, QString::fromLatin1(field));
+    };
     auto phone = [&](const QString& caption, const char* field) {
         PropertyRow r = text(caption, field);
         r.editor = PropertyEditor::Mask;
@@ -94,16 +96,19 @@ std::vector<ui::PropertyRow> cardRows(data::Frm_DataModule& dm) {
 }  // namespace
 
 TFrm_Cari_Kart::TFrm_Cari_Kart(data::Frm_DataModule& dm, Mode mode, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm), mode_(mode) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      dm_(dm),
+      mode_(mode) {
     setWindowTitle(QStringLiteral("Cari Kart"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QAction* saveAction = ui::addCommand(this, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); },
-                                         ui::Before::CommitEdits);
+    QAction* saveAction = ui::addCommand(
+        this, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); }, ui::Before::CommitEdits);
     saveAction->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    QAction* cancelAction = ui::addCommand(this, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { cancel(); });
+    QAction* cancelAction =
+        ui::addCommand(this, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { cancel(); });
     cancelAction->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     toolbar->addActions({saveAction, cancelAction});
     ui::swallowKey(this, Qt::Key_Escape);  // only its two commands close the card
@@ -129,11 +134,14 @@ void TFrm_Cari_Kart::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    interest_.emplace(dm_, std::vector<data::EventInterest::Rule>{{data::kAccountsChanged, {&dm_.Tbl_Cari_Kart}}});
+    interest_.emplace(dm_, std::vector<data::EventInterest::Rule>{
+                               {data::kAccountsChanged, {&dm_.Tbl_Cari_Kart}}});
     if (mode_ == Mode::New && dm_.Tbl_Cari_Liste.isOpen() && !dm_.Tbl_Cari_Liste.isEmpty()) {
         // A hint for numbering the new account: the code of the list's last account.
         const db::Dataset& list = dm_.Tbl_Cari_Liste;
-        status_->setPanelText(2, list.value(list.rowCount() - 1, list.columnIndex(QStringLiteral("CARI_KODU"))).toString());
+        status_->setPanelText(
+            2, list.value(list.rowCount() - 1, list.columnIndex(QStringLiteral("CARI_KODU")))
+                   .toString());
     }
     properties_->focusRow(QStringLiteral("CARI_KODU"));
 }
@@ -158,7 +166,8 @@ bool TFrm_Cari_Kart::save() {
     // An open account list shows the saved account selected inside its group.
     if (dm_.Tbl_Cari_Liste.isOpen()) {
         dm_.Tbl_Cari_Liste.close();
-        if (dm_.Tbl_Cari_Grup_Liste.isOpen()) dm_.Tbl_Cari_Grup_Liste.locate(QStringLiteral("PR_ID"), group);
+        if (dm_.Tbl_Cari_Grup_Liste.isOpen())
+            dm_.Tbl_Cari_Grup_Liste.locate(QStringLiteral("PR_ID"), group);
         dm_.Tbl_Cari_Liste.open();
         dm_.Tbl_Cari_Liste.locate(QStringLiteral("ID"), id);
     }

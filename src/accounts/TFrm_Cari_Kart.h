@@ -1,15 +1,14 @@
 #pragma once
 
-#include "data/Frm_DataModule.h"
-
 #include <QDialog>
-
 #include <optional>
+
+#include "data/Frm_DataModule.h"
 
 namespace ortelan::ui {
 class PanelStatusBar;
 class PropertyGrid;
-}
+}  // namespace ortelan::ui
 
 namespace ortelan::accounts {
 
@@ -21,7 +20,7 @@ void defineNewAccount(QWidget* parent, data::Frm_DataModule& dm);
 // back the card's own transaction. The caller has put Tbl_Cari_Kart on the account.
 class TFrm_Cari_Kart : public QDialog {
     Q_OBJECT
-public:
+  public:
     enum class Mode { New, Change };
     TFrm_Cari_Kart(data::Frm_DataModule& dm, Mode mode, QWidget* parent = nullptr);
     ~TFrm_Cari_Kart() override;
@@ -32,11 +31,11 @@ public:
     bool save();    // F2; false when the card stays open
     void cancel();  // F3
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void writeBack();
     void finish(int result);
 

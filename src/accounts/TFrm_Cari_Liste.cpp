@@ -1,17 +1,5 @@
 #include "TFrm_Cari_Liste.h"
 
-#include "AccountReports.h"
-#include "Accounts.h"
-#include "TFrm_Cari_Arama.h"
-#include "TFrm_Cari_Grup.h"
-#include "TFrm_Cari_Kart.h"
-#include "ui/GridTools.h"
-#include "ui/MessageService.h"
-#include "ui/PropertyGrid.h"
-#include "db/Money.h"
-#include "reports/TFrm_Rapor_Filtre.h"
-#include "reports/TFrm_Rapor_Filtre_Detay.h"
-
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -23,6 +11,18 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "AccountReports.h"
+#include "Accounts.h"
+#include "TFrm_Cari_Arama.h"
+#include "TFrm_Cari_Grup.h"
+#include "TFrm_Cari_Kart.h"
+#include "db/Money.h"
+#include "reports/TFrm_Rapor_Filtre.h"
+#include "reports/TFrm_Rapor_Filtre_Detay.h"
+#include "ui/GridTools.h"
+#include "ui/MessageService.h"
+#include "ui/PropertyGrid.h"
 
 namespace ortelan::accounts {
 
@@ -36,15 +36,43 @@ const QColor kDebit(Qt::red);
 const QColor kCredit(Qt::blue);
 
 // The report menu in its order; separators are null.
-const char* const kReportItems[] = {
-    "Cari Ekstre", "Cari Ekstre (Devirli)", "Cari Ekstre (Aylık)", nullptr, "Mutabakat (Devirli)", nullptr,
-    "Cari Kart Listesi (Grup)", "Cari Kart Listesi (Tümü)", nullptr, "Bakiye Listesi (Grup)",
-    "Bakiye Listesi (Tümü)", nullptr, "Bakiye Listesi Borçlular (Grup)", "Bakiye Listesi Alacaklılar (Grup)",
-    "Bakiye Listesi Borçlular (Tümü)", "Bakiye Listesi Alacaklılar (Tümü)", nullptr, "Cari Etiket (Grup)",
-    "Cari Etiket (Tümü)", "Zarf", "Kargo", nullptr, "Cari Hareket Dökümü (Grup)", "Cari Hareket Dökümü (Tümü)",
-    nullptr, "Cari Hareket İcmal (Grup)", "Cari Hareket İcmal (Tümü)", nullptr, "Cari Hareket Aylık İcmal (Grup)",
-    "Cari Hareket Aylık İcmal (Tümü)", nullptr, "Genel Bakiye Listesi (Tümü)", nullptr,
-    "Genel Cari Hareket Dökümü (Grup)", "Genel Cari Hareket Dökümü (Tümü)", nullptr, "Rapor Tasarla"};
+const char* const kReportItems[] = {"Cari Ekstre",
+                                    "Cari Ekstre (Devirli)",
+                                    "Cari Ekstre (Aylık)",
+                                    nullptr,
+                                    "Mutabakat (Devirli)",
+                                    nullptr,
+                                    "Cari Kart Listesi (Grup)",
+                                    "Cari Kart Listesi (Tümü)",
+                                    nullptr,
+                                    "Bakiye Listesi (Grup)",
+                                    "Bakiye Listesi (Tümü)",
+                                    nullptr,
+                                    "Bakiye Listesi Borçlular (Grup)",
+                                    "Bakiye Listesi Alacaklılar (Grup)",
+                                    "Bakiye Listesi Borçlular (Tümü)",
+                                    "Bakiye Listesi Alacaklılar (Tümü)",
+                                    nullptr,
+                                    "Cari Etiket (Grup)",
+                                    "Cari Etiket (Tümü)",
+                                    "Zarf",
+                                    "Kargo",
+                                    nullptr,
+                                    "Cari Hareket Dökümü (Grup)",
+                                    "Cari Hareket Dökümü (Tümü)",
+                                    nullptr,
+                                    "Cari Hareket İcmal (Grup)",
+                                    "Cari Hareket İcmal (Tümü)",
+                                    nullptr,
+                                    "Cari Hareket Aylık İcmal (Grup)",
+                                    "Cari Hareket Aylık İcmal (Tümü)",
+                                    nullptr,
+                                    "Genel Bakiye Listesi (Tümü)",
+                                    nullptr,
+                                    "Genel Cari Hareket Dökümü (Grup)",
+                                    "Genel Cari Hareket Dökümü (Tümü)",
+                                    nullptr,
+                                    "Rapor Tasarla"};
 
 std::vector<ui::PropertyRow> summaryRows() {
     using ui::PropertyRow;
@@ -80,8 +108,10 @@ std::vector<GridColumn> TFrm_Cari_Liste::gridColumns() const {
     std::vector<GridColumn> c{
         GridColumn::fixedIcon(s->standardIcon(QStyle::SP_FileDialogInfoView), 25),
         GridColumn::rowNumber(54).counted(),
-        GridColumn::icons(QStringLiteral("Notlar"), QStringLiteral("NOT_GOSTER"), 40,
-                          {{QStringLiteral("1"), s->standardIcon(QStyle::SP_FileDialogContentsView)}}, Band::Left),
+        GridColumn::icons(
+            QStringLiteral("Notlar"), QStringLiteral("NOT_GOSTER"), 40,
+            {{QStringLiteral("1"), s->standardIcon(QStyle::SP_FileDialogContentsView)}},
+            Band::Left),
         GridColumn::text(QStringLiteral("Cari Kodu"), QStringLiteral("CARI_KODU"), 120),
         GridColumn::text(QStringLiteral("Cari Adı"), QStringLiteral("UNVANI"), 250),
         GridColumn::text(QStringLiteral("Özel Kod"), QStringLiteral("OZEL_KOD"), 130),
@@ -90,25 +120,45 @@ std::vector<GridColumn> TFrm_Cari_Liste::gridColumns() const {
         GridColumn::text(QStringLiteral("İl"), QStringLiteral("IL"), 130),
         GridColumn::text(QStringLiteral("E-Posta"), QStringLiteral("EMAIL"), 200),
         GridColumn::text(QStringLiteral("Web Adresi"), QStringLiteral("WEB"), 250),
-        GridColumn::text(QStringLiteral("Telefon 1"), QStringLiteral("TEL_NO_1"), 80, Band::Right).hidden().fitting(ui::kPhoneSample),
-        GridColumn::text(QStringLiteral("Telefon 2"), QStringLiteral("TEL_NO_2"), 80, Band::Right).hidden().fitting(ui::kPhoneSample),
-        GridColumn::money(QStringLiteral("Borç"), QStringLiteral("TOPLAM_BORC"), 80, Band::Right).hidden().coloured(kDebit).summed(),
-        GridColumn::text(QStringLiteral("Faks No"), QStringLiteral("FAKS_NO"), 100, Band::Right).hidden().fitting(ui::kPhoneSample),
-        GridColumn::money(QStringLiteral("Alacak"), QStringLiteral("TOPLAM_ALACAK"), 80, Band::Right).hidden().coloured(kCredit).summed(),
-        GridColumn::text(QStringLiteral("Cep Telefonu"), QStringLiteral("GSM_NO"), 95, Band::Right).hidden().fitting(ui::kPhoneSample),
-        GridColumn::money(QStringLiteral("Bakiye"), QStringLiteral("TOPLAM_BAKIYE"), 85, Band::Right).hidden().custom(),
-        GridColumn::icons(QStringLiteral(" "), QStringLiteral("BAKIYE_DURUM"), 35,
-                          {{QStringLiteral("K"), ui::letterIcon(QStringLiteral("K"), QColor(0x70, 0x70, 0x70))},
-                           {QStringLiteral("B"), ui::letterIcon(QStringLiteral("B"), kDebit)},
-                           {QStringLiteral("A"), ui::letterIcon(QStringLiteral("A"), kCredit)}},
+        GridColumn::text(QStringLiteral("Telefon 1"), QStringLiteral("TEL_NO_1"), 80, Band::Right)
+            .hidden()
+            .fitting(ui::kPhoneSample),
+        GridColumn::text(QStringLiteral("Telefon 2"), QStringLiteral("TEL_NO_2"), 80, Band::Right)
+            .hidden()
+            .fitting(ui::kPhoneSample),
+        GridColumn::money(QStringLiteral("Borç"), QStringLiteral("TOPLAM_BORC"), 80, Band::Right)
+            .hidden()
+            .coloured(kDebit)
+            .summed(),
+        GridColumn::text(QStringLiteral("Faks No"), QStringLiteral("FAKS_NO"), 100, Band::Right)
+            .hidden()
+            .fitting(ui::kPhoneSample),
+        GridColumn::money(QStringLiteral("Alacak"), QStringLiteral("TOPLAM_ALACAK"), 80,
                           Band::Right)
+            .hidden()
+            .coloured(kCredit)
+            .summed(),
+        GridColumn::text(QStringLiteral("Cep Telefonu"), QStringLiteral("GSM_NO"), 95, Band::Right)
+            .hidden()
+            .fitting(ui::kPhoneSample),
+        GridColumn::money(QStringLiteral("Bakiye"), QStringLiteral("TOPLAM_BAKIYE"), 85,
+                          Band::Right)
+            .hidden()
+            .custom(),
+        GridColumn::icons(
+            QStringLiteral(" "), QStringLiteral("BAKIYE_DURUM"), 35,
+            {{QStringLiteral("K"), ui::letterIcon(QStringLiteral("K"), QColor(0x70, 0x70, 0x70))},
+             {QStringLiteral("B"), ui::letterIcon(QStringLiteral("B"), kDebit)},
+             {QStringLiteral("A"), ui::letterIcon(QStringLiteral("A"), kCredit)}},
+            Band::Right)
             .custom(),
     };
     c.back().remembered = false;  // the balance state column follows the views, not the file
     return c;
 }
 
-TFrm_Cari_Liste::TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenContext& context, QWidget* parent)
+TFrm_Cari_Liste::TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenContext& context,
+                                 QWidget* parent)
     : TFrm_Cari_Liste(dm, context, ReportAccess{}, parent) {}
 
 TFrm_Cari_Liste::TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenContext& context,
@@ -143,43 +193,59 @@ TFrm_Cari_Liste::TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenConte
     connect(grid_, &ui::BandedGrid::activated, this, [this] {
         if (QAction* ledger = command(Command::Ledger); ledger->isEnabled()) ledger->trigger();
     });
-    connect(grid_, &ui::BandedGrid::contextMenuRequested, this, [this](const QPoint& at) { gridPopup_->popup(at); });
+    connect(grid_, &ui::BandedGrid::contextMenuRequested, this,
+            [this](const QPoint& at) { gridPopup_->popup(at); });
     ui::fitToWorkArea(this);
     setFixedSize(size());
 }
 
 TFrm_Cari_Liste::~TFrm_Cari_Liste() = default;
 
-QAction* TFrm_Cari_Liste::add(Command id, const QString& caption, const QKeySequence& key, std::function<void()> run) {
+QAction* TFrm_Cari_Liste::add(Command id, const QString& caption, const QKeySequence& key,
+                              std::function<void()> run) {
     return commands_.add(this, id, caption, key, std::move(run));
 }
 
-void TFrm_Cari_Liste::runCommand(const std::function<void()>& command) { ui::runGuarded(this, command); }
-
+void TFrm_Cari_Liste::runCommand(const std::function<void()>& command) {
+    ui::runGuarded(this, command);
+}
 
 void TFrm_Cari_Liste::buildActions() {
     using Request = ui::Navigator::Request;
-    add(Command::NewAccount, QStringLiteral("Cari Kart Ekle"), Qt::Key_F2, [this] { newAccount(); });
-    add(Command::ChangeAccount, QStringLiteral("Cari Kart Değiştir"), Qt::Key_F5, [this] { changeAccount(); });
+    add(Command::NewAccount, QStringLiteral("Cari Kart Ekle"), Qt::Key_F2,
+        [this] { newAccount(); });
+    add(Command::ChangeAccount, QStringLiteral("Cari Kart Değiştir"), Qt::Key_F5,
+        [this] { changeAccount(); });
     add(Command::DeleteAccount, QStringLiteral("Cari Kart Sil"), {}, [this] { deleteAccount(); });
     add(Command::Groups, QStringLiteral("Cari Gruplar"), {}, [this] { openGroups(); });
-    add(Command::Notes, QStringLiteral("Notları Göster"), {}, ui::offered(context_, Request::AccountNotes, [this] { showNotes(); }));
+    add(Command::Notes, QStringLiteral("Notları Göster"), {},
+        ui::offered(context_, Request::AccountNotes, [this] { showNotes(); }));
     add(Command::Back, QStringLiteral("Geri Dön"), Qt::Key_Escape, [this] { reject(); });
-    add(Command::Search, QStringLiteral("Cari Hesap Arama"), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { openSearch(); });
-    add(Command::SearchByCode, QStringLiteral("Cari Koda Göre Arama"), Qt::Key_F6, [this] { searchBy(QStringLiteral("CARI_KODU")); });
-    add(Command::SearchByName, QStringLiteral("Cari Ada Göre Arama"), Qt::Key_F7, [this] { searchBy(QStringLiteral("UNVANI")); });
-    add(Command::GroupPanel, QStringLiteral("Arama Şekli: Cari Grup"), {}, [this] { leftPanel_->show(); });
-    add(Command::FullScreen, QStringLiteral("Arama Şekli: Tam Ekran"), {}, [this] { leftPanel_->hide(); });
+    add(Command::Search, QStringLiteral("Cari Hesap Arama"), QKeySequence(Qt::CTRL | Qt::Key_F),
+        [this] { openSearch(); });
+    add(Command::SearchByCode, QStringLiteral("Cari Koda Göre Arama"), Qt::Key_F6,
+        [this] { searchBy(QStringLiteral("CARI_KODU")); });
+    add(Command::SearchByName, QStringLiteral("Cari Ada Göre Arama"), Qt::Key_F7,
+        [this] { searchBy(QStringLiteral("UNVANI")); });
+    add(Command::GroupPanel, QStringLiteral("Arama Şekli: Cari Grup"), {},
+        [this] { leftPanel_->show(); });
+    add(Command::FullScreen, QStringLiteral("Arama Şekli: Tam Ekran"), {},
+        [this] { leftPanel_->hide(); });
     // F5 belongs to "Cari Kart Değiştir"; the phone view takes F4.
     add(Command::Phones, QStringLiteral("F4 Telefonlar"), Qt::Key_F4, [this] { togglePhones(); });
-    add(Command::Balances, QStringLiteral("F8 Bakiyeler"), Qt::Key_F8, [this] { toggleBalances(); });
-    add(Command::Ledger, QStringLiteral("F9 Cari Hareket"), Qt::Key_F9, ui::offered(context_, Request::Ledger, [this] { openLedger(); }));
+    add(Command::Balances, QStringLiteral("F8 Bakiyeler"), Qt::Key_F8,
+        [this] { toggleBalances(); });
+    add(Command::Ledger, QStringLiteral("F9 Cari Hareket"), Qt::Key_F9,
+        ui::offered(context_, Request::Ledger, [this] { openLedger(); }));
     const auto account = [this] { return dm_.Tbl_Cari_Liste.value(QStringLiteral("ID")); };
     add(Command::JobCards, QStringLiteral("İş Kartı"), Qt::Key_F11,
-        ui::offered(context_, Request::JobCards, [this, account] { context_.navigator->openJobCards(this, account()); }));
+        ui::offered(context_, Request::JobCards,
+                    [this, account] { context_.navigator->openJobCards(this, account()); }));
     add(Command::JobReport, QStringLiteral("İş Kartı (Raporlar)"), Qt::Key_F12,
-        ui::offered(context_, Request::JobReport, [this, account] { context_.navigator->openJobReport(this, account()); }));
-    add(Command::ChooseColumns, QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid_); });
+        ui::offered(context_, Request::JobReport,
+                    [this, account] { context_.navigator->openJobReport(this, account()); }));
+    add(Command::ChooseColumns, QStringLiteral("Sütun Göster/Gizle"), {},
+        [this] { ui::chooseColumns(this, *grid_); });
     add(Command::Recalculate, QStringLiteral("Bakiye Güncelle"), {}, [this] { recalculate(); });
     for (const char* item : kReportItems) {
         if (!item) continue;
@@ -208,18 +274,22 @@ void TFrm_Cari_Liste::buildMenus(QMenuBar* bar) {
             reportsMenu_->addSeparator();
     }
 
-    QMenu* accounts = menu(QStringLiteral("Cari İşlemler"), {c(C::NewAccount), c(C::ChangeAccount), c(C::DeleteAccount),
-                                                             nullptr, c(C::Groups), c(C::Notes), nullptr, c(C::Back)});
-    QMenu* search = menu(QStringLiteral("Cari Arama"), {c(C::Search), nullptr, c(C::SearchByCode), c(C::SearchByName),
-                                                         nullptr, c(C::GroupPanel), c(C::FullScreen)});
-    QMenu* view = menu(QStringLiteral("Görünüm"), {c(C::Phones), c(C::Balances), nullptr, c(C::Ledger), nullptr,
-                                                    c(C::JobCards), c(C::JobReport), nullptr, c(C::ChooseColumns)});
+    QMenu* accounts = menu(QStringLiteral("Cari İşlemler"),
+                           {c(C::NewAccount), c(C::ChangeAccount), c(C::DeleteAccount), nullptr,
+                            c(C::Groups), c(C::Notes), nullptr, c(C::Back)});
+    QMenu* search = menu(QStringLiteral("Cari Arama"),
+                         {c(C::Search), nullptr, c(C::SearchByCode), c(C::SearchByName), nullptr,
+                          c(C::GroupPanel), c(C::FullScreen)});
+    QMenu* view = menu(QStringLiteral("Görünüm"),
+                       {c(C::Phones), c(C::Balances), nullptr, c(C::Ledger), nullptr,
+                        c(C::JobCards), c(C::JobReport), nullptr, c(C::ChooseColumns)});
     for (QMenu* m : {accounts, search, view, reportsMenu_}) bar->addMenu(m);
     bar->addAction(c(C::Recalculate));
 
-    gridPopup_ = menu({}, {c(C::NewAccount), c(C::ChangeAccount), c(C::DeleteAccount), nullptr, c(C::Ledger), nullptr,
-                           c(C::JobCards), c(C::JobReport), nullptr, c(C::Balances), c(C::Phones), nullptr,
-                           c(C::Notes), nullptr, c(C::ChooseColumns), nullptr});
+    gridPopup_ =
+        menu({}, {c(C::NewAccount), c(C::ChangeAccount), c(C::DeleteAccount), nullptr, c(C::Ledger),
+                  nullptr, c(C::JobCards), c(C::JobReport), nullptr, c(C::Balances), c(C::Phones),
+                  nullptr, c(C::Notes), nullptr, c(C::ChooseColumns), nullptr});
     gridPopup_->addMenu(reportsMenu_);
     gridPopup_->addSeparator();
     ui::addCommands(gridPopup_, {c(C::SearchByCode), c(C::SearchByName), nullptr, c(C::GroupPanel),
@@ -231,10 +301,12 @@ void TFrm_Cari_Liste::buildMenus(QMenuBar* bar) {
         ui::addLargeButton(toolbar_, command(id), caption, icon);
     };
     button(QStringLiteral("F2 Cari Ekle"), Command::NewAccount, QStyle::SP_FileDialogNewFolder);
-    button(QStringLiteral("F5 Cari Değiştir"), Command::ChangeAccount, QStyle::SP_FileDialogDetailedView);
+    button(QStringLiteral("F5 Cari Değiştir"), Command::ChangeAccount,
+           QStyle::SP_FileDialogDetailedView);
     button(QStringLiteral("Cari Sil"), Command::DeleteAccount, QStyle::SP_TrashIcon);
     toolbar_->addSeparator();
-    ui::addMenuButton(toolbar_, QStringLiteral("Cari Arama"), search, QStyle::SP_FileDialogContentsView);
+    ui::addMenuButton(toolbar_, QStringLiteral("Cari Arama"), search,
+                      QStyle::SP_FileDialogContentsView);
     toolbar_->addSeparator();
     button(QStringLiteral("Cari Gruplar"), Command::Groups, QStyle::SP_DirIcon);
     toolbar_->addSeparator();
@@ -246,7 +318,8 @@ void TFrm_Cari_Liste::buildMenus(QMenuBar* bar) {
     button(QStringLiteral("F9 Cari Hareketler"), Command::Ledger, QStyle::SP_FileDialogInfoView);
     toolbar_->addSeparator();
     button(QStringLiteral(" F11 İş Kartı"), Command::JobCards, QStyle::SP_FileIcon);
-    button(QStringLiteral("F12 İş Kartı Rapor"), Command::JobReport, QStyle::SP_FileDialogContentsView);
+    button(QStringLiteral("F12 İş Kartı Rapor"), Command::JobReport,
+           QStyle::SP_FileDialogContentsView);
     ui::addSpring(toolbar_);
     button(QStringLiteral("Esc Geri Dön"), Command::Back, QStyle::SP_DialogCloseButton);
 }
@@ -258,8 +331,10 @@ QWidget* TFrm_Cari_Liste::buildLeftPanel() {
     tree_ = new QTreeWidget(panel);
     tree_->setHeaderLabels({QStringLiteral(" Cari Gruplar")});
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree_, &QWidget::customContextMenuRequested, this, [this] { treePopup_->popup(QCursor::pos()); });
-    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { followTree(item); });
+    connect(tree_, &QWidget::customContextMenuRequested, this,
+            [this] { treePopup_->popup(QCursor::pos()); });
+    connect(tree_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { followTree(item); });
     summary_ = new ui::PropertyGrid(summaryRows(), panel);
     summary_->setCaptionWidth(80);
     summary_->bind(&dm_.Tbl_Cari_Liste);
@@ -327,7 +402,8 @@ void TFrm_Cari_Liste::followTree(QTreeWidgetItem* item) {
     const bool moved = ui::runGuarded(this, [&] {
         dm_.Tbl_Cari_Grup_Liste.locate(QStringLiteral("PR_ID"), item->data(0, Qt::UserRole));
     });
-    if (!moved) QMetaObject::invokeMethod(this, &TFrm_Cari_Liste::followGroupRow, Qt::QueuedConnection);
+    if (!moved)
+        QMetaObject::invokeMethod(this, &TFrm_Cari_Liste::followGroupRow, Qt::QueuedConnection);
 }
 
 // ---- lifecycle -------------------------------------------------------------------------
@@ -336,7 +412,8 @@ void TFrm_Cari_Liste::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (shownOnce_) return;
     shownOnce_ = true;
-    interest_.emplace(dm_, std::vector<data::EventInterest::Rule>{{data::kAccountsChanged, {&dm_.Tbl_Cari_Liste}}});
+    interest_.emplace(dm_, std::vector<data::EventInterest::Rule>{
+                               {data::kAccountsChanged, {&dm_.Tbl_Cari_Liste}}});
     grid_->restoreLayout(context_.settingsFile(kLayoutFile));
     runCommand([this] {
         dm_.Tbl_Cari_Grup_Liste.open();
@@ -381,8 +458,8 @@ void TFrm_Cari_Liste::deleteAccount() {
         ui::inform(this, QStringLiteral("Hareket gören kayıt silinemez !"));
         return;
     }
-    if (!ui::askYesNo(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?"), QStringLiteral("Dikkat"),
-                      ui::MessageIcon::Warning))
+    if (!ui::askYesNo(this, QStringLiteral("Bu kaydı silmek istiyor musunuz ?"),
+                      QStringLiteral("Dikkat"), ui::MessageIcon::Warning))
         return;
     dm_.Tbl_Cari_Liste.remove();
     dm_.IBTransaction.commitRetaining();
@@ -393,15 +470,18 @@ void TFrm_Cari_Liste::deleteAccount() {
 void TFrm_Cari_Liste::openLedger() {
     if (emptyGridSays(QStringLiteral("Cari kayıt bulunamadı !"))) return;
     db::Dataset& list = dm_.Tbl_Cari_Liste;
-    ui::rereadKeepingRow(list, [&] { context_.navigator->openLedger(this, list.value(QStringLiteral("ID"))); });
+    ui::rereadKeepingRow(
+        list, [&] { context_.navigator->openLedger(this, list.value(QStringLiteral("ID"))); });
 }
 
 void TFrm_Cari_Liste::showColumns(std::initializer_list<const char*> fields, bool visible) {
-    for (const char* field : fields) grid_->setColumnVisible(grid_->columnOfField(QString::fromLatin1(field)), visible);
+    for (const char* field : fields)
+        grid_->setColumnVisible(grid_->columnOfField(QString::fromLatin1(field)), visible);
 }
 
 void TFrm_Cari_Liste::toggleBalances() {
-    const bool shown = grid_->isColumnVisible(grid_->columnOfField(QStringLiteral("TOPLAM_BAKIYE")));
+    const bool shown =
+        grid_->isColumnVisible(grid_->columnOfField(QStringLiteral("TOPLAM_BAKIYE")));
     showColumns({"TOPLAM_BORC", "TOPLAM_ALACAK", "TOPLAM_BAKIYE"}, !shown);
     showColumns({"BAKIYE_DURUM"}, true);
     showColumns({"TEL_NO_1", "TEL_NO_2", "FAKS_NO", "GSM_NO"}, false);
@@ -447,13 +527,19 @@ void TFrm_Cari_Liste::runReport(const QString& caption) {
         return;
     }
     static const QHash<QString, int> periodKinds{
-        {QStringLiteral("Cari Ekstre (Devirli)"), 1},           {QStringLiteral("Cari Ekstre (Aylık)"), 2},
-        {QStringLiteral("Mutabakat (Devirli)"), 3},             {QStringLiteral("Cari Hareket Dökümü (Tümü)"), 4},
-        {QStringLiteral("Cari Hareket İcmal (Grup)"), 5},       {QStringLiteral("Cari Hareket İcmal (Tümü)"), 6},
-        {QStringLiteral("Cari Hareket Aylık İcmal (Grup)"), 7}, {QStringLiteral("Cari Hareket Aylık İcmal (Tümü)"), 8},
-        {QStringLiteral("Cari Hareket Dökümü (Grup)"), 9},      {QStringLiteral("Genel Bakiye Listesi (Tümü)"), 10}};
-    static const QHash<QString, int> detailKinds{{QStringLiteral("Genel Cari Hareket Dökümü (Tümü)"), 1},
-                                                 {QStringLiteral("Genel Cari Hareket Dökümü (Grup)"), 2}};
+        {QStringLiteral("Cari Ekstre (Devirli)"), 1},
+        {QStringLiteral("Cari Ekstre (Aylık)"), 2},
+        {QStringLiteral("Mutabakat (Devirli)"), 3},
+        {QStringLiteral("Cari Hareket Dökümü (Tümü)"), 4},
+        {QStringLiteral("Cari Hareket İcmal (Grup)"), 5},
+        {QStringLiteral("Cari Hareket İcmal (Tümü)"), 6},
+        {QStringLiteral("Cari Hareket Aylık İcmal (Grup)"), 7},
+        {QStringLiteral("Cari Hareket Aylık İcmal (Tümü)"), 8},
+        {QStringLiteral("Cari Hareket Dökümü (Grup)"), 9},
+        {QStringLiteral("Genel Bakiye Listesi (Tümü)"), 10}};
+    static const QHash<QString, int> detailKinds{
+        {QStringLiteral("Genel Cari Hareket Dökümü (Tümü)"), 1},
+        {QStringLiteral("Genel Cari Hareket Dökümü (Grup)"), 2}};
     if (const int kind = periodKinds.value(caption)) {
         reports::TFrm_Rapor_Filtre filter(dm_, reports_, kind, this);
         filter.exec();
@@ -474,7 +560,8 @@ void TFrm_Cari_Liste::recalculate() {
     });
     progress.reset();
     dm_.Tbl_Cari_Liste.refresh();
-    ui::messages().show(this, {.text = QStringLiteral("Güncelleme Tamamlandı !"), .icon = ui::MessageIcon::None});
+    ui::messages().show(
+        this, {.text = QStringLiteral("Güncelleme Tamamlandı !"), .icon = ui::MessageIcon::None});
 }
 
 // Debit minus credit beside its letter, only when the grid has rows.

@@ -1,15 +1,14 @@
 #pragma once
 
+#include <QDialog>
+#include <QHash>
+#include <memory>
+#include <optional>
+
 #include "AccountReports.h"
 #include "data/Frm_DataModule.h"
 #include "ui/BandedGrid.h"
 #include "ui/GridScreen.h"
-
-#include <QDialog>
-#include <QHash>
-
-#include <memory>
-#include <optional>
 
 class QAction;
 class QMenu;
@@ -30,19 +29,36 @@ namespace ortelan::accounts {
 // group editor, the phone and balance views and the balance recalculation.
 class TFrm_Cari_Liste : public QDialog {
     Q_OBJECT
-public:
-    TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenContext& context, QWidget* parent = nullptr);
-    // With the report module the "Raporlar" items print; without it they stay disabled.
-    TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenContext& context, const ReportAccess& reports,
+  public:
+    TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenContext& context,
                     QWidget* parent = nullptr);
+    // With the report module the "Raporlar" items print; without it they stay disabled.
+    TFrm_Cari_Liste(data::Frm_DataModule& dm, const ui::ScreenContext& context,
+                    const ReportAccess& reports, QWidget* parent = nullptr);
     ~TFrm_Cari_Liste() override;
 
     ui::BandedGrid* grid() const { return grid_; }
     QTreeWidget* tree() const { return tree_; }
     ui::PropertyGrid* summary() const { return summary_; }
     enum class Command {
-        NewAccount, ChangeAccount, DeleteAccount, Groups, Notes, Back, Search, SearchByCode, SearchByName,
-        GroupPanel, FullScreen, Phones, Balances, Ledger, JobCards, JobReport, ChooseColumns, Recalculate
+        NewAccount,
+        ChangeAccount,
+        DeleteAccount,
+        Groups,
+        Notes,
+        Back,
+        Search,
+        SearchByCode,
+        SearchByName,
+        GroupPanel,
+        FullScreen,
+        Phones,
+        Balances,
+        Ledger,
+        JobCards,
+        JobReport,
+        ChooseColumns,
+        Recalculate
     };
     QAction* command(Command id) const { return commands_[id]; }
     // The items of "Raporlar" by their caption, which names the report.
@@ -61,11 +77,11 @@ public:
     void runReport(const QString& caption);
     void openLedger();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
-private:
+  private:
     void buildActions();
     void buildMenus(QMenuBar* bar);
     QWidget* buildLeftPanel();
@@ -76,7 +92,8 @@ private:
     void showColumns(std::initializer_list<const char*> fields, bool visible);
     bool emptyGridSays(const QString& text);
     void showFooterBalance(ui::BandedGrid& grid);
-    QAction* add(Command id, const QString& caption, const QKeySequence& key, std::function<void()> run);
+    QAction* add(Command id, const QString& caption, const QKeySequence& key,
+                 std::function<void()> run);
     void runCommand(const std::function<void()>& command);
 
     data::Frm_DataModule& dm_;

@@ -1,7 +1,5 @@
 #include "Commands.h"
 
-#include "ui/Product.h"
-
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
@@ -9,6 +7,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
+
+#include "ui/Product.h"
 
 namespace ortelan::app {
 
@@ -89,7 +89,8 @@ QAction* Commands::add(int code, const QString& caption, const QString& hint) {
 
 QMenu* Commands::helpMenu(QWidget* parent) const {
     auto* menu = new QMenu(QStringLiteral("Yardım"), parent);
-    for (int code : {YardimKonulari, OnlineYardim, WebSayfasi, EMailGonder, ProgramKlasoru, Hakkinda})
+    for (int code :
+         {YardimKonulari, OnlineYardim, WebSayfasi, EMailGonder, ProgramKlasoru, Hakkinda})
         menu->addAction(action(code));
     return menu;
 }
@@ -99,7 +100,8 @@ void Commands::fillMenuBar(QMenuBar* bar) const {
     work->addAction(action(CariHesaplar));
     work->addAction(action(TopluCariHareket));
     work->addSeparator();
-    for (int code : {VadesiGelenler, IsKarti, IsKartiRaporlar, FaturaYazdir}) work->addAction(action(code));
+    for (int code : {VadesiGelenler, IsKarti, IsKartiRaporlar, FaturaYazdir})
+        work->addAction(action(code));
     work->addSeparator();
     work->addAction(action(SirketDegistir));
     work->addSeparator();
@@ -166,8 +168,8 @@ void Commands::fillTree(QTreeWidget* tree) const {
     auto* root = new QTreeWidgetItem(tree, {product::kTitleLine});
     root->setData(0, Qt::UserRole, NoCommand);
     root->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
-    for (int code : {CariHesaplar, TopluCariHareket, VadesiGelenler, IsKarti, IsKartiRaporlar, SirketBilgisi,
-                     SirketDegistir, Kullanicilar})
+    for (int code : {CariHesaplar, TopluCariHareket, VadesiGelenler, IsKarti, IsKartiRaporlar,
+                     SirketBilgisi, SirketDegistir, Kullanicilar})
         item(root, code, action(code)->text());
     QTreeWidgetItem* help = item(root, NoCommand, QStringLiteral("Yardım"));
     for (int code : {YardimKonulari, OnlineYardim, WebSayfasi, EMailGonder, Hakkinda})

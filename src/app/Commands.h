@@ -38,7 +38,7 @@ enum Command : int {
 // popup. A command whose screen does not exist yet is disabled everywhere.
 class Commands : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Commands(QWidget* owner);
 
     QAction* action(int code) const { return actions_.value(code); }
@@ -51,7 +51,7 @@ public:
     // Runs the command stored with a tree item; items without one do nothing.
     void activate(QTreeWidgetItem* item) const;
 
-private:
+  private:
     QAction* add(int code, const QString& caption, const QString& hint = {});
     QMenu* helpMenu(QWidget* parent) const;
 

@@ -1,7 +1,5 @@
 #include "LoginPanel.h"
 
-#include "ui/Product.h"
-
 #include <QComboBox>
 #include <QCompleter>
 #include <QGridLayout>
@@ -13,6 +11,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+
+#include "ui/Product.h"
 
 namespace ortelan::app {
 
@@ -42,7 +42,8 @@ QPixmap bannerPicture(const QSize& size) {
     p.setFont(title);
     p.drawText(QRectF(12, 10, size.width() - 24, 30), Qt::AlignLeft, product::kName);
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    p.drawText(QRectF(12, 38, size.width() - 24, 20), Qt::AlignLeft, QStringLiteral("Hesap Yönetim ") + product::kVersion);
+    p.drawText(QRectF(12, 38, size.width() - 24, 20), Qt::AlignLeft,
+               QStringLiteral("Hesap Yönetim ") + product::kVersion);
     return pixmap;
 }
 
@@ -83,7 +84,8 @@ QWidget* LoginPanel::buildLoginBox() {
     grid->addWidget(cancel_, 3, 2);
     box->setMinimumWidth(300);
 
-    for (QWidget* w : {static_cast<QWidget*>(company_), static_cast<QWidget*>(user_), static_cast<QWidget*>(password_)})
+    for (QWidget* w : {static_cast<QWidget*>(company_), static_cast<QWidget*>(user_),
+                       static_cast<QWidget*>(password_)})
         w->installEventFilter(this);
     company_->lineEdit()->installEventFilter(this);
     connect(ok_, &QPushButton::clicked, this, &LoginPanel::loginRequested);
@@ -108,7 +110,8 @@ QWidget* LoginPanel::buildFirstUseBox(const QString& firstUserPassword) {
     line(QStringLiteral("(Kullanıcılar) bölümünü kullanarak değiştirebiliriz."), false, false);
     line(QStringLiteral("Firma Kodu: DEMO"), true, true);
     line(QStringLiteral("Kullanıcı Adı: 1"), true, true);
-    line(QStringLiteral("Şifre : ") + firstUserPassword, true, true)->setObjectName(QStringLiteral("firstUsePassword"));
+    line(QStringLiteral("Şifre : ") + firstUserPassword, true, true)
+        ->setObjectName(QStringLiteral("firstUsePassword"));
     return box;
 }
 

@@ -12,7 +12,7 @@ namespace ortelan::app {
 // " Kullanıcı Girişi " and the first-use box " İlk Kullanım Bilgileri ".
 class LoginPanel : public QWidget {
     Q_OBJECT
-public:
+  public:
     LoginPanel(const QString& firstUserPassword, QWidget* parent = nullptr);
 
     QComboBox* companyBox() const { return company_; }
@@ -24,14 +24,14 @@ public:
     void setCompanyCodes(const QStringList& codes);
     void clearEntries();
 
-signals:
+  signals:
     void loginRequested();
     void cancelRequested();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     QWidget* buildLoginBox();
     QWidget* buildFirstUseBox(const QString& firstUserPassword);
 

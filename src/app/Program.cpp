@@ -1,11 +1,11 @@
 #include "Program.h"
 
+#include <QCoreApplication>
+
 #include "TFRMANAFORM.h"
 #include "db/Database.h"
 #include "ui/Application.h"
 #include "ui/Product.h"
-
-#include <QCoreApplication>
 
 namespace ortelan::app {
 
@@ -17,7 +17,8 @@ int runProgram(int& argc, char** argv, const QString& programFolder,
         app.setApplicationName(product::kApplicationTitle);
         ui::Application::useTurkishLocale();
         app.closeWindowsOnTermination();
-        TFRMANAFORM window(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder);
+        TFRMANAFORM window(programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                   : programFolder);
         window.show();
         if (whenShown) whenShown(window);
         result = app.exec();

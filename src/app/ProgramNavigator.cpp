@@ -40,8 +40,10 @@ bool ProgramNavigator::offers(Request request) const {
         case Request::Invoice:
         case Request::SuggestionLists:
         case Request::JobCards:
-        case Request::JobReport: return true;
-        case Request::TemplateReports: return false;
+        case Request::JobReport:
+            return true;
+        case Request::TemplateReports:
+            return false;
     }
     return false;
 }
@@ -94,7 +96,8 @@ void ProgramNavigator::saveSuggestionList(const QString& file, const QStringList
 
 QStringList ProgramNavigator::editSuggestionList(QWidget* parent, const QString& file) {
     {
-        movements::TFrm_Mru editor(context_.programFolder + QStringLiteral("/Ayarlar"), listNumber(file), parent);
+        movements::TFrm_Mru editor(context_.programFolder + QStringLiteral("/Ayarlar"),
+                                   listNumber(file), parent);
         editor.exec();
     }
     return suggestionList(file);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QPointer>
+
 #include "invoicing/TFrm_Fatura.h"
 #include "reports/ReportAccess.h"
 #include "ui/GridScreen.h"
-
-#include <QPointer>
 
 namespace ortelan::data {
 class Frm_DataModule;
@@ -16,8 +16,9 @@ namespace ortelan::app {
 // context it hands on carries itself, so a screen it opens can ask in turn. It lives as
 // long as the login: the invoice window it opened stays open beside the other screens.
 class ProgramNavigator : public ui::Navigator {
-public:
-    ProgramNavigator(data::Frm_DataModule& dm, const ui::ScreenContext& context, reports::ReportAccess reports = {});
+  public:
+    ProgramNavigator(data::Frm_DataModule& dm, const ui::ScreenContext& context,
+                     reports::ReportAccess reports = {});
     ~ProgramNavigator() override;
 
     const ui::ScreenContext& context() const { return context_; }
@@ -41,7 +42,7 @@ public:
     // about unsaved work. False when it stays open (its save failed).
     bool closeInvoice();
 
-private:
+  private:
     data::Frm_DataModule& dm_;
     ui::ScreenContext context_;
     reports::ReportAccess reports_;

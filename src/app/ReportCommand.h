@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 #include <variant>
@@ -33,7 +32,7 @@ std::optional<QString> askPasswordOnTerminal();
 // or the due list fill for the template, prints through the same engine into the file the
 // extension of --out names. Messages go to `errors`. Returns the exit code: 0 when the file
 // is written; otherwise no file is left (an older one stays as it was).
-int runReportCommand(const QStringList& arguments, const QString& programFolder, QTextStream& errors,
-                     const PasswordPrompt& askPassword);
+int runReportCommand(const QStringList& arguments, const QString& programFolder,
+                     QTextStream& errors, const PasswordPrompt& askPassword);
 
 }  // namespace ortelan::app

@@ -1,5 +1,20 @@
 #include "TFRMANAFORM.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDate>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
 #include "LoginPanel.h"
 #include "ProgramNavigator.h"
 #include "accounts/TFrm_Cari_Arama.h"
@@ -25,21 +40,6 @@
 #include "ui/Product.h"
 #include "ui/Vendor.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QCursor>
-#include <QDate>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QScreen>
-#include <QToolBar>
-#include <QTreeWidget>
-#include <QVBoxLayout>
-
 namespace ortelan::app {
 
 using ui::shortDate;
@@ -48,13 +48,15 @@ TFRMANAFORM::TFRMANAFORM(const QString& programFolder, QWidget* parent)
     : QMainWindow(parent),
       programFolder_(programFolder),
       configFile_(data::settings::configFile(programFolder)) {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QApplication::applicationName());
     buildWindow();
     wireCommands();
     // Over the desktop's work area, and there it stays.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     ui::keepInPlace(this);
     ui::switchCapsLockOn();
     qApp->installEventFilter(this);
@@ -89,7 +91,8 @@ void TFRMANAFORM::buildWindow() {
     tree_->setFixedWidth(236);
     commands_->fillTree(tree_);
     rightPanel_ = new QLabel(product::kTitleLine, client);
-    rightPanel_->setStyleSheet(QStringLiteral("color: #c8d3df; font-size: 28px; font-weight: bold;"));
+    rightPanel_->setStyleSheet(
+        QStringLiteral("color: #c8d3df; font-size: 28px; font-weight: bold;"));
     static_cast<QLabel*>(rightPanel_)->setAlignment(Qt::AlignCenter);
     row->addWidget(tree_);
     row->addWidget(rightPanel_, 1);
@@ -113,7 +116,8 @@ void TFRMANAFORM::buildWindow() {
 
 void TFRMANAFORM::wireCommands() {
     auto on = [this](int code, auto slot) {
-        connect(commands_->action(code), &QAction::triggered, this, [this, slot] { ui::runGuarded(this, slot); });
+        connect(commands_->action(code), &QAction::triggered, this,
+                [this, slot] { ui::runGuarded(this, slot); });
     };
     on(ProgramdanCikis, [this] { askToExit(); });
     on(CariHesaplar, [this] { openAccounts(); });
@@ -127,15 +131,19 @@ void TFRMANAFORM::wireCommands() {
     on(SirketBilgisi, [this] { openCompanies(); });
     on(Hakkinda, [this] { services::FRMHAKKINDA::showModal(this); });
     on(OnlineYardim, [this] { services::FrmOnlineYardim::showModal(this); });
-    on(YardimKonulari, [this] { ui::desktop().open(QUrl::fromLocalFile(programFolder_ + QStringLiteral("/Yardim.pdf"))); });
+    on(YardimKonulari, [this] {
+        ui::desktop().open(QUrl::fromLocalFile(programFolder_ + QStringLiteral("/Yardim.pdf")));
+    });
     on(WebSayfasi, [] { ui::desktop().open(QUrl(ui::vendor::kWebUrl)); });
     on(EMailGonder, [] {
-        ui::desktop().open(QUrl(QStringLiteral("mailto:") + ui::vendor::kSupportMail + QStringLiteral("?subject=") +
-                                ui::vendor::kMailSubject + QStringLiteral("&body="),
+        ui::desktop().open(QUrl(QStringLiteral("mailto:") + ui::vendor::kSupportMail +
+                                    QStringLiteral("?subject=") + ui::vendor::kMailSubject +
+                                    QStringLiteral("&body="),
                                 QUrl::TolerantMode));
     });
     on(ProgramKlasoru, [this] { openProgramFolder(); });
-    connect(tree_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { commands_->activate(item); });
+    connect(tree_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { commands_->activate(item); });
     connect(loginPanel_, &LoginPanel::loginRequested, this, &TFRMANAFORM::login);
     connect(loginPanel_, &LoginPanel::cancelRequested, this, &QWidget::close);
 }
@@ -191,13 +199,15 @@ void TFRMANAFORM::showApplication(bool loggedIn) {
 }
 
 void TFRMANAFORM::login() {
-    if (loginPanel_->userBox()->text().isEmpty() || loginPanel_->passwordBox()->text().isEmpty()) return;
+    if (loginPanel_->userBox()->text().isEmpty() || loginPanel_->passwordBox()->text().isEmpty())
+        return;
     const bool accepted = checkLogin();
     if (accepted) {
         try {
             openCompany();
         } catch (const db::DbError& e) {
-            ui::showException(this, data::explainCompanyFailure(registry_->activeCompanyCode(), companyPath(), configFile_, e));
+            ui::showException(this, data::explainCompanyFailure(registry_->activeCompanyCode(),
+                                                                companyPath(), configFile_, e));
             return;
         }
         try {
@@ -206,9 +216,12 @@ void TFRMANAFORM::login() {
             ui::showDatabaseError(this, e);  // the login stands; the next one tries again
         }
         showApplication(true);
-        const auto items = tree_->findItems(commands_->action(CariHesaplar)->text(), Qt::MatchExactly | Qt::MatchRecursive);
+        const auto items = tree_->findItems(commands_->action(CariHesaplar)->text(),
+                                            Qt::MatchExactly | Qt::MatchRecursive);
         if (!items.isEmpty()) tree_->setCurrentItem(items.first());
-        if (ui::askYesNo(this, QStringLiteral("Bugüne ait ödeme ve tahsilatlarınızı görmek istiyor musunuz ?")))
+        if (ui::askYesNo(
+                this,
+                QStringLiteral("Bugüne ait ödeme ve tahsilatlarınızı görmek istiyor musunuz ?")))
             openDueList();
         tree_->setFocus();
     }
@@ -217,20 +230,25 @@ void TFRMANAFORM::login() {
 
 bool TFRMANAFORM::checkLogin() {
     using Login = data::Frm_DataModule_Firma::Login;
-    const Login login = registry_->checkLogin(loginPanel_->companyBox()->currentText(), loginPanel_->userBox()->text(),
-                                              loginPanel_->passwordBox()->text());
+    const Login login =
+        registry_->checkLogin(loginPanel_->companyBox()->currentText(),
+                              loginPanel_->userBox()->text(), loginPanel_->passwordBox()->text());
     if (login == Login::Accepted) return true;
     ui::showError(this, data::Frm_DataModule_Firma::refusalText(login));
-    if (login == Login::WrongCompany) loginPanel_->companyBox()->setFocus();
-    else if (login == Login::WrongUser) loginPanel_->userBox()->setFocus();
-    else loginPanel_->passwordBox()->setFocus();
+    if (login == Login::WrongCompany)
+        loginPanel_->companyBox()->setFocus();
+    else if (login == Login::WrongUser)
+        loginPanel_->userBox()->setFocus();
+    else
+        loginPanel_->passwordBox()->setFocus();
     return false;
 }
 
 QString TFRMANAFORM::companyPath() const { return registry_->activeCompanyPath(databaseFolder_); }
 
 void TFRMANAFORM::openCompany() {
-    company_->connectTo(companyPath(), data::settings::adminPassword(configFile_), data::settings::adminUser(configFile_));
+    company_->connectTo(companyPath(), data::settings::adminPassword(configFile_),
+                        data::settings::adminUser(configFile_));
 }
 
 void TFRMANAFORM::updateLoginPanels() {
@@ -275,7 +293,9 @@ void TFRMANAFORM::openProgramFolder() {
 ui::ScreenContext TFRMANAFORM::screenContext() {
     if (!navigator_)
         navigator_ = std::make_unique<ProgramNavigator>(
-            *company_, ui::ScreenContext{registry_->activeCompanyCode(), registry_->activeUserName(), programFolder_},
+            *company_,
+            ui::ScreenContext{registry_->activeCompanyCode(), registry_->activeUserName(),
+                              programFolder_},
             reportAccess());
     return navigator_->context();
 }
@@ -302,7 +322,9 @@ void TFRMANAFORM::openJobCards() {
     const ui::ScreenContext context = screenContext();
     accounts::TFrm_Cari_Arama search(*company_, accounts::TFrm_Cari_Arama::Mode::JobCards, this);
     search.exec();
-    if (search.picked()) context.navigator->openJobCards(this, company_->Tbl_Is_Karti_Cari.value(QStringLiteral("ID")));
+    if (search.picked())
+        context.navigator->openJobCards(this,
+                                        company_->Tbl_Is_Karti_Cari.value(QStringLiteral("ID")));
 }
 
 void TFRMANAFORM::openJobReport() {
@@ -359,7 +381,8 @@ void TFRMANAFORM::closeEvent(QCloseEvent* event) {
 bool TFRMANAFORM::eventFilter(QObject* watched, QEvent* event) {
     // Previewed before any control: the context-menu key opens the popup while logged in.
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu && widget &&
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu && widget &&
         widget->window() == this) {
         if (loggedIn_) popup_->popup(QCursor::pos());
         return true;

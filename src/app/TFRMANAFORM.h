@@ -1,12 +1,11 @@
 #pragma once
 
-#include "Commands.h"
-#include "ui/GridScreen.h"
-
 #include <QMainWindow>
 #include <QTimer>
-
 #include <memory>
+
+#include "Commands.h"
+#include "ui/GridScreen.h"
 
 class QMenu;
 class QTreeWidget;
@@ -20,12 +19,12 @@ class Frm_DataModule_Firma;
 namespace ortelan::reports {
 class Frm_DataModule_Rapor;
 struct ReportAccess;
-}
+}  // namespace ortelan::reports
 
 namespace ortelan::ui {
 class PanelStatusBar;
 struct ScreenContext;
-}
+}  // namespace ortelan::ui
 
 namespace ortelan::app {
 
@@ -36,7 +35,7 @@ class ProgramNavigator;
 // of eight panels with a clock, and the data modules created at its first show.
 class TFRMANAFORM : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TFRMANAFORM(const QString& programFolder, QWidget* parent = nullptr);
     ~TFRMANAFORM() override;
 
@@ -58,12 +57,12 @@ public:
     QMenu* popupMenu() const { return popup_; }
     ui::PanelStatusBar* panels() const { return statusBar_; }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildWindow();
     void wireCommands();
     void firstShow();

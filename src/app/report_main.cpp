@@ -1,13 +1,12 @@
 // ortelan-report: one printed document from the command line, written to a file.
+#include <QApplication>
+#include <QTextStream>
+#include <cstdio>
+
 #include "ReportCommand.h"
 #include "db/Database.h"
 #include "ui/Application.h"
 #include "ui/Product.h"
-
-#include <QApplication>
-#include <QTextStream>
-
-#include <cstdio>
 
 namespace {
 
@@ -29,7 +28,8 @@ int main(int argc, char** argv) {
         app.setApplicationName(ortelan::product::kApplicationTitle);
         ortelan::ui::Application::useTurkishLocale();
         QTextStream errors(stderr);
-        result = ortelan::app::runReportCommand(app.arguments().mid(1), QCoreApplication::applicationDirPath(), errors,
+        result = ortelan::app::runReportCommand(app.arguments().mid(1),
+                                                QCoreApplication::applicationDirPath(), errors,
                                                 ortelan::app::askPasswordOnTerminal);
     }
     ortelan::db::shutdownClient();

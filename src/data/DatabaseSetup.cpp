@@ -1,5 +1,16 @@
 #include "DatabaseSetup.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+
 #include "CompanySchema.h"
 #include "PasswordHash.h"
 #include "Settings.h"
@@ -8,19 +19,6 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Transaction.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <functional>
-#include <optional>
-
-#include <cerrno>
-#include <cstring>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ortelan::data::setup {
 
@@ -48,7 +46,9 @@ void refuseExisting(const QString& path) {
         throw DbError(QStringLiteral("Veri tabanı dosyası zaten var: %1").arg(path));
 }
 
-void removeLeftover(const QString& path) { QFile::remove(settings::localFilePath(partialName(path))); }
+void removeLeftover(const QString& path) {
+    QFile::remove(settings::localFilePath(partialName(path)));
+}
 
 // Renaming never replaces an existing file (the rename refuses one).
 void putInPlace(const QString& partial, const QString& path) {
@@ -92,7 +92,8 @@ void makeFolderLike(const QString& folder) {
 // The account the local Firebird server runs as: the owner of its security database.
 std::optional<struct stat> serverAccount() {
     struct stat info {};
-    for (const char* file : {"/var/lib/firebird/3.0/system/security3.fdb", "/etc/firebird/3.0/firebird.conf"})
+    for (const char* file :
+         {"/var/lib/firebird/3.0/system/security3.fdb", "/etc/firebird/3.0/firebird.conf"})
         if (::stat(file, &info) == 0 && info.st_uid != 0) return info;
     return std::nullopt;
 }
@@ -109,14 +110,17 @@ void makeServerFolder(const QString& folder) {
     if (::mkdir(path.constData(), 0700) != 0)
         throw DbError(QStringLiteral("Veri tabanı klasörü oluşturulamadı: %1 (%2)")
                           .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
-    const bool given = account && (::chown(path.constData(), account->st_uid, account->st_gid) == 0 ||
-                                   ::chown(path.constData(), uid_t(-1), account->st_gid) == 0);
+    const bool given =
+        account && (::chown(path.constData(), account->st_uid, account->st_gid) == 0 ||
+                    ::chown(path.constData(), uid_t(-1), account->st_gid) == 0);
     if (!given || ::chmod(path.constData(), 02770) != 0) {
         ::rmdir(path.constData());
-        throw DbError(QStringLiteral("Veri tabanı klasörü sunucunun hesabına verilemedi: %1\nKurulumu yönetici (root) "
-                                     "olarak ya da sunucunun grubundan bir kullanıcıyla çalıştırın, ya da klasörü "
-                                     "sunucunun hesabıyla önceden oluşturun.")
-                          .arg(folder));
+        throw DbError(
+            QStringLiteral(
+                "Veri tabanı klasörü sunucunun hesabına verilemedi: %1\nKurulumu yönetici (root) "
+                "olarak ya da sunucunun grubundan bir kullanıcıyla çalıştırın, ya da klasörü "
+                "sunucunun hesabıyla önceden oluşturun.")
+                .arg(folder));
     }
 }
 
@@ -141,14 +145,17 @@ void makeDatabaseFolder(const QString& databaseFolder) {
         makeServerFolder(folder);
         return;
     }
-    if (!QDir().mkpath(folder)) throw DbError(QStringLiteral("Veri tabanı klasörü oluşturulamadı: %1").arg(folder));
+    if (!QDir().mkpath(folder))
+        throw DbError(QStringLiteral("Veri tabanı klasörü oluşturulamadı: %1").arg(folder));
 }
 
 void setAdministrator(const QString& user) { administrator = user; }
 
 void setInterruptionCheck(std::function<void()> check) { interruptionCheck = std::move(check); }
 
-QStringList scriptStatements(const QString& resourcePath) { return db::splitScript(readResource(resourcePath)); }
+QStringList scriptStatements(const QString& resourcePath) {
+    return db::splitScript(readResource(resourcePath));
+}
 
 void runScript(Database& database, const QString& resourcePath) {
     for (const QString& statement : scriptStatements(resourcePath)) {
@@ -160,7 +167,8 @@ void runScript(Database& database, const QString& resourcePath) {
 
 namespace {
 
-void fillRegistry(const QString& path, const QString& adminPassword, const QString& firstUserPassword) {
+void fillRegistry(const QString& path, const QString& adminPassword,
+                  const QString& firstUserPassword) {
     Database database;
     createFile(database, path, adminPassword);
     runScript(database, QStringLiteral(":/sql/registry.sql"));
@@ -208,7 +216,9 @@ void copyFile(const QString& from, const QString& to) {
 
 void createRegistry(const QString& path, const QString& adminPassword,
                     const QString& firstUserPassword) {
-    buildInPlace(path, [&](const QString& partial) { fillRegistry(partial, adminPassword, firstUserPassword); });
+    buildInPlace(path, [&](const QString& partial) {
+        fillRegistry(partial, adminPassword, firstUserPassword);
+    });
 }
 
 void createCompanyTemplate(const QString& path, const QString& adminPassword) {
@@ -220,8 +230,8 @@ void createCompanyTemplate(const QString& path, const QString& adminPassword) {
     });
 }
 
-void createCompanyDatabase(const QString& templatePath, const QString& companyPath, const QString& adminUser,
-                           const QString& adminPassword) {
+void createCompanyDatabase(const QString& templatePath, const QString& companyPath,
+                           const QString& adminUser, const QString& adminPassword) {
     buildInPlace(companyPath, [&](const QString& partial) {
         copyFile(templatePath, partial);
         Database database;
@@ -251,7 +261,8 @@ QStringList prepareDatabaseFolder(const QString& folder, const QString& adminPas
     const QString templ = settings::templatePath(folder);
     const QString demo = settings::companyPath(folder, kDemoDataYol);
     makeDatabaseFolder(folder);
-    for (const QString& path : {registry, templ, demo}) removeLeftover(path);  // of an interrupted run
+    for (const QString& path : {registry, templ, demo})
+        removeLeftover(path);  // of an interrupted run
     auto step = [&](const QString& path, const std::function<void()>& build) {
         checkInterruption();
         if (QFileInfo::exists(settings::localFilePath(path))) {

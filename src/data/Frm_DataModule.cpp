@@ -1,11 +1,10 @@
 #include "Frm_DataModule.h"
 
+#include <QDate>
+#include <algorithm>
+
 #include "CompanySchema.h"
 #include "Settings.h"
-
-#include <QDate>
-
-#include <algorithm>
 
 namespace ortelan::data {
 
@@ -14,33 +13,78 @@ using db::Modify;
 
 namespace {
 
-const QStringList kAccountColumns{
-    "ID", "CARI_KODU", "UNVANI", "OZEL_KOD", "TEL_NO_1", "TEL_NO_2", "FAKS_NO", "GSM_NO",
-    "ADRES_1", "ADRES_2", "IL", "ILCE", "VERGI_DAIRESI", "VERGI_NO", "TOPLAM_BORC",
-    "TOPLAM_ALACAK", "BAKIYE_DURUM", "CARI_GRUP_ID", "YETKILI", "EMAIL", "WEB", "NOTLAR"};
+const QStringList kAccountColumns{"ID",
+                                  "CARI_KODU",
+                                  "UNVANI",
+                                  "OZEL_KOD",
+                                  "TEL_NO_1",
+                                  "TEL_NO_2",
+                                  "FAKS_NO",
+                                  "GSM_NO",
+                                  "ADRES_1",
+                                  "ADRES_2",
+                                  "IL",
+                                  "ILCE",
+                                  "VERGI_DAIRESI",
+                                  "VERGI_NO",
+                                  "TOPLAM_BORC",
+                                  "TOPLAM_ALACAK",
+                                  "BAKIYE_DURUM",
+                                  "CARI_GRUP_ID",
+                                  "YETKILI",
+                                  "EMAIL",
+                                  "WEB",
+                                  "NOTLAR"};
 
 const QStringList kMovementColumns{
-    "ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "EVRAK_TIPI", "EVRAK_NO", "BORC_ALACAK", "TUTAR",
-    "BORC_TUTAR", "ALACAK_TUTAR", "YIL", "AY", "ISLEM_YERI", "VADE_TARIHI", "BANKA", "SUBE",
-    "HESAP_NO", "NOTLAR", "HESAP_SAHIBI", "OZEL_KOD_1", "OZEL_KOD_2", "OZEL_KOD_3", "KENDI_CIRO",
-    "CIRO_EDEN", "BIRIM", "MIKTAR", "BIRIM_FIYAT", "EDIT_RECORD"};
+    "ID",           "CARI_KART_ID", "TARIH",       "ACIKLAMA",     "EVRAK_TIPI", "EVRAK_NO",
+    "BORC_ALACAK",  "TUTAR",        "BORC_TUTAR",  "ALACAK_TUTAR", "YIL",        "AY",
+    "ISLEM_YERI",   "VADE_TARIHI",  "BANKA",       "SUBE",         "HESAP_NO",   "NOTLAR",
+    "HESAP_SAHIBI", "OZEL_KOD_1",   "OZEL_KOD_2",  "OZEL_KOD_3",   "KENDI_CIRO", "CIRO_EDEN",
+    "BIRIM",        "MIKTAR",       "BIRIM_FIYAT", "EDIT_RECORD"};
 
-const QStringList kJobColumns{
-    "ID", "TARIH", "ACIKLAMA", "BIRIM_FIYAT", "TUTAR", "BIRIM", "PLAKA_ID", "YAPILAN_IS_ID",
-    "CARI_KART_ID", "ISIN_YAPILDIGI_YER_ID", "OZEL_KOD_1", "OZEL_KOD_2", "OZEL_KOD_3", "NOTLAR",
-    "EVRAK_NO", "AY", "YIL", "MIKTAR", "IS_BASLANGIC", "IS_BITIS", "IS_SURE", "EDIT_RECORD",
-    "MOLA", "MALZEME_ID", "MALZEME_MIKTAR", "MALZEME_FIYAT", "MALZEME_ALINDIGIYER",
-    "MALZEME_TUTAR", "IS_TUTAR", "MALZEME_ALIS_FIYAT"};
+const QStringList kJobColumns{"ID",
+                              "TARIH",
+                              "ACIKLAMA",
+                              "BIRIM_FIYAT",
+                              "TUTAR",
+                              "BIRIM",
+                              "PLAKA_ID",
+                              "YAPILAN_IS_ID",
+                              "CARI_KART_ID",
+                              "ISIN_YAPILDIGI_YER_ID",
+                              "OZEL_KOD_1",
+                              "OZEL_KOD_2",
+                              "OZEL_KOD_3",
+                              "NOTLAR",
+                              "EVRAK_NO",
+                              "AY",
+                              "YIL",
+                              "MIKTAR",
+                              "IS_BASLANGIC",
+                              "IS_BITIS",
+                              "IS_SURE",
+                              "EDIT_RECORD",
+                              "MOLA",
+                              "MALZEME_ID",
+                              "MALZEME_MIKTAR",
+                              "MALZEME_FIYAT",
+                              "MALZEME_ALINDIGIYER",
+                              "MALZEME_TUTAR",
+                              "IS_TUTAR",
+                              "MALZEME_ALIS_FIYAT"};
 
 const QStringList kInvoiceHeaderColumns{
-    "ID", "CARI_KART_ID", "TARIH", "EVRAK_NO", "VADE_TARIHI", "VADE", "SEVK_TARIHI", "SEVK_NO",
-    "OZEL_ALAN", "CARI_KODU", "UNVANI", "ADRES_1", "ADRES_2", "VERGI_DAIRESI", "VERGI_NO",
-    "ARA_TOPLAM", "ISKONTO_TOPLAM", "KDV_TOPLAM", "GENEL_TOPLAM", "OZEL_KOD"};
+    "ID",         "CARI_KART_ID",   "TARIH",      "EVRAK_NO",      "VADE_TARIHI",
+    "VADE",       "SEVK_TARIHI",    "SEVK_NO",    "OZEL_ALAN",     "CARI_KODU",
+    "UNVANI",     "ADRES_1",        "ADRES_2",    "VERGI_DAIRESI", "VERGI_NO",
+    "ARA_TOPLAM", "ISKONTO_TOPLAM", "KDV_TOPLAM", "GENEL_TOPLAM",  "OZEL_KOD"};
 
 const QStringList kInvoiceLineColumns{
-    "ID", "TARIH", "FATURA_ID", "STOK_KART_ID", "STOK_KODU", "STOK_ADI", "MIKTAR", "BIRIM",
-    "BIRIM_FIYAT", "ISKONTO_ORANI", "KDV_ORANI", "TUTAR", "INDIRIM_TUTARI", "MATRAH",
-    "KDV_TUTARI", "KDVLI_MATRAH"};
+    "ID",          "TARIH",  "FATURA_ID",      "STOK_KART_ID", "STOK_KODU",
+    "STOK_ADI",    "MIKTAR", "BIRIM",          "BIRIM_FIYAT",  "ISKONTO_ORANI",
+    "KDV_ORANI",   "TUTAR",  "INDIRIM_TUTARI", "MATRAH",       "KDV_TUTARI",
+    "KDVLI_MATRAH"};
 
 const QString kJobSelect = QStringLiteral(
     "select is_karti.*, cari_kart.unvani, is_makinalari.plaka, is_tanimlari.aciklama, "
@@ -74,16 +118,26 @@ Modify accounts(const QString& generator = {}) {
 }
 
 std::vector<db::MemoryTable::Column> reportBufferColumns() {
-    return {{"TARIH", FieldType::Date},        {"ACIKLAMA", FieldType::Text, 100},
-            {"EVRAK_TIPI", FieldType::Text, 20}, {"EVRAK_NO", FieldType::Text, 30},
-            {"BORC_ALACAK", FieldType::Text, 1}, {"TUTAR", FieldType::Double},
-            {"BORC_TUTAR", FieldType::Double},  {"ALACAK_TUTAR", FieldType::Double},
-            {"VADE_TARIHI", FieldType::Date},   {"BANKA", FieldType::Text, 50},
-            {"SUBE", FieldType::Text, 50},      {"HESAP_NO", FieldType::Text, 30},
-            {"HESAP_SAHIBI", FieldType::Text, 75}, {"OZEL_KOD_1", FieldType::Text, 50},
-            {"OZEL_KOD_2", FieldType::Text, 50}, {"OZEL_KOD_3", FieldType::Text, 50},
-            {"BIRIM", FieldType::Text, 15},     {"MIKTAR", FieldType::Double},
-            {"BIRIM_FIYAT", FieldType::Double}, {"CIRO_EDEN", FieldType::Text, 150}};
+    return {{"TARIH", FieldType::Date},
+            {"ACIKLAMA", FieldType::Text, 100},
+            {"EVRAK_TIPI", FieldType::Text, 20},
+            {"EVRAK_NO", FieldType::Text, 30},
+            {"BORC_ALACAK", FieldType::Text, 1},
+            {"TUTAR", FieldType::Double},
+            {"BORC_TUTAR", FieldType::Double},
+            {"ALACAK_TUTAR", FieldType::Double},
+            {"VADE_TARIHI", FieldType::Date},
+            {"BANKA", FieldType::Text, 50},
+            {"SUBE", FieldType::Text, 50},
+            {"HESAP_NO", FieldType::Text, 30},
+            {"HESAP_SAHIBI", FieldType::Text, 75},
+            {"OZEL_KOD_1", FieldType::Text, 50},
+            {"OZEL_KOD_2", FieldType::Text, 50},
+            {"OZEL_KOD_3", FieldType::Text, 50},
+            {"BIRIM", FieldType::Text, 15},
+            {"MIKTAR", FieldType::Double},
+            {"BIRIM_FIYAT", FieldType::Double},
+            {"CIRO_EDEN", FieldType::Text, 150}};
 }
 
 }  // namespace
@@ -102,7 +156,8 @@ Frm_DataModule::Frm_DataModule(QObject* parent)
       Tbl_Hafiza(QStringLiteral("Tbl_Hafiza"), reportBufferColumns()),
       listener_(&IBDatabase, {kGroupsChanged, kMovementsChanged, kAccountsChanged}) {
     configureCatalogue();
-    connect(&listener_, &db::EventListener::eventReceived, this, &Frm_DataModule::handleDatabaseEvent);
+    connect(&listener_, &db::EventListener::eventReceived, this,
+            &Frm_DataModule::handleDatabaseEvent);
     connect(&listener_, &db::EventListener::stopped, this, &Frm_DataModule::backgroundError);
     for (db::Dataset* d : datasets())
         connect(d, &db::Dataset::backgroundError, this, &Frm_DataModule::backgroundError);
@@ -112,12 +167,17 @@ Frm_DataModule::~Frm_DataModule() = default;
 
 void Frm_DataModule::configureCatalogue() {
     Tbl_Cari_Grup.setSelectSql(QStringLiteral("select * from cari_grup"));
-    Tbl_Cari_Grup.setModify({QStringLiteral("CARI_GRUP"), {"PR_ID", "PR_PARENT", "PR_NAME"}, {},
-                             QStringLiteral("PR_ID"), QStringLiteral("GEN_CARI_GRUP_ID")});
+    Tbl_Cari_Grup.setModify({QStringLiteral("CARI_GRUP"),
+                             {"PR_ID", "PR_PARENT", "PR_NAME"},
+                             {},
+                             QStringLiteral("PR_ID"),
+                             QStringLiteral("GEN_CARI_GRUP_ID")});
     Tbl_Cari_Grup_Liste.setSelectSql(QStringLiteral("select * from cari_grup order by pr_id"));
-    Tbl_Cari_Grup_Liste.setModify({{}, {}, {}, QStringLiteral("PR_ID"), {}});  // read-only, rows known by PR_ID
+    Tbl_Cari_Grup_Liste.setModify(
+        {{}, {}, {}, QStringLiteral("PR_ID"), {}});  // read-only, rows known by PR_ID
 
-    Tbl_Cari_Liste.setSelectSql(QStringLiteral("select * from CARI_KART WHERE CARI_GRUP_ID=:PR_ID ORDER BY ID"));
+    Tbl_Cari_Liste.setSelectSql(
+        QStringLiteral("select * from CARI_KART WHERE CARI_GRUP_ID=:PR_ID ORDER BY ID"));
     Tbl_Cari_Liste.setModify(accounts());
     Tbl_Cari_Liste.setMaster(&Tbl_Cari_Grup_Liste, QStringLiteral("PR_ID"));
 
@@ -127,19 +187,22 @@ void Frm_DataModule::configureCatalogue() {
 
     Tbl_Cari_Hareket_Cari.setSelectSql(QStringLiteral("select * from CARI_KART"));
     Tbl_Cari_Hareket_Cari.setModify(accounts());
-    Tbl_Cari_Hareket.setSelectSql(QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id"));
-    Tbl_Cari_Hareket.setModify(
-        editable(QStringLiteral("CARI_HAREKET"), kMovementColumns, QStringLiteral("GEN_CARI_HAREKET_ID")));
-    Tbl_Cari_Hareket.setMaster(&Tbl_Cari_Hareket_Cari, QStringLiteral("id"), /*refreshesMaster=*/true);
+    Tbl_Cari_Hareket.setSelectSql(
+        QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id"));
+    Tbl_Cari_Hareket.setModify(editable(QStringLiteral("CARI_HAREKET"), kMovementColumns,
+                                        QStringLiteral("GEN_CARI_HAREKET_ID")));
+    Tbl_Cari_Hareket.setMaster(&Tbl_Cari_Hareket_Cari, QStringLiteral("id"),
+                               /*refreshesMaster=*/true);
     Tbl_Cari_Hareket.setInsertDefaults([this](db::Dataset& d) {
-        d.setValue(QStringLiteral("CARI_KART_ID"), Tbl_Cari_Hareket_Cari.value(QStringLiteral("ID")));
+        d.setValue(QStringLiteral("CARI_KART_ID"),
+                   Tbl_Cari_Hareket_Cari.value(QStringLiteral("ID")));
         d.setValue(QStringLiteral("TARIH"), QDate::currentDate());
         d.setValue(QStringLiteral("ISLEM_YERI"), QStringLiteral("CH"));
     });
 
     Tbl_Hizli_Cari_Hareket.setSelectSql(QStringLiteral("SELECT * FROM CARI_HAREKET"));
-    Tbl_Hizli_Cari_Hareket.setModify(
-        editable(QStringLiteral("CARI_HAREKET"), kMovementColumns, QStringLiteral("GEN_CARI_HAREKET_ID")));
+    Tbl_Hizli_Cari_Hareket.setModify(editable(QStringLiteral("CARI_HAREKET"), kMovementColumns,
+                                              QStringLiteral("GEN_CARI_HAREKET_ID")));
     Tbl_Hizli_Cari_Hareket.setInsertDefaults([](db::Dataset& d) {
         d.setValue(QStringLiteral("TARIH"), QDate::currentDate());
         d.setValue(QStringLiteral("ISLEM_YERI"), QStringLiteral("CH"));
@@ -148,13 +211,16 @@ void Frm_DataModule::configureCatalogue() {
     Tbl_Hizli_Cari_Hareket.setAfterRowRefresh([this](db::Dataset&) {
         if (Tbl_Hizli_Cari_Hareket_Cari.isOpen()) Tbl_Hizli_Cari_Hareket_Cari.refresh();
     });
-    Tbl_Hizli_Cari_Hareket_Cari.setSelectSql(QStringLiteral("SELECT * FROM CARI_KART WHERE ID=:cari_kart_id"));
+    Tbl_Hizli_Cari_Hareket_Cari.setSelectSql(
+        QStringLiteral("SELECT * FROM CARI_KART WHERE ID=:cari_kart_id"));
     Tbl_Hizli_Cari_Hareket_Cari.setModify(accounts());
     Tbl_Hizli_Cari_Hareket_Cari.setMaster(&Tbl_Hizli_Cari_Hareket, QStringLiteral("cari_kart_id"),
                                           /*refreshesMaster=*/true, /*waitsForMaster=*/true);
-    Tbl_Hizli_Cari_Hareket_CariListe.setSelectSql(QStringLiteral("select id,cari_kodu,unvani from cari_kart"));
+    Tbl_Hizli_Cari_Hareket_CariListe.setSelectSql(
+        QStringLiteral("select id,cari_kodu,unvani from cari_kart"));
 
-    Tbl_Vade_Listesi.setSelectSql(QStringLiteral("SELECT * FROM VW_CARI_HAREKET ORDER BY CARI_KART_ID"));
+    Tbl_Vade_Listesi.setSelectSql(
+        QStringLiteral("SELECT * FROM VW_CARI_HAREKET ORDER BY CARI_KART_ID"));
     // One row re-read by its key; the whole view would put another row in its place.
     Tbl_Vade_Listesi.setRefreshSql(
         QStringLiteral("SELECT * FROM VW_CARI_HAREKET WHERE VW_CARI_HAREKET.ID = :OLD_ID"));
@@ -163,7 +229,8 @@ void Frm_DataModule::configureCatalogue() {
     Tbl_Is_Tanimlari.setModify(editable(QStringLiteral("IS_TANIMLARI"),
                                         {"ID", "ACIKLAMA", "NOTLAR", "BIRIM_FIYAT", "BIRIM"},
                                         QStringLiteral("GEN_IS_TANIMLARI_ID")));
-    Tbl_Is_Yeri_Tanimlari.setSelectSql(QStringLiteral("SELECT * FROM IS_YERI_TANIMLARI where cari_kart_id=:id"));
+    Tbl_Is_Yeri_Tanimlari.setSelectSql(
+        QStringLiteral("SELECT * FROM IS_YERI_TANIMLARI where cari_kart_id=:id"));
     Tbl_Is_Yeri_Tanimlari.setModify(
         editable(QStringLiteral("IS_YERI_TANIMLARI"),
                  {"ID", "CARI_KART_ID", "IS_YERI", "BASLAMA_TARIHI", "BITIS_TARIHI", "NOTLAR"},
@@ -175,19 +242,22 @@ void Frm_DataModule::configureCatalogue() {
     });
     Tbl_Is_Yeri_Tanimlari_1.setSelectSql(QStringLiteral("SELECT * FROM IS_YERI_TANIMLARI"));
     Tbl_Is_Makinalari.setSelectSql(QStringLiteral("SELECT * FROM IS_MAKINALARI"));
-    Tbl_Is_Makinalari.setModify(editable(QStringLiteral("IS_MAKINALARI"),
-                                         {"ID", "PLAKA", "SOFOR_ADI", "SOFOR_TEL", "ACIKLAMA", "NOTLAR"},
-                                         QStringLiteral("GEN_IS_MAKINALARI_ID")));
+    Tbl_Is_Makinalari.setModify(
+        editable(QStringLiteral("IS_MAKINALARI"),
+                 {"ID", "PLAKA", "SOFOR_ADI", "SOFOR_TEL", "ACIKLAMA", "NOTLAR"},
+                 QStringLiteral("GEN_IS_MAKINALARI_ID")));
     Tbl_Malzeme.setSelectSql(QStringLiteral("SELECT * FROM malzeme"));
-    Tbl_Malzeme.setModify(editable(QStringLiteral("MALZEME"), {"ID", "MALZEME"}, QStringLiteral("GEN_MALZEME_ID")));
+    Tbl_Malzeme.setModify(
+        editable(QStringLiteral("MALZEME"), {"ID", "MALZEME"}, QStringLiteral("GEN_MALZEME_ID")));
     Tbl_Malzeme_Firma.setSelectSql(QStringLiteral("SELECT * FROM malzeme_firma"));
-    Tbl_Malzeme_Firma.setModify(
-        editable(QStringLiteral("MALZEME_FIRMA"), {"ID", "FIRMA"}, QStringLiteral("GEN_MALZEME_FIRMA_ID")));
+    Tbl_Malzeme_Firma.setModify(editable(QStringLiteral("MALZEME_FIRMA"), {"ID", "FIRMA"},
+                                         QStringLiteral("GEN_MALZEME_FIRMA_ID")));
 
     Tbl_Is_Karti_Cari.setSelectSql(QStringLiteral("select * from CARI_KART"));
     Tbl_Is_Karti_Cari.setModify(accounts());
     Tbl_Is_Karti.setSelectSql(kJobSelect);
-    Tbl_Is_Karti.setModify(editable(QStringLiteral("IS_KARTI"), kJobColumns, QStringLiteral("GEN_IS_KARTI_ID")));
+    Tbl_Is_Karti.setModify(
+        editable(QStringLiteral("IS_KARTI"), kJobColumns, QStringLiteral("GEN_IS_KARTI_ID")));
     Tbl_Is_Karti.setMaster(&Tbl_Is_Karti_Cari, QStringLiteral("id"), /*refreshesMaster=*/true);
     Tbl_Is_Karti.setInsertDefaults([this](db::Dataset& d) {
         d.setValue(QStringLiteral("CARI_KART_ID"), Tbl_Is_Karti_Cari.value(QStringLiteral("ID")));
@@ -200,7 +270,8 @@ void Frm_DataModule::configureCatalogue() {
     Tbl_Fatura_Ust.setSelectSql(QStringLiteral("select * from satis_faturasi_ust order by id"));
     Tbl_Fatura_Ust.setModify(editable(QStringLiteral("SATIS_FATURASI_UST"), kInvoiceHeaderColumns,
                                       QStringLiteral("GEN_SATIS_FATURASI_UST_ID")));
-    Tbl_Fatura_Alt.setSelectSql(QStringLiteral("select * from SATIS_FATURASI_ALT where fatura_id=:id ORDER BY ID"));
+    Tbl_Fatura_Alt.setSelectSql(
+        QStringLiteral("select * from SATIS_FATURASI_ALT where fatura_id=:id ORDER BY ID"));
     Tbl_Fatura_Alt.setModify(editable(QStringLiteral("SATIS_FATURASI_ALT"), kInvoiceLineColumns,
                                       QStringLiteral("GEN_SATIS_FATURASI_ALT_ID")));
     Tbl_Fatura_Alt.setMaster(&Tbl_Fatura_Ust, QStringLiteral("id"), /*refreshesMaster=*/true);
@@ -209,7 +280,8 @@ void Frm_DataModule::configureCatalogue() {
 
     const QStringList stockColumns{"ID", "STOK_KODU", "STOK_ADI", "KDV", "BIRIM", "BIRIM_FIYAT"};
     Tbl_Stok_Kart.setSelectSql(QStringLiteral("select * from stok_karti"));
-    Tbl_Stok_Kart.setModify(editable(QStringLiteral("STOK_KARTI"), stockColumns, QStringLiteral("GEN_STOK_KARTI_ID")));
+    Tbl_Stok_Kart.setModify(
+        editable(QStringLiteral("STOK_KARTI"), stockColumns, QStringLiteral("GEN_STOK_KARTI_ID")));
     Tbl_Stok_Liste.setSelectSql(QStringLiteral("select * from stok_karti"));
     Tbl_Stok_Liste.setModify(editable(QStringLiteral("STOK_KARTI"), stockColumns));
     Tbl_Tanimlar.setSelectSql(QStringLiteral("SELECT * FROM TANIMLAR"));
@@ -217,31 +289,60 @@ void Frm_DataModule::configureCatalogue() {
                                     {"ID", "FATURA_NO", "DIP_NOT_1", "DIP_NOT_2", "GENEL_NOT"},
                                     QStringLiteral("GEN_TANIMLAR_ID")));
 
-    Tbl_Fix_Cari.setSelectSql(QStringLiteral("select TOPLAM_BORC ,TOPLAM_ALACAK,id from CARI_KART"));
-    Tbl_Fix_Cari.setModify({QStringLiteral("CARI_KART"), kAccountColumns,
-                            {"ID", "TOPLAM_BORC", "TOPLAM_ALACAK"}, QStringLiteral("ID"),
+    Tbl_Fix_Cari.setSelectSql(
+        QStringLiteral("select TOPLAM_BORC ,TOPLAM_ALACAK,id from CARI_KART"));
+    Tbl_Fix_Cari.setModify({QStringLiteral("CARI_KART"),
+                            kAccountColumns,
+                            {"ID", "TOPLAM_BORC", "TOPLAM_ALACAK"},
+                            QStringLiteral("ID"),
                             QStringLiteral("GEN_CARI_KART_ID")});
-    Tbl_Fix_CHareket.setSelectSql(QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id"));
-    Tbl_Fix_CHareket.setModify(
-        editable(QStringLiteral("CARI_HAREKET"), kMovementColumns, QStringLiteral("GEN_CARI_HAREKET_ID")));
+    Tbl_Fix_CHareket.setSelectSql(
+        QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id"));
+    Tbl_Fix_CHareket.setModify(editable(QStringLiteral("CARI_HAREKET"), kMovementColumns,
+                                        QStringLiteral("GEN_CARI_HAREKET_ID")));
     Tbl_Fix_CHareket.setMaster(&Tbl_Fix_Cari, QStringLiteral("id"), /*refreshesMaster=*/true);
     // Tbl_Rapor, Tbl_Rapor_Ust and Tbl_Rapor_Alt get their text from the report screens;
     // the detail rows are those of the header row being printed.
     Tbl_Rapor_Alt.setMaster(&Tbl_Rapor_Ust, QStringLiteral("id"));
 
     // The long lists read a note when it is shown, not each one while they load.
-    for (db::Dataset* list : {&Tbl_Cari_Liste, &Tbl_Cari_Hareket, &Tbl_Hizli_Cari_Hareket, &Tbl_Is_Karti})
+    for (db::Dataset* list :
+         {&Tbl_Cari_Liste, &Tbl_Cari_Hareket, &Tbl_Hizli_Cari_Hareket, &Tbl_Is_Karti})
         list->setMemosOnDemand(true);
 }
 
 std::vector<db::Dataset*> Frm_DataModule::datasets() {
-    return {&Tbl_Cari_Grup, &Tbl_Cari_Grup_Liste, &Tbl_Cari_Liste, &Tbl_Cari_Kart, &Tbl_Cari_Arama,
-            &Tbl_Cari_Hareket_Cari, &Tbl_Cari_Hareket, &Tbl_Hizli_Cari_Hareket,
-            &Tbl_Hizli_Cari_Hareket_Cari, &Tbl_Hizli_Cari_Hareket_CariListe, &Tbl_Vade_Listesi,
-            &Tbl_Is_Tanimlari, &Tbl_Is_Yeri_Tanimlari, &Tbl_Is_Yeri_Tanimlari_1, &Tbl_Is_Makinalari,
-            &Tbl_Malzeme, &Tbl_Malzeme_Firma, &Tbl_Is_Karti_Cari, &Tbl_Is_Karti, &Tbl_Is_Karti_Rapor,
-            &Tbl_Fatura_Ust, &Tbl_Fatura_Alt, &Tbl_Fatura_Cari, &Tbl_Stok_Kart, &Tbl_Stok_Liste,
-            &Tbl_Tanimlar, &Tbl_Fix_Cari, &Tbl_Fix_CHareket, &Tbl_Rapor, &Tbl_Rapor_Ust, &Tbl_Rapor_Alt};
+    return {&Tbl_Cari_Grup,
+            &Tbl_Cari_Grup_Liste,
+            &Tbl_Cari_Liste,
+            &Tbl_Cari_Kart,
+            &Tbl_Cari_Arama,
+            &Tbl_Cari_Hareket_Cari,
+            &Tbl_Cari_Hareket,
+            &Tbl_Hizli_Cari_Hareket,
+            &Tbl_Hizli_Cari_Hareket_Cari,
+            &Tbl_Hizli_Cari_Hareket_CariListe,
+            &Tbl_Vade_Listesi,
+            &Tbl_Is_Tanimlari,
+            &Tbl_Is_Yeri_Tanimlari,
+            &Tbl_Is_Yeri_Tanimlari_1,
+            &Tbl_Is_Makinalari,
+            &Tbl_Malzeme,
+            &Tbl_Malzeme_Firma,
+            &Tbl_Is_Karti_Cari,
+            &Tbl_Is_Karti,
+            &Tbl_Is_Karti_Rapor,
+            &Tbl_Fatura_Ust,
+            &Tbl_Fatura_Alt,
+            &Tbl_Fatura_Cari,
+            &Tbl_Stok_Kart,
+            &Tbl_Stok_Liste,
+            &Tbl_Tanimlar,
+            &Tbl_Fix_Cari,
+            &Tbl_Fix_CHareket,
+            &Tbl_Rapor,
+            &Tbl_Rapor_Ust,
+            &Tbl_Rapor_Alt};
 }
 
 void Frm_DataModule::fillJobDuration(db::Dataset& jobs) {
@@ -252,7 +353,8 @@ void Frm_DataModule::fillJobDuration(db::Dataset& jobs) {
     jobs.setValue(QStringLiteral("MIKTAR"), minutesAsHoursMinutes(minutes));
 }
 
-void Frm_DataModule::connectTo(const QString& path, const QString& adminPassword, const QString& adminUser) {
+void Frm_DataModule::connectTo(const QString& path, const QString& adminPassword,
+                               const QString& adminUser) {
     disconnectCompany();
     IBDatabase.setPath(path);
     IBDatabase.setCredentials(adminUser, adminPassword);
@@ -304,7 +406,8 @@ bool Frm_DataModule::isWatched(const db::Dataset& dataset) const {
                        [&](const EventInterest* interest) { return interest->covers(dataset); });
 }
 
-EventInterest::EventInterest(Frm_DataModule& dm, std::vector<Rule> rules) : dm_(dm), rules_(std::move(rules)) {
+EventInterest::EventInterest(Frm_DataModule& dm, std::vector<Rule> rules)
+    : dm_(dm), rules_(std::move(rules)) {
     dm_.interests_.push_back(this);
 }
 
@@ -321,7 +424,8 @@ void EventInterest::apply(const QString& event) const {
 
 bool EventInterest::covers(const db::Dataset& dataset) const {
     for (const Rule& rule : rules_)
-        if (std::find(rule.rereads.begin(), rule.rereads.end(), &dataset) != rule.rereads.end()) return true;
+        if (std::find(rule.rereads.begin(), rule.rereads.end(), &dataset) != rule.rereads.end())
+            return true;
     return false;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
+#include <QObject>
+
 #include "Settings.h"
-#include "db/Dataset.h"
 #include "db/Database.h"
+#include "db/Dataset.h"
 #include "db/EventListener.h"
 #include "db/MemoryTable.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-
-#include <QObject>
 
 namespace ortelan::data {
 
@@ -30,7 +30,7 @@ inline const QString kAccountsChanged = QStringLiteral("CARIKARTDEGISTI");
 // change event's name and the screen's datasets it concerns. Held by the screen while it
 // is open; the data module asks every interest alive, so a new screen adds nothing to it.
 class EventInterest {
-public:
+  public:
     struct Rule {
         QString event;
         std::vector<db::Dataset*> rereads;
@@ -43,7 +43,7 @@ public:
     void apply(const QString& event) const;
     bool covers(const db::Dataset& dataset) const;
 
-private:
+  private:
     Frm_DataModule& dm_;
     std::vector<Rule> rules_;
 };
@@ -53,7 +53,7 @@ private:
 // the change events, and the report buffer. Screens open no connections of their own.
 class Frm_DataModule : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Frm_DataModule(QObject* parent = nullptr);
     ~Frm_DataModule() override;
 
@@ -89,8 +89,10 @@ public:
     db::Dataset Tbl_Cari_Hareket_Cari{QStringLiteral("Tbl_Cari_Hareket_Cari"), &IBTransaction};
     db::Dataset Tbl_Cari_Hareket{QStringLiteral("Tbl_Cari_Hareket"), &IBTransaction};
     db::Dataset Tbl_Hizli_Cari_Hareket{QStringLiteral("Tbl_Hizli_Cari_Hareket"), &IBTransaction};
-    db::Dataset Tbl_Hizli_Cari_Hareket_Cari{QStringLiteral("Tbl_Hizli_Cari_Hareket_Cari"), &IBTransaction};
-    db::Dataset Tbl_Hizli_Cari_Hareket_CariListe{QStringLiteral("Tbl_Hizli_Cari_Hareket_CariListe"), &IBTransaction};
+    db::Dataset Tbl_Hizli_Cari_Hareket_Cari{QStringLiteral("Tbl_Hizli_Cari_Hareket_Cari"),
+                                            &IBTransaction};
+    db::Dataset Tbl_Hizli_Cari_Hareket_CariListe{QStringLiteral("Tbl_Hizli_Cari_Hareket_CariListe"),
+                                                 &IBTransaction};
     db::Dataset Tbl_Vade_Listesi{QStringLiteral("Tbl_Vade_Listesi"), &IBTransaction};
     db::Dataset Tbl_Is_Tanimlari{QStringLiteral("Tbl_Is_Tanimlari"), &IBTransaction2};
     db::Dataset Tbl_Is_Yeri_Tanimlari{QStringLiteral("Tbl_Is_Yeri_Tanimlari"), &IBTransaction2};
@@ -120,12 +122,12 @@ public:
     // Whether an open screen re-reads `dataset` on change events.
     bool isWatched(const db::Dataset& dataset) const;
 
-signals:
+  signals:
     // A re-read that ran on its own (change event, settled master) failed; the screens
     // show it, this module shows nothing.
     void backgroundError(const ortelan::db::DbError& error);
 
-private:
+  private:
     void configureCatalogue();
     void applyDatabaseEvent(const QString& name);
     void fillJobDuration(db::Dataset& jobs);

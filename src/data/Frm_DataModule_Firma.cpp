@@ -12,22 +12,39 @@ Frm_DataModule_Firma::Frm_DataModule_Firma(QObject* parent) : QObject(parent) {
 
     Tbl_Firma_Tanim.setSelectSql(QStringLiteral("SELECT * FROM FIRMA_TANIM"));
     Tbl_Firma_Tanim.setModify({QStringLiteral("FIRMA_TANIM"),
-                               {"ID", "FIRMA_KODU", "UNVANI", "ADRES_1", "ADRES_2", "POSTA_KODU",
-                                "ILCE", "IL", "TELEFON_1", "TELEFON_2", "FAKS", "GSM",
-                                "VERGI_DAIRESI", "VERGI_NO", "WEB_ADRESI", "EMAIL_ADRESI",
-                                "OZEL_ALAN_1", "OZEL_ALAN_2", "OZEL_ALAN_3", "OZEL_ALAN_4",
-                                "DATA_YOL", "NOTLAR"},
+                               {"ID",
+                                "FIRMA_KODU",
+                                "UNVANI",
+                                "ADRES_1",
+                                "ADRES_2",
+                                "POSTA_KODU",
+                                "ILCE",
+                                "IL",
+                                "TELEFON_1",
+                                "TELEFON_2",
+                                "FAKS",
+                                "GSM",
+                                "VERGI_DAIRESI",
+                                "VERGI_NO",
+                                "WEB_ADRESI",
+                                "EMAIL_ADRESI",
+                                "OZEL_ALAN_1",
+                                "OZEL_ALAN_2",
+                                "OZEL_ALAN_3",
+                                "OZEL_ALAN_4",
+                                "DATA_YOL",
+                                "NOTLAR"},
                                {},
                                QStringLiteral("ID"),
                                QStringLiteral("GEN_FIRMA_TANIM_ID")});
 
     Tbl_Kullanici.setSelectSql(QStringLiteral("select * from kullanici"));
-    Tbl_Kullanici.setModify({QStringLiteral("KULLANICI"),
-                             {"ID", "KULLANICI_ADI", "SIFRE", "EKLE", "SIL", "DEGISTIR", "INCELE",
-                              "YONETICI"},
-                             {},
-                             QStringLiteral("ID"),
-                             QStringLiteral("GEN_FIRMA_TANIM_ID")});
+    Tbl_Kullanici.setModify(
+        {QStringLiteral("KULLANICI"),
+         {"ID", "KULLANICI_ADI", "SIFRE", "EKLE", "SIL", "DEGISTIR", "INCELE", "YONETICI"},
+         {},
+         QStringLiteral("ID"),
+         QStringLiteral("GEN_FIRMA_TANIM_ID")});
 }
 
 void Frm_DataModule_Firma::openRegistry(const QString& databaseFolder, const QString& adminPassword,
@@ -47,7 +64,8 @@ QStringList Frm_DataModule_Firma::companyCodes() {
 QStringList Frm_DataModule_Firma::companyCodesOf(const db::Dataset& companies) {
     QStringList codes;
     const int column = companies.fields().require(QStringLiteral("FIRMA_KODU"));
-    for (int row = 0; row < companies.rowCount(); ++row) codes << companies.value(row, column).toString();
+    for (int row = 0; row < companies.rowCount(); ++row)
+        codes << companies.value(row, column).toString();
     return codes;
 }
 
@@ -63,14 +81,16 @@ QString Frm_DataModule_Firma::activeUserName() const {
                : QString();
 }
 
-Frm_DataModule_Firma::Login Frm_DataModule_Firma::checkLogin(const QString& companyCode, const QString& userName,
-                                                              const QString& password) {
+Frm_DataModule_Firma::Login Frm_DataModule_Firma::checkLogin(const QString& companyCode,
+                                                             const QString& userName,
+                                                             const QString& password) {
     Tbl_Kullanicilar.close();
     Tbl_Kullanicilar.open();
     Tbl_Firmalar.close();
     Tbl_Firmalar.open();
     if (!Tbl_Firmalar.locate(QStringLiteral("FIRMA_KODU"), companyCode)) return Login::WrongCompany;
-    if (!Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), userName)) return Login::WrongUser;
+    if (!Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), userName))
+        return Login::WrongUser;
     const QString stored = Tbl_Kullanicilar.value(QStringLiteral("SIFRE")).toString();
     if (!checkPassword(stored, password).matches) return Login::WrongPassword;
     return Login::Accepted;
@@ -78,10 +98,14 @@ Frm_DataModule_Firma::Login Frm_DataModule_Firma::checkLogin(const QString& comp
 
 QString Frm_DataModule_Firma::refusalText(Login login) {
     switch (login) {
-        case Login::WrongCompany: return QStringLiteral("Yanlış Firma Kodu");
-        case Login::WrongUser: return QStringLiteral("Yanlış Kullanıcı Adı");
-        case Login::WrongPassword: return QStringLiteral("Yanlış Şifre");
-        case Login::Accepted: break;
+        case Login::WrongCompany:
+            return QStringLiteral("Yanlış Firma Kodu");
+        case Login::WrongUser:
+            return QStringLiteral("Yanlış Kullanıcı Adı");
+        case Login::WrongPassword:
+            return QStringLiteral("Yanlış Şifre");
+        case Login::Accepted:
+            break;
     }
     return {};
 }
@@ -97,7 +121,8 @@ void Frm_DataModule_Firma::storeHashIfLegacy(const QString& password) {
 }
 
 QString Frm_DataModule_Firma::activeCompanyPath(const QString& databaseFolder) const {
-    return settings::companyPath(databaseFolder, Tbl_Firmalar.value(QStringLiteral("DATA_YOL")).toString());
+    return settings::companyPath(databaseFolder,
+                                 Tbl_Firmalar.value(QStringLiteral("DATA_YOL")).toString());
 }
 
 }  // namespace ortelan::data

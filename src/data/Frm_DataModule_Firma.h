@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Settings.h"
-#include "db/Dataset.h"
-#include "db/Database.h"
-#include "db/Transaction.h"
-
 #include <QObject>
+
+#include "Settings.h"
+#include "db/Database.h"
+#include "db/Dataset.h"
+#include "db/Transaction.h"
 
 namespace ortelan::data {
 
@@ -15,7 +15,7 @@ namespace ortelan::data {
 // Tbl_Kullanici instead.
 class Frm_DataModule_Firma : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Frm_DataModule_Firma(QObject* parent = nullptr);
 
     // Closes the registry connection, points it at the folder's FIRMA.FDB and opens it.

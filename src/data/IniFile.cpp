@@ -1,14 +1,13 @@
 #include "IniFile.h"
 
-#include "db/Win1254.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-
 #include <optional>
+
+#include "db/Win1254.h"
 
 namespace ortelan::data {
 
@@ -34,7 +33,8 @@ QStringList readLines(const QString& path) {
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8);
         text = utf8(raw);
-        if (utf8.hasError()) text = db::fromWin1254(raw);  // files written by the older Turkish installations
+        if (utf8.hasError())
+            text = db::fromWin1254(raw);  // files written by the older Turkish installations
     }
     if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -107,7 +107,8 @@ bool IniFile::write(const QString& path, const QString& section, const QString& 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     // Before the first byte, so the text is never readable by others, not even briefly.
-    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
+    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
     file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     return file.commit();
 }

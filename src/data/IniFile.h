@@ -7,7 +7,7 @@ namespace ortelan::data {
 // The plain INI files beside the program. Sections and keys match without regard to
 // letter case, as the files were always read; values are kept as written.
 class IniFile {
-public:
+  public:
     static QString read(const QString& path, const QString& section, const QString& key,
                         const QString& fallback = {});
     // Replaces or adds the key, keeping the rest of the file. Returns false when the

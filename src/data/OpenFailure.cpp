@@ -1,9 +1,9 @@
 #include "OpenFailure.h"
 
+#include <QFileInfo>
+
 #include "Settings.h"
 #include "db/DbError.h"
-
-#include <QFileInfo>
 
 namespace ortelan::data {
 
@@ -19,10 +19,13 @@ enum class Cause { Missing, Damaged, InUse, ServerUnreachable, Other };
 Cause causeOf(const QString& path, const db::DbError& e) {
     if (e.hasCode(kAlreadyOpened)) return Cause::InUse;
     if (e.hasCode(kNetworkError)) return Cause::ServerUnreachable;
-    if (e.hasCode(kBadDbFormat) || e.hasCode(kDbCorrupt) || e.hasCode(kIoReadError) || e.sqlCode() == kObjectUnknown)
+    if (e.hasCode(kBadDbFormat) || e.hasCode(kDbCorrupt) || e.hasCode(kIoReadError) ||
+        e.sqlCode() == kObjectUnknown)
         return Cause::Damaged;
-    if (e.hasCode(kIoOpenError) && e.message().contains(QStringLiteral("No such file"))) return Cause::Missing;
-    if (e.hasCode(kIoError) && !settings::isServerPath(path) && QFileInfo(path).isFile()) return Cause::Damaged;
+    if (e.hasCode(kIoOpenError) && e.message().contains(QStringLiteral("No such file")))
+        return Cause::Missing;
+    if (e.hasCode(kIoError) && !settings::isServerPath(path) && QFileInfo(path).isFile())
+        return Cause::Damaged;
     return Cause::Other;
 }
 
@@ -33,23 +36,28 @@ QString withDatabaseText(const QString& sentence, const db::DbError& e) {
 }
 
 QString folderSetting(const QString& configFile) {
-    return QStringLiteral("\"%1\" dosyasındaki \"%2\" ayarını").arg(configFile, settings::kFolderKey);
+    return QStringLiteral("\"%1\" dosyasındaki \"%2\" ayarını")
+        .arg(configFile, settings::kFolderKey);
 }
 
 QString severalWorkstations() {
-    return QStringLiteral("Birden çok bilgisayarda ya da programda aynı anda çalışmak için veri tabanı klasörünü "
-                          "sunucu üzerinden verin (örneğin localhost:/var/lib/firebird/3.0/data/ortelan).");
+    return QStringLiteral(
+        "Birden çok bilgisayarda ya da programda aynı anda çalışmak için veri tabanı klasörünü "
+        "sunucu üzerinden verin (örneğin localhost:/var/lib/firebird/3.0/data/ortelan).");
 }
 
 }  // namespace
 
 std::optional<QString> databaseFolderProblem(const QString& folder, const QString& configFile) {
     if (folder.trimmed().isEmpty())
-        return QStringLiteral("Veri tabanı klasörü ayarlanmamış. \"%1\" dosyasının [%2] bölümüne \"%3=klasör\" "
-                              "satırını yazın ya da klasörü ortelan-setup ile hazırlayın.")
+        return QStringLiteral(
+                   "Veri tabanı klasörü ayarlanmamış. \"%1\" dosyasının [%2] bölümüne "
+                   "\"%3=klasör\" "
+                   "satırını yazın ya da klasörü ortelan-setup ile hazırlayın.")
             .arg(configFile, settings::kSection, settings::kFolderKey);
     if (!settings::isServerPath(folder) && !QFileInfo(folder).isDir())
-        return QStringLiteral("Veri tabanı klasörü bulunamadı: %1\n%2 düzeltin.").arg(folder, folderSetting(configFile));
+        return QStringLiteral("Veri tabanı klasörü bulunamadı: %1\n%2 düzeltin.")
+            .arg(folder, folderSetting(configFile));
     return std::nullopt;
 }
 
@@ -65,16 +73,19 @@ QString explain(const QString& subject, const QString& path, const QString& when
             sentence = QStringLiteral("%1 bulunamadı: %2\n%3").arg(subject, path, whenMissing);
             break;
         case Cause::Damaged:
-            sentence = QStringLiteral("%1 bozuk ya da eksik: %2\n%3").arg(subject, path, whenDamaged);
+            sentence =
+                QStringLiteral("%1 bozuk ya da eksik: %2\n%3").arg(subject, path, whenDamaged);
             break;
         case Cause::InUse:
             sentence = QStringLiteral("%1 başka bir program tarafından kullanılıyor: %2\n%3")
                            .arg(subject, path, severalWorkstations());
             break;
         case Cause::ServerUnreachable:
-            sentence = QStringLiteral("Veri tabanı sunucusuna ulaşılamadı: %1\nSunucunun çalıştığını denetleyin "
-                                      "ya da %2 düzeltin.")
-                           .arg(serverOf(path), folderSetting(configFile));
+            sentence =
+                QStringLiteral(
+                    "Veri tabanı sunucusuna ulaşılamadı: %1\nSunucunun çalıştığını denetleyin "
+                    "ya da %2 düzeltin.")
+                    .arg(serverOf(path), folderSetting(configFile));
             break;
         case Cause::Other:
             sentence = QStringLiteral("%1 açılamadı: %2").arg(subject, path);
@@ -84,18 +95,22 @@ QString explain(const QString& subject, const QString& path, const QString& when
 
 }  // namespace
 
-QString explainRegistryFailure(const QString& folder, const QString& configFile, const db::DbError& e) {
-    return explain(QStringLiteral("Firma listesi veri tabanı"), settings::registryPath(folder),
-                   QStringLiteral("Veri tabanı klasörünü ortelan-setup ile hazırlayın ya da %1 düzeltin.")
-                       .arg(folderSetting(configFile)),
-                   QStringLiteral("Dosyayı yedeğinden geri yükleyin ya da silip ortelan-setup ile yeniden oluşturun."),
-                   configFile, e);
+QString explainRegistryFailure(const QString& folder, const QString& configFile,
+                               const db::DbError& e) {
+    return explain(
+        QStringLiteral("Firma listesi veri tabanı"), settings::registryPath(folder),
+        QStringLiteral("Veri tabanı klasörünü ortelan-setup ile hazırlayın ya da %1 düzeltin.")
+            .arg(folderSetting(configFile)),
+        QStringLiteral(
+            "Dosyayı yedeğinden geri yükleyin ya da silip ortelan-setup ile yeniden oluşturun."),
+        configFile, e);
 }
 
 QString explainCompanyFailure(const QString& code, const QString& path, const QString& configFile,
                               const db::DbError& e) {
     return explain(QStringLiteral("%1 firmasının veri tabanı dosyası").arg(code), path,
-                   QStringLiteral("Firmanın \"Veri Tabanı Adı\" değerini ve %1 denetleyin.").arg(folderSetting(configFile)),
+                   QStringLiteral("Firmanın \"Veri Tabanı Adı\" değerini ve %1 denetleyin.")
+                       .arg(folderSetting(configFile)),
                    QStringLiteral("Dosyayı yedeğinden geri yükleyin."), configFile, e);
 }
 

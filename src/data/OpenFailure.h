@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 namespace ortelan::db {
@@ -16,7 +15,8 @@ namespace ortelan::data {
 
 // Problems found before the database is asked: no folder configured, a local folder that
 // is not there.
-std::optional<QString> databaseFolderProblem(const QString& databaseFolder, const QString& configFile);
+std::optional<QString> databaseFolderProblem(const QString& databaseFolder,
+                                             const QString& configFile);
 
 QString explainRegistryFailure(const QString& databaseFolder, const QString& configFile,
                                const db::DbError& error);

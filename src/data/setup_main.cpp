@@ -1,17 +1,16 @@
 // ortelan-setup: builds the registry, the empty company template and the DEMO company in
 // a database folder, and points the program's configuration at it when it has none.
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
 #include "DatabaseSetup.h"
 #include "Settings.h"
 #include "TerminationSignals.h"
 #include "db/Database.h"
 #include "db/DbError.h"
-
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QDir>
-
-#include <cstdio>
 
 using namespace ortelan;
 using namespace ortelan::data;
@@ -23,27 +22,28 @@ int run(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Veri tabanı klasörünü hazırlar."));
     parser.addHelpOption();
-    const QCommandLineOption folderOption(QStringLiteral("db-folder"),
-                                          QStringLiteral("Veri tabanı klasörü."), QStringLiteral("DIR"));
-    const QCommandLineOption serverOption(QStringLiteral("server"),
-                                          QStringLiteral("Firebird sunucusu (çok istasyonlu kullanım)."),
-                                          QStringLiteral("HOST"));
+    const QCommandLineOption folderOption(
+        QStringLiteral("db-folder"), QStringLiteral("Veri tabanı klasörü."), QStringLiteral("DIR"));
+    const QCommandLineOption serverOption(
+        QStringLiteral("server"), QStringLiteral("Firebird sunucusu (çok istasyonlu kullanım)."),
+        QStringLiteral("HOST"));
     parser.addOption(folderOption);
     parser.addOption(serverOption);
     parser.process(app);
     if (!parser.isSet(folderOption) || parser.value(folderOption).trimmed().isEmpty()) {
-        std::fprintf(stderr, "--db-folder DIR gerekli: veri tabanlarının kurulacağı klasörü verin.\n");
+        std::fprintf(stderr,
+                     "--db-folder DIR gerekli: veri tabanlarının kurulacağı klasörü verin.\n");
         return 2;
     }
 
     const QString localFolder = QDir(parser.value(folderOption)).absolutePath();
-    const QString folder = parser.isSet(serverOption)
-                               ? parser.value(serverOption) + u':' + localFolder
-                               : localFolder;
+    const QString folder =
+        parser.isSet(serverOption) ? parser.value(serverOption) + u':' + localFolder : localFolder;
     const QString config = settings::configFile(QCoreApplication::applicationDirPath());
     setup::setAdministrator(settings::adminUser(config));
     setup::setInterruptionCheck([] {
-        if (data::pendingTerminationSignal()) throw ortelan::db::DbError(QStringLiteral("Kurulum yarıda kesildi."));
+        if (data::pendingTerminationSignal())
+            throw ortelan::db::DbError(QStringLiteral("Kurulum yarıda kesildi."));
     });
     try {
         const QStringList report = setup::prepareDatabaseFolder(
@@ -61,10 +61,12 @@ int run(int argc, char** argv) {
         }
         std::printf("ayar:        %s -> %s\n", qPrintable(config), qPrintable(folder));
     } else if (configured != folder) {
-        std::fprintf(stderr,
-                     "Ayar dosyası hâlâ ilk klasörü gösteriyor: %s\n"
-                     "Programın bu klasörü kullanması için %s dosyasındaki \"%s\" ayarını %s yapın.\n",
-                     qPrintable(configured), qPrintable(config), qPrintable(settings::kFolderKey), qPrintable(folder));
+        std::fprintf(
+            stderr,
+            "Ayar dosyası hâlâ ilk klasörü gösteriyor: %s\n"
+            "Programın bu klasörü kullanması için %s dosyasındaki \"%s\" ayarını %s yapın.\n",
+            qPrintable(configured), qPrintable(config), qPrintable(settings::kFolderKey),
+            qPrintable(folder));
     }
     return 0;
 }

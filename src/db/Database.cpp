@@ -1,15 +1,14 @@
 #include "Database.h"
 
-#include "FbClient.h"
-#include "Transaction.h"
-#include "Win1254.h"
+#include <ibase.h>
 
 #include <QFile>
 #include <QFileInfo>
-
-#include <ibase.h>
-
 #include <algorithm>
+
+#include "FbClient.h"
+#include "Transaction.h"
+#include "Win1254.h"
 
 namespace ortelan::db {
 
@@ -41,7 +40,8 @@ QByteArray Database::buildDpb(bool forCreate) const {
             dpb->insertString(st, isc_dpb_set_db_charset, "WIN1254");
             dpb->insertInt(st, isc_dpb_page_size, 8192);
         }
-        return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(st)), dpb->getBufferLength(st));
+        return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(st)),
+                          dpb->getBufferLength(st));
     });
 }
 
@@ -50,8 +50,7 @@ void Database::connect() {
     fb::prepareEmbeddedEngine();
     const QByteArray dpb = buildDpb(false);
     attachment_ = fb::call([&](ThrowStatusWrapper* st) {
-        return fb::provider()->attachDatabase(st, QFile::encodeName(path_).constData(),
-                                              dpb.size(),
+        return fb::provider()->attachDatabase(st, QFile::encodeName(path_).constData(), dpb.size(),
                                               reinterpret_cast<const unsigned char*>(dpb.data()));
     });
     emit connected();
@@ -64,8 +63,7 @@ void Database::create() {
     fb::prepareEmbeddedEngine();
     const QByteArray dpb = buildDpb(true);
     attachment_ = fb::call([&](ThrowStatusWrapper* st) {
-        return fb::provider()->createDatabase(st, QFile::encodeName(path_).constData(),
-                                              dpb.size(),
+        return fb::provider()->createDatabase(st, QFile::encodeName(path_).constData(), dpb.size(),
                                               reinterpret_cast<const unsigned char*>(dpb.data()));
     });
     // Turkish alphabetical order for ORDER BY; comparisons stay case-sensitive.
@@ -85,8 +83,7 @@ void Database::disconnect() {
 }
 
 IAttachment* Database::handle() {
-    if (!attachment_)
-        throw DbError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
+    if (!attachment_) throw DbError(QStringLiteral("Veri tabanı bağlantısı açık değil."));
     return attachment_;
 }
 
@@ -94,7 +91,9 @@ qint64 Database::oldestActiveTransaction() {
     IAttachment* att = handle();
     const unsigned char items[] = {isc_info_oldest_active, isc_info_end};
     unsigned char answer[32] = {};
-    fb::call([&](ThrowStatusWrapper* st) { att->getInfo(st, sizeof items, items, sizeof answer, answer); });
+    fb::call([&](ThrowStatusWrapper* st) {
+        att->getInfo(st, sizeof items, items, sizeof answer, answer);
+    });
     const int length = answer[1] | answer[2] << 8;
     if (answer[0] != isc_info_oldest_active || length < 1 || length > 8)
         throw DbError(QStringLiteral("Veri tabanı en eski işlem numarasını vermedi."));
@@ -108,7 +107,8 @@ void Database::executeImmediate(const QString& sql) {
     const QByteArray text = toWin1254(sql);
     fb::call([&](ThrowStatusWrapper* st) {
         fb::Owned<ITransaction> tr(att->startTransaction(st, 0, nullptr));
-        att->execute(st, tr.get(), text.size(), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+        att->execute(st, tr.get(), text.size(), text.constData(), 3, nullptr, nullptr, nullptr,
+                     nullptr);
         tr->commit(st);
         tr.take();  // a committed transaction has released itself
     });
@@ -131,7 +131,9 @@ void Database::removeUser(AttachmentUser* user) {
 
 void shutdownClient() {
     try {
-        fb::call([](ThrowStatusWrapper* st) { fb::provider()->shutdown(st, 0, fb_shutrsn_app_stopped); });
+        fb::call([](ThrowStatusWrapper* st) {
+            fb::provider()->shutdown(st, 0, fb_shutrsn_app_stopped);
+        });
     } catch (const DbError&) {
         // Too late to tell anyone.
     }

@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <vector>
 
 namespace Firebird {
@@ -16,7 +15,7 @@ class Transaction;
 // Something holding client handles that die with the attachment (statements,
 // transactions): told before the attachment goes away.
 class AttachmentUser {
-public:
+  public:
     virtual ~AttachmentUser() = default;
     virtual void releaseAttachment() = 0;
 };
@@ -25,7 +24,7 @@ public:
 // "host:path" goes through a Firebird server. Always dialect 3, WIN1254.
 class Database : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Database(QObject* parent = nullptr);
     ~Database() override;
 
@@ -55,11 +54,11 @@ public:
     void addUser(AttachmentUser* user);
     void removeUser(AttachmentUser* user);
 
-signals:
+  signals:
     void connected();
     void aboutToDisconnect();
 
-private:
+  private:
     QByteArray buildDpb(bool forCreate) const;
 
     QString path_;

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QHash>
-
 #include <algorithm>
 
 namespace ortelan::db {
@@ -18,7 +17,9 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return QVariant::compare(a, b) == QPartialOrdering::Equivalent;
 }
 
-bool isEmptyText(const QVariant& v) { return v.typeId() == QMetaType::QString && v.toString().isEmpty(); }
+bool isEmptyText(const QVariant& v) {
+    return v.typeId() == QMetaType::QString && v.toString().isEmpty();
+}
 
 // Qt keeps an invalid date apart from a null one; a cell means "no value" by both.
 bool meansNoValue(const QVariant& v, FieldType type) {
@@ -26,10 +27,14 @@ bool meansNoValue(const QVariant& v, FieldType type) {
     if (type == FieldType::Text || type == FieldType::Memo) return false;
     if (isEmptyText(v)) return true;
     switch (v.typeId()) {
-        case QMetaType::QDate: return !v.toDate().isValid();
-        case QMetaType::QDateTime: return !v.toDateTime().isValid();
-        case QMetaType::QTime: return !v.toTime().isValid();
-        default: return false;
+        case QMetaType::QDate:
+            return !v.toDate().isValid();
+        case QMetaType::QDateTime:
+            return !v.toDateTime().isValid();
+        case QMetaType::QTime:
+            return !v.toTime().isValid();
+        default:
+            return false;
     }
 }
 }  // namespace
@@ -89,16 +94,19 @@ void Dataset::prepareStatements() {
     select.prepare();
     if (canRereadRows()) refreshQuery().prepare();
     if (isReadOnly()) return;
-    const QStringList& updated = modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
-    for (const QString& sql : {insertSql(modify_.table, modify_.columns), updateSql(modify_.table, updated, modify_.key),
-                               deleteSql(modify_.table, modify_.key)}) {
+    const QStringList& updated =
+        modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
+    for (const QString& sql :
+         {insertSql(modify_.table, modify_.columns), updateSql(modify_.table, updated, modify_.key),
+          deleteSql(modify_.table, modify_.key)}) {
         Query q(transaction_);
         q.setSql(sql);
         q.prepare();
     }
 }
 
-void Dataset::setMaster(Dataset* master, const QString& param, bool refreshesMaster, bool waitsForMaster) {
+void Dataset::setMaster(Dataset* master, const QString& param, bool refreshesMaster,
+                        bool waitsForMaster) {
     if (master_) master_->details_.removeAll(this);
     master_ = master;
     masterParam_ = param.toUpper();
@@ -107,7 +115,9 @@ void Dataset::setMaster(Dataset* master, const QString& param, bool refreshesMas
     if (master_) master_->details_ << this;
 }
 
-void Dataset::setParam(const QString& name, const QVariant& value) { params_[name.toUpper()] = value; }
+void Dataset::setParam(const QString& name, const QVariant& value) {
+    params_[name.toUpper()] = value;
+}
 
 QVariant Dataset::param(const QString& name) const { return params_.value(name.toUpper()); }
 
@@ -117,7 +127,9 @@ void Dataset::setRowEditable(const QString& column, RowRule rule) {
     resolveRowRule();
 }
 
-void Dataset::resolveRowRule() { rowRuleIndex_ = rowEditable_ ? fields_.indexOf(rowRuleColumn_) : -1; }
+void Dataset::resolveRowRule() {
+    rowRuleIndex_ = rowEditable_ ? fields_.indexOf(rowRuleColumn_) : -1;
+}
 
 bool Dataset::isRowEditable(int row) const {
     if (row < 0 || row >= rowCount()) return false;
@@ -142,7 +154,8 @@ Dataset::Index Dataset::fetch(Fields& fields, RowArena& arena) {
             throw DbError(QStringLiteral("%1: :%2 parametresine değer verilmedi.").arg(name_, p));
         select_->setParam(p, params_.value(p));
     }
-    select_->setDeferredBlobs(memosOnDemand_ && canRereadRows() && select_->fields().indexOf(modify_.key) >= 0);
+    select_->setDeferredBlobs(memosOnDemand_ && canRereadRows() &&
+                              select_->fields().indexOf(modify_.key) >= 0);
     select_->execute();
     Index rows;
     rows.reserve(rows_.size());  // a re-read usually brings as many rows as the last one
@@ -166,7 +179,8 @@ void Dataset::readAll() {
     try {
         rows = fetch(fields, arena);  // nothing held changes if this throws
         if (rowEditable_ && fields.indexOf(rowRuleColumn_) < 0)
-            throw DbError(QStringLiteral("%1: satır kuralının sütunu yok: %2").arg(name_, rowRuleColumn_));
+            throw DbError(
+                QStringLiteral("%1: satır kuralının sütunu yok: %2").arg(name_, rowRuleColumn_));
     } catch (...) {
         spareArena_ = std::move(arena);
         throw;
@@ -185,13 +199,16 @@ void Dataset::keepSpare(RowArena old) {
     spareArena_ = old.capacity() > 2 * arena_.capacity() ? RowArena() : std::move(old);
 }
 
-PackedRow Dataset::stored(int storage) const { return PackedRow::view(layout_, rows_[size_t(storage)].data); }
+PackedRow Dataset::stored(int storage) const {
+    return PackedRow::view(layout_, rows_[size_t(storage)].data);
+}
 
 // Rows changed here (an edit, a re-read of one row) go after the others in the current
 // blocks; the next full read leaves their old bytes behind.
 void Dataset::store(int storage, const PackedRow& row) {
     if (row.layout() != layout_)
-        throw DbError(QStringLiteral("%1: yeniden okunan satırın sütunları seçimdekilerden farklı.").arg(name_));
+        throw DbError(QStringLiteral("%1: yeniden okunan satırın sütunları seçimdekilerden farklı.")
+                          .arg(name_));
     rows_[size_t(storage)].data = arena_.add(row);
 }
 
@@ -251,7 +268,8 @@ void Dataset::merge(Index fresh, RowArena arena) {
         *it = nextSame[size_t(j)] + 1;
         newIndexOfOld[i] = j;
         fresh[size_t(j)].id = rows_[i].id;
-        if (stored(int(i)).bytes() != PackedRow::view(layout_, fresh[size_t(j)].data).bytes()) changed.push_back(j);
+        if (stored(int(i)).bytes() != PackedRow::view(layout_, fresh[size_t(j)].data).bytes())
+            changed.push_back(j);
     }
     std::swap(arena_, arena);
     freshBytes_ = arena_.used();
@@ -339,7 +357,8 @@ void Dataset::showRows(const std::vector<int>& target, const std::vector<int>& c
         size_t end = k;
         while (end < target.size() && !shown[size_t(target[end])]) ++end;
         emit rowsAboutToBeInserted(int(k), int(end) - 1);
-        visible_.insert(visible_.begin() + qsizetype(k), target.begin() + qsizetype(k), target.begin() + qsizetype(end));
+        visible_.insert(visible_.begin() + qsizetype(k), target.begin() + qsizetype(k),
+                        target.begin() + qsizetype(end));
         emit rowsInserted(int(k), int(end) - 1);
         k = end;
     }
@@ -412,16 +431,20 @@ bool Dataset::prepareChangeQueries() {
         return q;
     };
     const QString since = parts.alias + QStringLiteral(".RDB$RECORD_VERSION >= :CHANGED_SINCE");
-    const QString where = parts.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.where;
+    const QString where =
+        parts.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + parts.where;
     auto c = std::make_unique<ChangeQueries>();
     c->changed = query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                            .arg(parts.list, parts.from,
-                                parts.where.isEmpty() ? since : QStringLiteral("(%1) AND %2").arg(parts.where, since)));
+                                parts.where.isEmpty()
+                                    ? since
+                                    : QStringLiteral("(%1) AND %2").arg(parts.where, since)));
     c->changed->setDeferredBlobs(memosOnDemand_ && canRereadRows());
     c->count = query(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(parts.from, where));
-    c->keys = query(QStringLiteral("SELECT %1.%2 FROM %3%4%5")
-                        .arg(parts.alias, modify_.key, parts.from, where,
-                             parts.order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.order));
+    c->keys = query(
+        QStringLiteral("SELECT %1.%2 FROM %3%4%5")
+            .arg(parts.alias, modify_.key, parts.from, where,
+                 parts.order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.order));
     // A changed row keeps its place unless a column it is ordered by changed; an order
     // by anything but plain columns may move any changed row.
     c->ordered = !parts.order.isEmpty();
@@ -436,7 +459,8 @@ bool Dataset::prepareChangeQueries() {
 
 void Dataset::bindSelectParams(Query& q) {
     q.prepare();
-    for (const QString& p : q.paramNames()) q.setParam(p, p == u"CHANGED_SINCE" ? QVariant(since_) : params_.value(p));
+    for (const QString& p : q.paramNames())
+        q.setParam(p, p == u"CHANGED_SINCE" ? QVariant(since_) : params_.value(p));
 }
 
 qint64 Dataset::countRows() {
@@ -456,8 +480,10 @@ qint64 Dataset::countRows() {
 // of the transaction undone since (its rows went back to older versions), or so many
 // changes that reading them all costs no more.
 bool Dataset::mergeChanges() {
-    if (since_ < 0 || transaction_->undoCount() != undosSeen_ || !prepareChangeQueries()) return false;
-    if (arena_.used() > 2 * freshBytes_ + kCompactSlack) return false;  // the old copies of rows are let go
+    if (since_ < 0 || transaction_->undoCount() != undosSeen_ || !prepareChangeQueries())
+        return false;
+    if (arena_.used() > 2 * freshBytes_ + kCompactSlack)
+        return false;  // the old copies of rows are let go
     const qint64 next = transaction_->database()->oldestActiveTransaction();
     ChangeQueries& c = *changes_;
     const qint64 count = countRows();
@@ -528,7 +554,8 @@ bool Dataset::mergeChanges() {
         result = rows_;
         for (size_t s = 0; s < rows_.size(); ++s) newIndexOfOld[s] = int(s);
         for (const char* data : fresh)
-            if (arrived.contains(keyOf(data))) result.push_back({arena_.add(PackedRow::view(layout_, data)), 0});
+            if (arrived.contains(keyOf(data)))
+                result.push_back({arena_.add(PackedRow::view(layout_, data)), 0});
     }
     std::vector<int> changedFresh;
     for (int s : changed)
@@ -579,8 +606,9 @@ void Dataset::refreshRow() {
 
 Query& Dataset::refreshQuery() {
     if (!refresh_) {
-        const QString sql = !refreshSqlOverride_.isEmpty() ? refreshSqlOverride_
-                                                           : refreshSql(selectSql_, modify_.table, modify_.key);
+        const QString sql = !refreshSqlOverride_.isEmpty()
+                                ? refreshSqlOverride_
+                                : refreshSql(selectSql_, modify_.table, modify_.key);
         refresh_ = std::make_unique<Query>(transaction_);
         refresh_->setSql(sql);
     }
@@ -622,7 +650,8 @@ void Dataset::readMemosOf(const std::vector<int>& columns) const {
     if (memos.empty()) return;
     for (int storage = 0; storage < int(rows_.size()); ++storage) {
         const PackedRow row = stored(storage);
-        if (std::any_of(memos.begin(), memos.end(), [&](int c) { return row.isDeferred(c); })) readMemos(storage);
+        if (std::any_of(memos.begin(), memos.end(), [&](int c) { return row.isDeferred(c); }))
+            readMemos(storage);
     }
 }
 
@@ -797,7 +826,8 @@ bool Dataset::isReadOnlyField(int column) const {
     if (isReadOnly() || column < 0 || column >= fields_.size()) return true;
     const QString& name = fields_[column].name;
     if (name.compare(modify_.key, Qt::CaseInsensitive) == 0) return true;
-    const QStringList& written = modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
+    const QStringList& written =
+        modify_.updateColumns.isEmpty() ? modify_.columns : modify_.updateColumns;
     return !written.contains(name, Qt::CaseInsensitive);
 }
 
@@ -864,7 +894,8 @@ void Dataset::append() {
     if (!canInsert()) throw DbError(QStringLiteral("%1 kayıt eklemeye kapalı.").arg(name_));
     prepareToMove();
     const QVariant key = nextGeneratorValue();
-    const PackedRow row = PackedRow::empty(layout_).with(fields_, fields_.require(modify_.key), key);
+    const PackedRow row =
+        PackedRow::empty(layout_).with(fields_, fields_.require(modify_.key), key);
     const int position = rowCount();
     emit rowsAboutToBeInserted(position, position);
     rows_.push_back({arena_.add(row), nextId_++});
@@ -919,7 +950,8 @@ Query& Dataset::updateQuery(const std::vector<int>& columns) {
     QStringList names, checked;
     for (int c : columns) {
         names << fields_[c].name;
-        if (fields_[c].type != FieldType::Memo) checked << fields_[c].name;  // a note is not compared
+        if (fields_[c].type != FieldType::Memo)
+            checked << fields_[c].name;  // a note is not compared
     }
     std::unique_ptr<Query>& q = updates_[names.join(u',')];
     if (!q) {
@@ -930,7 +962,8 @@ Query& Dataset::updateQuery(const std::vector<int>& columns) {
 }
 
 bool Dataset::startedFrom(const PackedRow& stored, const std::vector<int>& columns) const {
-    return std::all_of(columns.begin(), columns.end(), [&](int c) { return stored.raw(c) == backup_.raw(c); });
+    return std::all_of(columns.begin(), columns.end(),
+                       [&](int c) { return stored.raw(c) == backup_.raw(c); });
 }
 
 // Writes only the columns the user changed, and only over the values the user started
@@ -965,21 +998,24 @@ void Dataset::postUpdate(int storage, const QVariant& key) {
         for (int c : changed) again = again.with(fields_, c, mine.value(fields_, c));
         store(storage, again);
         emitChanged({current_});
-        throw DbError(QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştiriliyor; değişikliğiniz ekranda "
-                                     "duruyor, o kayıt kaydedildiğinde tekrar deneyin."));
+        throw DbError(QStringLiteral(
+            "Bu kayıt başka bir iş istasyonunda değiştiriliyor; değişikliğiniz ekranda "
+            "duruyor, o kayıt kaydedildiğinde tekrar deneyin."));
     }
     backup_ = PackedRow();
     setState(DatasetState::Browse);
     editEnded();
-    throw DbError(QStringLiteral("Bu kayıt başka bir iş istasyonunda değiştirildi; kayıtlı hali gösteriliyor. "
-                                 "Değişikliğinizi yeniden yapın."));
+    throw DbError(QStringLiteral(
+        "Bu kayıt başka bir iş istasyonunda değiştirildi; kayıtlı hali gösteriliyor. "
+        "Değişikliğinizi yeniden yapın."));
 }
 
 // The engine does not say which column a text was too long for; the row does.
 QString Dataset::overlongText(const PackedRow& row) const {
     for (int c = 0; c < fields_.size(); ++c) {
         const Field& f = fields_[c];
-        if (f.type == FieldType::Text && f.length > 0 && !row.isNull(c) && row.value(fields_, c).toString().size() > f.length)
+        if (f.type == FieldType::Text && f.length > 0 && !row.isNull(c) &&
+            row.value(fields_, c).toString().size() > f.length)
             return f.name;
     }
     return {};
@@ -1002,7 +1038,8 @@ void Dataset::post() {
             postUpdate(storage, key);
         }
     } catch (DbError& e) {
-        if (e.kind() == DbError::Kind::Truncation && e.field().isEmpty()) e.setField(overlongText(row));
+        if (e.kind() == DbError::Kind::Truncation && e.field().isEmpty())
+            e.setField(overlongText(row));
         throw;
     }
     // Written: from here on the row is the database's, derived values included.

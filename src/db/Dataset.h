@@ -1,18 +1,17 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+
 #include "DbError.h"
 #include "Query.h"
 #include "RowFilter.h"
 #include "RowOrder.h"
 #include "RowSource.h"
-
-#include <QObject>
-#include <QPointer>
-#include <QTimer>
-
-#include <functional>
-#include <map>
-#include <memory>
 
 namespace ortelan::db {
 
@@ -26,7 +25,7 @@ struct Modify {
     QStringList columns;
     QStringList updateColumns;  // empty: the same as columns
     QString key = QStringLiteral("ID");
-    QString generator;          // empty: the dataset never inserts rows
+    QString generator;  // empty: the dataset never inserts rows
 };
 
 // The rows of one select, held in memory, with a current row, edit states, generated
@@ -40,7 +39,7 @@ struct Modify {
 // have no caller and report through backgroundError().
 class Dataset : public QObject, public RowSource {
     Q_OBJECT
-public:
+  public:
     using RowRule = std::function<bool(const QVariant& value)>;
     using Hook = std::function<void(Dataset&)>;
 
@@ -94,7 +93,9 @@ public:
     void requestRefresh();
     bool isRefreshPending() const { return refreshPending_; }
     DatasetState state() const { return state_; }
-    bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
+    bool isEditing() const {
+        return state_ == DatasetState::Edit || state_ == DatasetState::Insert;
+    }
     // True while rows are being added, removed or reordered: views must not move then.
     bool isChanging() const { return changing_; }
 
@@ -142,7 +143,7 @@ public:
     int columnIndex(const QString& name) const override { return fields_.indexOf(name); }
     void selectRow(int row) override;
 
-signals:
+  signals:
     void aboutToReset();
     void reset();
     void rowsAboutToBeInserted(int first, int last);
@@ -153,13 +154,13 @@ signals:
     void layoutChanged();
     void rowsChanged(int first, int last);
     void currentChanged(int row);
-    void reread();  // after every full read of the select (open, refresh, master change)
+    void reread();         // after every full read of the select (open, refresh, master change)
     void filterChanged();  // a filter was set or cleared, whether or not the shown rows changed
     void stateChanged(ortelan::db::DatasetState state);
     // A re-read that ran later (change event, master that settled) failed.
     void backgroundError(const ortelan::db::DbError& error);
 
-private:
+  private:
     struct Held {
         const char* data = nullptr;  // in arena_
         quint64 id = 0;
@@ -229,7 +230,7 @@ private:
     bool changesChecked_ = false;  // for the select as it is now
     qint64 since_ = -1;            // the oldest transaction running when the rows were last read
     quint64 undosSeen_ = 0;
-    qsizetype freshBytes_ = 0;     // what the last full read packed
+    qsizetype freshBytes_ = 0;                           // what the last full read packed
     std::map<QString, std::unique_ptr<Query>> updates_;  // by the columns they write
 
     QPointer<Dataset> master_;

@@ -11,13 +11,11 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent)
         columns_ = dataset_->fields().size() + int(extras_.size());
         endResetModel();
     });
-    connect(dataset, &Dataset::rowsAboutToBeInserted, this, [this](int first, int last) {
-        beginInsertRows({}, first, last);
-    });
+    connect(dataset, &Dataset::rowsAboutToBeInserted, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
     connect(dataset, &Dataset::rowsInserted, this, [this] { endInsertRows(); });
-    connect(dataset, &Dataset::rowsAboutToBeRemoved, this, [this](int first, int last) {
-        beginRemoveRows({}, first, last);
-    });
+    connect(dataset, &Dataset::rowsAboutToBeRemoved, this,
+            [this](int first, int last) { beginRemoveRows({}, first, last); });
     connect(dataset, &Dataset::rowsRemoved, this, [this] { endRemoveRows(); });
     connect(dataset, &Dataset::layoutAboutToChange, this, &DatasetModel::beginLayout);
     connect(dataset, &Dataset::layoutChanged, this, &DatasetModel::endLayout);
@@ -38,7 +36,8 @@ void DatasetModel::endLayout() {
     QModelIndexList to;
     to.reserve(layoutFrom_.size());
     for (qsizetype i = 0; i < layoutFrom_.size(); ++i)
-        to << (rows[size_t(i)] < 0 ? QModelIndex() : index(rows[size_t(i)], layoutFrom_[i].column()));
+        to << (rows[size_t(i)] < 0 ? QModelIndex()
+                                   : index(rows[size_t(i)], layoutFrom_[i].column()));
     changePersistentIndexList(layoutFrom_, to);
     layoutFrom_.clear();
     layoutIds_.clear();
@@ -62,7 +61,9 @@ int DatasetModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : dataset_->rowCount();
 }
 
-int DatasetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+int DatasetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
@@ -77,7 +78,8 @@ void DatasetModel::writeAndPost(Dataset& dataset, const QModelIndex& index, cons
 }
 
 bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole || !flags(index).testFlag(Qt::ItemIsEditable)) return false;
+    if (!index.isValid() || role != Qt::EditRole || !flags(index).testFlag(Qt::ItemIsEditable))
+        return false;
     if (writer_) return writer_(index, value);
     try {
         writeAndPost(*dataset_, index, value);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Dataset.h"
-
 #include <QAbstractTableModel>
-
 #include <functional>
+
+#include "Dataset.h"
 
 namespace ortelan::db {
 
@@ -14,7 +13,7 @@ namespace ortelan::db {
 // failed write is refused, never thrown into the view.
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     using Writer = std::function<bool(const QModelIndex& index, const QVariant& value)>;
 
     explicit DatasetModel(Dataset* dataset, QObject* parent = nullptr);
@@ -22,7 +21,9 @@ public:
     Dataset* dataset() const { return dataset_; }
     void setWriter(Writer writer) { writer_ = std::move(writer); }
     // Which columns the user may type in; without it every cell only shows.
-    void setEditableColumns(std::function<bool(int column)> editable) { editable_ = std::move(editable); }
+    void setEditableColumns(std::function<bool(int column)> editable) {
+        editable_ = std::move(editable);
+    }
     void setCaption(const QString& column, const QString& caption);
     // Columns after the dataset's own that hold no field (a row number, a fixed icon);
     // the view draws them. They keep their places behind the fields across re-selects.
@@ -41,7 +42,7 @@ public:
     // same step. Throws what the dataset throws.
     static void writeAndPost(Dataset& dataset, const QModelIndex& index, const QVariant& value);
 
-private:
+  private:
     void beginLayout();
     void endLayout();
 

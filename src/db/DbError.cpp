@@ -1,7 +1,6 @@
 #include "DbError.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 
 namespace ortelan::db {
@@ -9,14 +8,16 @@ namespace ortelan::db {
 namespace {
 
 // The engine's codes (ibase.h), listed here so that this layer needs no client header.
-constexpr long kArithmetic = 335544321, kConversion = 335544334, kDeadlock = 335544336, kLockConflict = 335544345,
-               kNotValid = 335544347, kNoDuplicate = 335544349, kUpdateConflict = 335544451,
-               kForeignKey = 335544466, kLockTimeout = 335544510, kTransliteration = 335544565,
-               kConnectionLost = 335544648, kUniqueKey = 335544665, kNetwork = 335544721, kNetRead = 335544726,
-               kNetWrite = 335544727, kLostConnection = 335544741, kFloatOverflow = 335544775,
-               kDivideByZero = 335544778, kIntegerOverflow = 335544779, kReferenceTargetMissing = 335544838,
-               kReferencesPresent = 335544839, kMalformedString = 335544849, kAttachmentShutdown = 335544856,
-               kStringTruncation = 335544914, kNumericOutOfRange = 335544916, kTruncationLimits = 335545033;
+constexpr long kArithmetic = 335544321, kConversion = 335544334, kDeadlock = 335544336,
+               kLockConflict = 335544345, kNotValid = 335544347, kNoDuplicate = 335544349,
+               kUpdateConflict = 335544451, kForeignKey = 335544466, kLockTimeout = 335544510,
+               kTransliteration = 335544565, kConnectionLost = 335544648, kUniqueKey = 335544665,
+               kNetwork = 335544721, kNetRead = 335544726, kNetWrite = 335544727,
+               kLostConnection = 335544741, kFloatOverflow = 335544775, kDivideByZero = 335544778,
+               kIntegerOverflow = 335544779, kReferenceTargetMissing = 335544838,
+               kReferencesPresent = 335544839, kMalformedString = 335544849,
+               kAttachmentShutdown = 335544856, kStringTruncation = 335544914,
+               kNumericOutOfRange = 335544916, kTruncationLimits = 335545033;
 
 }  // namespace
 
@@ -30,9 +31,7 @@ bool DbError::hasCode(long code) const {
     return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
 }
 
-bool DbError::isUpdateConflict() const {
-    return hasCode(kUpdateConflict) || hasCode(kDeadlock);
-}
+bool DbError::isUpdateConflict() const { return hasCode(kUpdateConflict) || hasCode(kDeadlock); }
 
 DbError::Kind DbError::kind() const {
     if (codes_.empty()) return Kind::Program;
@@ -45,7 +44,8 @@ DbError::Kind DbError::kind() const {
     if (hasCode(kDivideByZero)) return Kind::DivideByZero;
     if (isUpdateConflict()) return Kind::RowInUse;
     if (any({kLockConflict, kLockTimeout})) return Kind::LockConflict;
-    if (hasCode(kNotValid) && message_.contains(QStringLiteral("*** null ***"))) return Kind::MissingValue;
+    if (hasCode(kNotValid) && message_.contains(QStringLiteral("*** null ***")))
+        return Kind::MissingValue;
     if (any({kUniqueKey, kNoDuplicate})) return Kind::Duplicate;
     if (hasCode(kReferencesPresent)) return Kind::ReferencedElsewhere;
     if (any({kReferenceTargetMissing, kForeignKey})) return Kind::MissingReference;
@@ -62,7 +62,8 @@ QString DbError::field() const {
     // validation error for column "CARI_HAREKET"."ACIKLAMA", value "*** null ***"
     static const QRegularExpression column(QStringLiteral(R"re(for column "[^"]*"\."([^"]+)")re"));
     // Problematic key value is ("CARI_KART_ID" = 77)
-    static const QRegularExpression key(QStringLiteral(R"re(Problematic key value is \("([^"]+)")re"));
+    static const QRegularExpression key(
+        QStringLiteral(R"re(Problematic key value is \("([^"]+)")re"));
     for (const QRegularExpression* re : {&column, &key})
         if (const auto m = re->match(message_); m.hasMatch()) return m.captured(1);
     return {};

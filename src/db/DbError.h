@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 #include <vector>
 
@@ -10,7 +9,7 @@ namespace ortelan::db {
 // Every failure of the data layer: carries the database's own message text so the
 // screen can show it as it is. Nothing in this layer swallows one.
 class DbError : public std::runtime_error {
-public:
+  public:
     explicit DbError(const QString& message, int sqlCode = 0, std::vector<long> codes = {});
 
     const QString& message() const { return message_; }
@@ -29,14 +28,14 @@ public:
         Truncation,       // a text longer than its column
         NumericOverflow,  // a number beyond its column, or an arithmetic overflow
         DivideByZero,
-        RowInUse,         // update conflict, deadlock: another workstation edits the row
-        LockConflict,     // a table or lock held by another transaction
-        MissingValue,     // NOT NULL
-        Duplicate,        // primary or unique key
-        MissingReference,    // a foreign key pointing at nothing
-        ReferencedElsewhere, // a row other rows still refer to
-        BadValue,            // a text the engine could not read as a number or date
-        Transliteration,     // a character the database's character set cannot hold
+        RowInUse,             // update conflict, deadlock: another workstation edits the row
+        LockConflict,         // a table or lock held by another transaction
+        MissingValue,         // NOT NULL
+        Duplicate,            // primary or unique key
+        MissingReference,     // a foreign key pointing at nothing
+        ReferencedElsewhere,  // a row other rows still refer to
+        BadValue,             // a text the engine could not read as a number or date
+        Transliteration,      // a character the database's character set cannot hold
         ConnectionLost,
     };
     Kind kind() const;
@@ -49,7 +48,7 @@ public:
     // the engine did not say.
     int lengthLimit() const;
 
-private:
+  private:
     QString message_;
     int sqlCode_;
     std::vector<long> codes_;

@@ -1,11 +1,10 @@
 #include "EventListener.h"
 
+#include <QMutex>
+#include <atomic>
+
 #include "FbClient.h"
 #include "Win1254.h"
-
-#include <QMutex>
-
-#include <atomic>
 
 namespace ortelan::db {
 
@@ -32,7 +31,8 @@ std::vector<quint32> countsOf(const QByteArray& block) {
         const qsizetype at = i + 1 + len;
         if (at + 4 > block.size()) break;
         const auto* p = reinterpret_cast<const unsigned char*>(block.constData() + at);
-        counts.push_back(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+        counts.push_back(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 |
+                         quint32(p[3]) << 24);
         i = at + 4;
     }
     return counts;
@@ -41,7 +41,7 @@ std::vector<quint32> countsOf(const QByteArray& block) {
 }  // namespace
 
 class EventListener::Callback : public IEventCallbackImpl<Callback, ThrowStatusWrapper> {
-public:
+  public:
     Callback(EventListener* owner, quint64 generation) : owner_(owner), generation_(generation) {}
 
     void addRef() override { ++refs_; }
@@ -71,7 +71,7 @@ public:
         owner_ = nullptr;
     }
 
-private:
+  private:
     std::atomic<int> refs_{1};
     QMutex mutex_;
     EventListener* owner_;

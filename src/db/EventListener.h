@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Database.h"
-#include "DbError.h"
-
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
+
+#include "Database.h"
+#include "DbError.h"
 
 namespace Firebird {
 class IEvents;
@@ -19,7 +19,7 @@ namespace ortelan::db {
 // the posting transaction commits.
 class EventListener : public QObject, public AttachmentUser {
     Q_OBJECT
-public:
+  public:
     EventListener(Database* database, const QStringList& names, QObject* parent = nullptr);
     ~EventListener() override;
 
@@ -31,13 +31,13 @@ public:
 
     void releaseAttachment() override { stop(); }
 
-signals:
+  signals:
     void eventReceived(const QString& name);
     // Listening ended by itself (the connection broke while queueing again); start()
     // may try again. Nothing is thrown from a delivery: it runs from the event loop.
     void stopped(const ortelan::db::DbError& error);
 
-private:
+  private:
     class Callback;
 
     void deliver(const QByteArray& counts, quint64 generation);

@@ -1,19 +1,16 @@
 #include "FbClient.h"
 
-#include "Win1254.h"
+#include <ibase.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
-
-#include <ibase.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-
 #include <cstdlib>
+
+#include "Win1254.h"
 
 namespace ortelan::db::fb {
 
@@ -34,7 +31,8 @@ void prepareEmbeddedEngine() {
     if (::access("/tmp/firebird", W_OK | X_OK) == 0) return;
     if (QFileInfo::exists("/tmp/firebird") == false && ::access("/tmp", W_OK) == 0) return;
     const QString folder = QDir::tempPath() + QStringLiteral("/ortelan-fb-lock-%1").arg(::getuid());
-    if (const QString problem = usePrivateFolder(folder, ::getuid()); !problem.isEmpty()) throw DbError(problem);
+    if (const QString problem = usePrivateFolder(folder, ::getuid()); !problem.isEmpty())
+        throw DbError(problem);
     ::setenv("FIREBIRD_LOCK", QFile::encodeName(folder).constData(), 0);
 }
 
@@ -42,12 +40,13 @@ QString usePrivateFolder(const QString& folder, unsigned owner) {
     const QByteArray path = QFile::encodeName(folder);
     if (::mkdir(path.constData(), 0700) == 0) return {};
     struct stat info {};
-    const bool usable = errno == EEXIST && ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
-                        info.st_uid == owner && (info.st_mode & 077) == 0;
+    const bool usable = errno == EEXIST && ::lstat(path.constData(), &info) == 0 &&
+                        S_ISDIR(info.st_mode) && info.st_uid == owner && (info.st_mode & 077) == 0;
     if (usable) return {};
-    return QStringLiteral("Veri tabanı kilit klasörü kullanılamıyor: %1\nKlasör başka bir kullanıcıya ait, "
-                          "başkalarına açık ya da bir bağlantı. Klasörü silin ya da sahibini ve izinlerini "
-                          "düzeltin (yalnız sizin: chmod 700).")
+    return QStringLiteral(
+               "Veri tabanı kilit klasörü kullanılamıyor: %1\nKlasör başka bir kullanıcıya ait, "
+               "başkalarına açık ya da bir bağlantı. Klasörü silin ya da sahibini ve izinlerini "
+               "düzeltin (yalnız sizin: chmod 700).")
         .arg(folder);
 }
 

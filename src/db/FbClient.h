@@ -3,11 +3,11 @@
 // Internal to the data layer: access to the Firebird client's master interface and the
 // one place where its exceptions become DbError.
 
-#include "DbError.h"
-
 #include <firebird/Interface.h>
 
 #include <utility>
+
+#include "DbError.h"
 
 namespace ortelan::db::fb {
 
@@ -29,14 +29,14 @@ DbError toDbError(const Firebird::IStatus* status);
 
 // A status wrapper that throws FbException on error and is disposed on scope exit.
 class Status {
-public:
+  public:
     Status() : wrapper_(master()->getStatus()) {}
     ~Status() { wrapper_.dispose(); }
     Status(const Status&) = delete;
     Status& operator=(const Status&) = delete;
     Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
 
-private:
+  private:
     Firebird::ThrowStatusWrapper wrapper_;
 };
 
@@ -44,7 +44,7 @@ private:
 // path out of a scope, errors included.
 template <class T>
 class Owned {
-public:
+  public:
     explicit Owned(T* p = nullptr) : p_(p) {}
     ~Owned() { reset(); }
     Owned(const Owned&) = delete;
@@ -54,7 +54,7 @@ public:
     T* take() { return std::exchange(p_, nullptr); }
     void reset(T* p = nullptr) {
         if (p_) {
-            if constexpr (requires(T* t) { t->dispose(); })
+            if constexpr (requires(T * t) { t->dispose(); })
                 p_->dispose();
             else
                 p_->release();
@@ -62,7 +62,7 @@ public:
         p_ = p;
     }
 
-private:
+  private:
     T* p_;
 };
 

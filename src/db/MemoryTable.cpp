@@ -1,10 +1,9 @@
 #include "MemoryTable.h"
 
-#include "DbError.h"
-
-#include "RowOrder.h"
-
 #include <algorithm>
+
+#include "DbError.h"
+#include "RowOrder.h"
 
 namespace ortelan::db {
 
@@ -47,7 +46,9 @@ QVariant MemoryTable::value(int row, int column) const {
     return rows_[size_t(order_[size_t(row)])][size_t(column)];
 }
 
-QVariant MemoryTable::value(int row, const QString& column) const { return value(row, columnIndex(column)); }
+QVariant MemoryTable::value(int row, const QString& column) const {
+    return value(row, columnIndex(column));
+}
 
 void MemoryTable::setSortColumn(const QString& column) {
     sortColumn_ = column;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "RowSource.h"
-
 #include <QObject>
 #include <QVariant>
-
 #include <vector>
+
+#include "RowSource.h"
 
 namespace ortelan::db {
 
@@ -13,7 +12,7 @@ namespace ortelan::db {
 // report. Rows come back in insertion order, or ordered by the sort column when set.
 class MemoryTable : public QObject, public RowSource {
     Q_OBJECT
-public:
+  public:
     struct Column {
         QString name;
         FieldType type;
@@ -42,10 +41,10 @@ public:
     QString columnName(int column) const override { return columns_[size_t(column)].name; }
     FieldType columnType(int column) const override { return columns_[size_t(column)].type; }
 
-signals:
+  signals:
     void changed();
 
-private:
+  private:
     void reorder();
 
     QString name_;

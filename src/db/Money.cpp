@@ -1,7 +1,6 @@
 #include "Money.h"
 
 #include <QLocale>
-
 #include <cmath>
 #include <limits>
 
@@ -27,7 +26,8 @@ Money Money::fromDouble(double amount) {
     if (std::abs(amount) >= kUnrounded) {
         const double cents = amount * 100.0;
         const auto most = std::numeric_limits<qint64>::max();
-        return std::abs(cents) < 9.2e18 ? Money(std::llround(cents)) : Money(cents > 0 ? most : -most);
+        return std::abs(cents) < 9.2e18 ? Money(std::llround(cents))
+                                        : Money(cents > 0 ? most : -most);
     }
     const qint64 micros = scaled(amount, 1e6);
     const qint64 half = micros < 0 ? -5'000 : 5'000;

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <compare>
 
 namespace ortelan::db {
@@ -14,7 +13,7 @@ namespace ortelan::db {
 // away from zero. The grid, its footers, the printouts and the triggers therefore never
 // disagree by a cent.
 class Money {
-public:
+  public:
     // The largest amount the program takes, 999.999.999.999,99: far beyond any business
     // this program serves, and every sum of such amounts stays exact in cents.
     static constexpr qint64 kMaxCents = 99'999'999'999'999;
@@ -30,21 +29,29 @@ public:
     // "1.234.567,89": grouped, two decimals, a minus for a negative, in Turkish.
     QString toString() const;
 
-    constexpr Money& operator+=(Money other) { cents_ += other.cents_; return *this; }
-    constexpr Money& operator-=(Money other) { cents_ -= other.cents_; return *this; }
+    constexpr Money& operator+=(Money other) {
+        cents_ += other.cents_;
+        return *this;
+    }
+    constexpr Money& operator-=(Money other) {
+        cents_ -= other.cents_;
+        return *this;
+    }
     friend constexpr Money operator+(Money a, Money b) { return a += b; }
     friend constexpr Money operator-(Money a, Money b) { return a -= b; }
     constexpr Money operator-() const { return Money(-cents_); }
     friend constexpr auto operator<=>(Money, Money) = default;
 
-private:
+  private:
     constexpr explicit Money(qint64 cents) : cents_(cents) {}
     qint64 cents_ = 0;
 };
 
 // "B" the account owes us, "A" we owe the account, "K" settled.
 inline QString balanceState(Money balance) {
-    return balance > Money() ? QStringLiteral("B") : balance < Money() ? QStringLiteral("A") : QStringLiteral("K");
+    return balance > Money()   ? QStringLiteral("B")
+           : balance < Money() ? QStringLiteral("A")
+                               : QStringLiteral("K");
 }
 
 }  // namespace ortelan::db

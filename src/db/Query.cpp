@@ -1,15 +1,14 @@
 #include "Query.h"
 
-#include "FbClient.h"
-#include "Win1254.h"
-
-#include <QDateTime>
-
 #include <ibase.h>
 
+#include <QDateTime>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "FbClient.h"
+#include "Win1254.h"
 
 namespace ortelan::db {
 
@@ -142,14 +141,18 @@ void Query::prepare() {
     if (inputs != unsigned(parsed_.names.size())) {
         unprepare();
         throw DbError(QStringLiteral("Sorgunun %1 parametresi var, %2 parametre adı bulundu: %3")
-                          .arg(inputs).arg(parsed_.names.size()).arg(sql_));
+                          .arg(inputs)
+                          .arg(parsed_.names.size())
+                          .arg(sql_));
     }
     describeOutput();
 }
 
 QString Query::plan() {
     prepare();
-    return fb::call([&](ThrowStatusWrapper* st) { return QString::fromLatin1(statement_->getPlan(st, false)).trimmed(); });
+    return fb::call([&](ThrowStatusWrapper* st) {
+        return QString::fromLatin1(statement_->getPlan(st, false)).trimmed();
+    });
 }
 
 void Query::describeOutput() {
@@ -229,7 +232,8 @@ IMessageMetadata* Query::bindInput(QByteArray& buffer) {
                 case QMetaType::Float:
                     // The engine stores NaN and infinity without a word and sums them ever after.
                     if (!std::isfinite(v.toDouble()))
-                        throw DbError(QStringLiteral("'%1' değeri %2 parametresi için geçerli bir sayı değil.")
+                        throw DbError(QStringLiteral(
+                                          "'%1' değeri %2 parametresi için geçerli bir sayı değil.")
                                           .arg(v.toString(), parsed_.names[qsizetype(i)]));
                     setType(SQL_DOUBLE, sizeof(double));
                     break;
@@ -347,7 +351,9 @@ quint32 Query::Column::writeFixed(const char* p, char* to) const {
         case SQL_SHORT:
         case SQL_LONG:
         case SQL_INT64: {
-            const qint64 v = sqlType == SQL_SHORT ? load<qint16>(p) : sqlType == SQL_LONG ? load<qint32>(p) : load<qint64>(p);
+            const qint64 v = sqlType == SQL_SHORT  ? load<qint16>(p)
+                             : sqlType == SQL_LONG ? load<qint32>(p)
+                                                   : load<qint64>(p);
             if (scale < 0) {
                 store<double>(to, double(v) / divisor);
                 return 8;
@@ -409,8 +415,16 @@ const char* Query::packInto(RowArena& arena) const {
             case SQL_BLOB:
                 row.deferred(column, p, sizeof(ISC_QUAD));
                 break;
-            case SQL_SHORT: case SQL_LONG: case SQL_INT64: case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
-            case SQL_TIMESTAMP: case SQL_TYPE_DATE: case SQL_TYPE_TIME: case SQL_BOOLEAN:
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64:
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT:
+            case SQL_TIMESTAMP:
+            case SQL_TYPE_DATE:
+            case SQL_TYPE_TIME:
+            case SQL_BOOLEAN:
                 c.writeFixed(p, row.slot(column));
                 break;
             default:

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "Row.h"
-#include "SqlText.h"
-#include "Transaction.h"
-
 #include <QVariant>
-
 #include <array>
 #include <memory>
 #include <vector>
+
+#include "Row.h"
+#include "SqlText.h"
+#include "Transaction.h"
 
 namespace Firebird {
 class IStatement;
@@ -25,7 +24,7 @@ class Status;
 // One SQL statement with named parameters, prepared on first use. A select is walked
 // with next(); anything else runs with execute() alone.
 class Query : public AttachmentUser {
-public:
+  public:
     explicit Query(Transaction* transaction = nullptr);
     ~Query() override;
     Query(const Query&) = delete;
@@ -67,7 +66,7 @@ public:
 
     void releaseAttachment() override;
 
-private:
+  private:
     struct Column {
         unsigned sqlType = 0;
         int scale = 0;

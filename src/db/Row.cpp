@@ -1,20 +1,19 @@
 #include "Row.h"
 
-#include "DbError.h"
-#include "Win1254.h"
+#include <sys/mman.h>
 
 #include <QDateTime>
 #include <QMutex>
 #include <QtEndian>
-
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+
+#include "DbError.h"
+#include "Win1254.h"
 
 namespace ortelan::db {
 
@@ -44,7 +43,8 @@ QStringList Fields::names() const {
 bool Fields::sameShape(const Fields& other) const {
     if (size() != other.size()) return false;
     for (int i = 0; i < size(); ++i)
-        if (list_[size_t(i)].name != other.list_[size_t(i)].name || list_[size_t(i)].type != other.list_[size_t(i)].type)
+        if (list_[size_t(i)].name != other.list_[size_t(i)].name ||
+            list_[size_t(i)].type != other.list_[size_t(i)].type)
             return false;
     return true;
 }
@@ -92,18 +92,22 @@ constexpr qsizetype kFirstBlock = 16 * 1024;
 constexpr qsizetype kHugeBlock = 2 * 1024 * 1024;
 constexpr size_t kLargeArray = 256 * 1024;
 
-size_t hugeLength(size_t bytes) { return (bytes + size_t(kHugeBlock) - 1) / size_t(kHugeBlock) * size_t(kHugeBlock); }
+size_t hugeLength(size_t bytes) {
+    return (bytes + size_t(kHugeBlock) - 1) / size_t(kHugeBlock) * size_t(kHugeBlock);
+}
 
 // Maps `length` bytes (a multiple of the huge page) aligned to the huge page: one more is
 // mapped and what lies outside is given back.
 char* mapHuge(size_t length) {
     const size_t huge = size_t(kHugeBlock);
-    void* mapped = mmap(nullptr, length + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped =
+        mmap(nullptr, length + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
     const auto start = reinterpret_cast<uintptr_t>(mapped);
     const uintptr_t aligned = (start + huge - 1) & ~(huge - 1);
     if (aligned > start) munmap(mapped, aligned - start);
-    if (const size_t tail = start + huge - aligned) munmap(reinterpret_cast<void*>(aligned + length), tail);
+    if (const size_t tail = start + huge - aligned)
+        munmap(reinterpret_cast<void*>(aligned + length), tail);
 #ifdef MADV_HUGEPAGE
     madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
 #endif
@@ -161,7 +165,8 @@ const RowLayout* RowLayout::of(const std::vector<FieldType>& types) {
 
 quint32 PackedRow::end(quint32 variable) const {
     const char* at = data_ + layout_->endsAt_;
-    return wide() ? qFromUnaligned<quint32>(at + 4 * variable) : qFromUnaligned<quint16>(at + 2 * variable);
+    return wide() ? qFromUnaligned<quint32>(at + 4 * variable)
+                  : qFromUnaligned<quint16>(at + 2 * variable);
 }
 
 bool PackedRow::isNull(int column) const {
@@ -219,17 +224,25 @@ void copyFixed(char* to, const PackedRow::Piece& p, quint16 width) {
         return;
     }
     switch (width) {
-        case 8: std::memcpy(to, p.data, 8); return;
-        case 4: std::memcpy(to, p.data, 4); return;
-        default: std::memcpy(to, p.data, 1);
+        case 8:
+            std::memcpy(to, p.data, 8);
+            return;
+        case 4:
+            std::memcpy(to, p.data, 4);
+            return;
+        default:
+            std::memcpy(to, p.data, 1);
     }
 }
 }  // namespace
 
-void PackedRow::pack(const RowLayout* layout, const std::vector<Piece>& pieces, quint32 textBytes, char* out) {
+void PackedRow::pack(const RowLayout* layout, const std::vector<Piece>& pieces, quint32 textBytes,
+                     char* out) {
     const bool wide = textBytes > 0xFFFF;
     std::memset(out, 0, layout->flagBytes_);
-    auto setBit = [out](quint32 index) { out[index / 8] = char(out[index / 8] | (1 << (index % 8))); };
+    auto setBit = [out](quint32 index) {
+        out[index / 8] = char(out[index / 8] | (1 << (index % 8)));
+    };
     const quint32 columns = quint32(layout->columns());
     if (wide) setBit(columns);
     char* ends = out + layout->endsAt_;
@@ -272,7 +285,8 @@ void RowWriter::null(int column) {
 void RowWriter::text(int column, const char* data, quint32 size) {
     if (size) std::memcpy(text_ + at_, data, size);
     at_ += size;
-    qToUnaligned(quint16(at_), out_ + layout_->endsAt_ + 2 * layout_->slots_[size_t(column)].offset);
+    qToUnaligned(quint16(at_),
+                 out_ + layout_->endsAt_ + 2 * layout_->slots_[size_t(column)].offset);
 }
 
 void RowWriter::deferred(int column, const char* blobId, quint32 size) {
@@ -479,7 +493,8 @@ PackedRow PackedRow::with(const Fields& fields, int column, const QVariant& valu
     const QByteArray encoded =
         null ? QByteArray() : encodeValue(fields[column].type, value, fields[column].name);
     std::vector<Piece> replaced = pieces();
-    replaced[size_t(column)] = null ? Piece{} : Piece{encoded.constData(), quint32(encoded.size()), false};
+    replaced[size_t(column)] =
+        null ? Piece{} : Piece{encoded.constData(), quint32(encoded.size()), false};
     return fromPieces(layout_, replaced);
 }
 

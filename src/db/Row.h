@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <vector>
 
@@ -16,13 +15,13 @@ struct Field {
     QString name;      // result name, duplicates renamed NAME1, NAME2, ...
     QString relation;  // table the column comes from, empty for expressions
     FieldType type = FieldType::Text;
-    int length = 0;    // characters of a text column
-    int scale = 0;     // decimal places of an exact numeric (NUMERIC(15,2) gives 2)
+    int length = 0;  // characters of a text column
+    int scale = 0;   // decimal places of an exact numeric (NUMERIC(15,2) gives 2)
 };
 
 // The columns of a result, looked up by name without regard to letter case.
 class Fields {
-public:
+  public:
     void append(Field field);
     int size() const { return int(list_.size()); }
     const Field& operator[](int i) const { return list_[size_t(i)]; }
@@ -32,7 +31,7 @@ public:
     bool sameShape(const Fields& other) const;  // same names and types in the same order
     std::vector<FieldType> types() const;
 
-private:
+  private:
     std::vector<Field> list_;
     QHash<QString, int> index_;
 };
@@ -41,13 +40,13 @@ private:
 // fixed-size type, and the ends of the text values after them. One layout per sequence of
 // column types, shared by every row of that shape and kept for the life of the program.
 class RowLayout {
-public:
+  public:
     static const RowLayout* of(const std::vector<FieldType>& types);
     static const RowLayout* of(const Fields& fields) { return of(fields.types()); }
 
     int columns() const { return int(slots_.size()); }
 
-private:
+  private:
     friend class PackedRow;
     friend class RowWriter;
     explicit RowLayout(const std::vector<FieldType>& types);
@@ -67,9 +66,11 @@ private:
 // for. Either a view of bytes that something else keeps (a dataset's row blocks), or a
 // row that owns its bytes; copies of a view are views.
 class PackedRow {
-public:
+  public:
     PackedRow() = default;
-    static PackedRow view(const RowLayout* layout, const char* data) { return PackedRow(layout, data); }
+    static PackedRow view(const RowLayout* layout, const char* data) {
+        return PackedRow(layout, data);
+    }
 
     bool isNull(int column) const;
     // The stored bytes of one value: equal bytes are equal values (keys compare this way).
@@ -95,7 +96,8 @@ public:
     static quint32 textBytes(const RowLayout* layout, const std::vector<Piece>& pieces);
     static qsizetype packedSize(const RowLayout* layout, quint32 textBytes);
     // Writes the row into `out`, which holds packedSize() bytes.
-    static void pack(const RowLayout* layout, const std::vector<Piece>& pieces, quint32 textBytes, char* out);
+    static void pack(const RowLayout* layout, const std::vector<Piece>& pieces, quint32 textBytes,
+                     char* out);
     static PackedRow fromPieces(const RowLayout* layout, const std::vector<Piece>& pieces);
 
     const RowLayout* layout() const { return layout_; }
@@ -103,7 +105,7 @@ public:
     // A row that keeps its own bytes, whatever this one is.
     PackedRow owned() const;
 
-private:
+  private:
     PackedRow(const RowLayout* layout, const char* data) : layout_(layout), data_(data) {}
     bool bit(quint32 index) const { return data_[index / 8] & (1 << (index % 8)); }
     bool wide() const { return bit(quint32(layout_->columns())); }
@@ -120,7 +122,7 @@ private:
 // Rows written this way have 16-bit ends; a result whose texts may pass them packs
 // through PackedRow::pack.
 class RowWriter {
-public:
+  public:
     RowWriter(const RowLayout* layout, char* out);
     static qsizetype maxSize(const RowLayout* layout, quint32 maxTextBytes) {
         return layout->endsAt_ + layout->variables_ * 2 + maxTextBytes;
@@ -132,7 +134,7 @@ public:
     void deferred(int column, const char* blobId, quint32 size);
     qsizetype size() const { return text_ - out_ + at_; }
 
-private:
+  private:
     void setBit(quint32 index) { out_[index / 8] = char(out_[index / 8] | (1 << (index % 8))); }
 
     const RowLayout* layout_;
@@ -146,7 +148,7 @@ private:
 // one fault per block instead of one per 4 KB. Blocks are freed only together; reset()
 // keeps them for the next fill.
 class RowArena {
-public:
+  public:
     RowArena() = default;
     ~RowArena() { clear(); }
     RowArena(RowArena&& other) noexcept;
@@ -164,7 +166,7 @@ public:
     qsizetype capacity() const;
     qsizetype used() const;
 
-private:
+  private:
     struct Block {
         char* data = nullptr;
         qsizetype size = 0;
@@ -193,7 +195,9 @@ struct LargeAllocator {
     T* allocate(size_t n) { return static_cast<T*>(allocateLarge(n * sizeof(T))); }
     void deallocate(T* p, size_t n) { freeLarge(p, n * sizeof(T)); }
     template <class U>
-    bool operator==(const LargeAllocator<U>&) const { return true; }
+    bool operator==(const LargeAllocator<U>&) const {
+        return true;
+    }
 };
 
 // The packed form of a value for a column of the given type.

@@ -30,18 +30,30 @@ QString shown(const QVariant& v) {
 
 QString opText(FilterOp op) {
     switch (op) {
-        case FilterOp::Equal: return QStringLiteral("=");
-        case FilterOp::NotEqual: return QStringLiteral("<>");
-        case FilterOp::Less: return QStringLiteral("<");
-        case FilterOp::LessOrEqual: return QStringLiteral("<=");
-        case FilterOp::Greater: return QStringLiteral(">");
-        case FilterOp::GreaterOrEqual: return QStringLiteral(">=");
-        case FilterOp::Between: return QStringLiteral("arasında");
-        case FilterOp::Contains: return QStringLiteral("içerir");
-        case FilterOp::BeginsWith: return QStringLiteral("ile başlar");
-        case FilterOp::EndsWith: return QStringLiteral("ile biter");
-        case FilterOp::IsEmpty: return QStringLiteral("boş");
-        case FilterOp::IsNotEmpty: return QStringLiteral("boş değil");
+        case FilterOp::Equal:
+            return QStringLiteral("=");
+        case FilterOp::NotEqual:
+            return QStringLiteral("<>");
+        case FilterOp::Less:
+            return QStringLiteral("<");
+        case FilterOp::LessOrEqual:
+            return QStringLiteral("<=");
+        case FilterOp::Greater:
+            return QStringLiteral(">");
+        case FilterOp::GreaterOrEqual:
+            return QStringLiteral(">=");
+        case FilterOp::Between:
+            return QStringLiteral("arasında");
+        case FilterOp::Contains:
+            return QStringLiteral("içerir");
+        case FilterOp::BeginsWith:
+            return QStringLiteral("ile başlar");
+        case FilterOp::EndsWith:
+            return QStringLiteral("ile biter");
+        case FilterOp::IsEmpty:
+            return QStringLiteral("boş");
+        case FilterOp::IsNotEmpty:
+            return QStringLiteral("boş değil");
     }
     return {};
 }
@@ -58,7 +70,8 @@ int compareValues(const QVariant& field, FieldType type, const QVariant& operand
         case FieldType::Date:
             return sign(field.toDate(), operand.toDate());
         case FieldType::Timestamp:
-            if (operand.typeId() == QMetaType::QDate) return sign(field.toDateTime().date(), operand.toDate());
+            if (operand.typeId() == QMetaType::QDate)
+                return sign(field.toDateTime().date(), operand.toDate());
             return sign(field.toDateTime(), operand.toDateTime());
         case FieldType::Time:
             return sign(field.toTime(), operand.toTime());
@@ -118,20 +131,31 @@ bool CompiledFilter::matches(const Fields& fields, const PackedRow& row) const {
         if (null) return false;
         const QVariant v = row.value(fields, c.column);
         switch (c.given.op) {
-            case FilterOp::Contains: return upper(v.toString()).contains(c.upperValue);
-            case FilterOp::BeginsWith: return upper(v.toString()).startsWith(c.upperValue);
-            case FilterOp::EndsWith: return upper(v.toString()).endsWith(c.upperValue);
+            case FilterOp::Contains:
+                return upper(v.toString()).contains(c.upperValue);
+            case FilterOp::BeginsWith:
+                return upper(v.toString()).startsWith(c.upperValue);
+            case FilterOp::EndsWith:
+                return upper(v.toString()).endsWith(c.upperValue);
             case FilterOp::Equal:
-                return text ? upper(v.toString()) == c.upperValue : compareValues(v, type, c.given.value) == 0;
+                return text ? upper(v.toString()) == c.upperValue
+                            : compareValues(v, type, c.given.value) == 0;
             case FilterOp::NotEqual:
-                return text ? upper(v.toString()) != c.upperValue : compareValues(v, type, c.given.value) != 0;
-            case FilterOp::Less: return compareValues(v, type, c.given.value) < 0;
-            case FilterOp::LessOrEqual: return compareValues(v, type, c.given.value) <= 0;
-            case FilterOp::Greater: return compareValues(v, type, c.given.value) > 0;
-            case FilterOp::GreaterOrEqual: return compareValues(v, type, c.given.value) >= 0;
+                return text ? upper(v.toString()) != c.upperValue
+                            : compareValues(v, type, c.given.value) != 0;
+            case FilterOp::Less:
+                return compareValues(v, type, c.given.value) < 0;
+            case FilterOp::LessOrEqual:
+                return compareValues(v, type, c.given.value) <= 0;
+            case FilterOp::Greater:
+                return compareValues(v, type, c.given.value) > 0;
+            case FilterOp::GreaterOrEqual:
+                return compareValues(v, type, c.given.value) >= 0;
             case FilterOp::Between:
-                return compareValues(v, type, c.given.value) >= 0 && compareValues(v, type, c.given.value2) <= 0;
-            default: return false;
+                return compareValues(v, type, c.given.value) >= 0 &&
+                       compareValues(v, type, c.given.value2) <= 0;
+            default:
+                return false;
         }
     };
     for (const Condition& c : conditions_) {

@@ -1,20 +1,27 @@
 #pragma once
 
-#include "Row.h"
-
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <vector>
+
+#include "Row.h"
 
 namespace ortelan::db {
 
 enum class FilterOp {
-    Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual,
+    Equal,
+    NotEqual,
+    Less,
+    LessOrEqual,
+    Greater,
+    GreaterOrEqual,
     Between,  // value ≤ x ≤ value2
-    Contains, BeginsWith, EndsWith,
-    IsEmpty, IsNotEmpty
+    Contains,
+    BeginsWith,
+    EndsWith,
+    IsEmpty,
+    IsNotEmpty
 };
 
 struct FilterCondition {
@@ -40,14 +47,14 @@ struct RowFilter {
 
 // A filter resolved against a result's columns once, then asked row by row.
 class CompiledFilter {
-public:
+  public:
     CompiledFilter() = default;
     CompiledFilter(const RowFilter& filter, const Fields& fields);  // throws on an unknown column
     bool isEmpty() const { return empty_; }
     bool matches(const Fields& fields, const PackedRow& row) const;
     void addColumns(std::vector<int>& columns) const;  // the columns it reads
 
-private:
+  private:
     struct Condition {
         int column;
         FilterCondition given;

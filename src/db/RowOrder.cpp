@@ -3,7 +3,6 @@
 #include <QCollator>
 #include <QDateTime>
 #include <QLocale>
-
 #include <algorithm>
 #include <optional>
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "Row.h"
-
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "Row.h"
 
 namespace ortelan::db {
 

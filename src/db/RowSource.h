@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Row.h"
-
 #include <QString>
 #include <QVariant>
+
+#include "Row.h"
 
 namespace ortelan::db {
 
@@ -11,7 +11,7 @@ namespace ortelan::db {
 // moving the current row and without signals: a dataset's visible rows in their filter
 // and sort, or the report buffer in its order.
 class RowSource {
-public:
+  public:
     virtual ~RowSource() = default;
 
     virtual QString sourceName() const = 0;

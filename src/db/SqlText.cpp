@@ -1,7 +1,6 @@
 #include "SqlText.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -74,11 +73,13 @@ std::vector<Word> topLevelWords(const QString& s) {
 // The name the select gives `table`: its alias ("from IS_KARTI a", "from IS_KARTI AS a")
 // or the table name itself. Firebird refuses the table name once an alias is given.
 QString tableAlias(const QString& select, const std::vector<Word>& words, const QString& table) {
-    static const QStringList notAliases{"WHERE", "JOIN", "LEFT", "RIGHT", "INNER", "FULL", "OUTER", "CROSS",
-                                        "NATURAL", "ORDER", "GROUP", "HAVING", "PLAN", "ROWS", "UNION", "ON"};
+    static const QStringList notAliases{"WHERE", "JOIN",  "LEFT",    "RIGHT", "INNER", "FULL",
+                                        "OUTER", "CROSS", "NATURAL", "ORDER", "GROUP", "HAVING",
+                                        "PLAN",  "ROWS",  "UNION",   "ON"};
     const QString upper = table.toUpper();
     for (size_t k = 0; k + 1 < words.size(); ++k) {
-        if (words[k].upper != upper || (k > 0 && words[k - 1].upper != u"FROM" && words[k - 1].upper != u"JOIN"))
+        if (words[k].upper != upper ||
+            (k > 0 && words[k - 1].upper != u"FROM" && words[k - 1].upper != u"JOIN"))
             continue;
         size_t a = k + 1;
         if (words[a].upper == u"AS" && a + 1 < words.size()) ++a;
@@ -129,10 +130,11 @@ QString updateSql(const QString& table, const QStringList& columns, const QStrin
     return QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :OLD_%3").arg(table, sets.join(u", "), key);
 }
 
-QString guardedUpdateSql(const QString& table, const QStringList& columns, const QStringList& checked,
-                         const QString& key) {
+QString guardedUpdateSql(const QString& table, const QStringList& columns,
+                         const QStringList& checked, const QString& key) {
     QString sql = updateSql(table, columns, key);
-    for (const QString& c : checked) sql += QStringLiteral(" AND %1 IS NOT DISTINCT FROM :OLD_%1").arg(c);
+    for (const QString& c : checked)
+        sql += QStringLiteral(" AND %1 IS NOT DISTINCT FROM :OLD_%1").arg(c);
     return sql;
 }
 
@@ -150,7 +152,8 @@ QString refreshSql(const QString& select, const QString& table, const QString& k
         else if (w == u"WHERE" && wherePos < 0)
             wherePos = words[k].pos;
         else if ((w == u"GROUP" || w == u"HAVING" || w == u"PLAN" || w == u"ROWS" ||
-                  w == u"UNION") && tailPos < 0 && words[k].pos > wherePos)
+                  w == u"UNION") &&
+                 tailPos < 0 && words[k].pos > wherePos)
             tailPos = words[k].pos;
     }
     QString body = orderPos >= 0 ? select.left(orderPos) : select;
@@ -159,16 +162,20 @@ QString refreshSql(const QString& select, const QString& table, const QString& k
     if (tailPos >= 0) body.truncate(tailPos);
     body = body.trimmed();
 
-    const QString keyCondition = QStringLiteral("%1.%2 = :OLD_%2").arg(tableAlias(select, words, table), key);
-    if (wherePos < 0) return (body + QStringLiteral(" WHERE ") + keyCondition + u' ' + tail).trimmed();
+    const QString keyCondition =
+        QStringLiteral("%1.%2 = :OLD_%2").arg(tableAlias(select, words, table), key);
+    if (wherePos < 0)
+        return (body + QStringLiteral(" WHERE ") + keyCondition + u' ' + tail).trimmed();
     const QString own = body.mid(wherePos + 5).trimmed();
-    return (body.left(wherePos) + QStringLiteral("WHERE (%1) AND (%2) ").arg(own, keyCondition) + tail)
+    return (body.left(wherePos) + QStringLiteral("WHERE (%1) AND (%2) ").arg(own, keyCondition) +
+            tail)
         .trimmed();
 }
 
 TableSelect splitTableSelect(const QString& select) {
-    static const QStringList refused{"JOIN", "GROUP", "HAVING", "UNION", "PLAN", "ROWS", "FOR", "WITH",
-                                     "DISTINCT", "FIRST", "SKIP", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "NATURAL"};
+    static const QStringList refused{"JOIN",  "GROUP", "HAVING",   "UNION", "PLAN",   "ROWS",
+                                     "FOR",   "WITH",  "DISTINCT", "FIRST", "SKIP",   "LEFT",
+                                     "RIGHT", "INNER", "FULL",     "CROSS", "NATURAL"};
     const auto words = topLevelWords(select);
     if (words.empty() || words[0].upper != u"SELECT") return {};
     size_t from = 0, where = 0, order = 0;
@@ -179,11 +186,15 @@ TableSelect splitTableSelect(const QString& select) {
         if (w == u"WHERE") where = k;
         if (w == u"ORDER" && k + 1 < words.size() && words[k + 1].upper == u"BY") order = k;
     }
-    if (!from || from + 1 >= words.size() || (where && where < from) || (order && order < std::max(from, where)))
+    if (!from || from + 1 >= words.size() || (where && where < from) ||
+        (order && order < std::max(from, where)))
         return {};
-    auto text = [&](qsizetype begin, qsizetype end) { return select.mid(begin, end - begin).trimmed(); };
+    auto text = [&](qsizetype begin, qsizetype end) {
+        return select.mid(begin, end - begin).trimmed();
+    };
     auto endOf = [&](size_t k) { return words[k].pos + words[k].text.size(); };
-    const qsizetype whereAt = where ? words[where].pos : -1, orderAt = order ? words[order].pos : -1;
+    const qsizetype whereAt = where ? words[where].pos : -1,
+                    orderAt = order ? words[order].pos : -1;
     const qsizetype fromEnd = where ? whereAt : order ? orderAt : select.size();
     // The FROM part holds one table and at most its alias, nothing else.
     const size_t table = from + 1;
@@ -193,7 +204,9 @@ TableSelect splitTableSelect(const QString& select) {
     qsizetype last = endOf(table);
     if (table + 1 < words.size() && words[table + 1].pos < fromEnd) {
         size_t alias = table + 1;
-        if (words[alias].upper == u"AS" && alias + 1 < words.size() && words[alias + 1].pos < fromEnd) ++alias;
+        if (words[alias].upper == u"AS" && alias + 1 < words.size() &&
+            words[alias + 1].pos < fromEnd)
+            ++alias;
         const QString between = text(last, words[alias].pos);
         if (!between.isEmpty() && between.compare(u"AS", Qt::CaseInsensitive) != 0) return {};
         if (alias + 1 < words.size() && words[alias + 1].pos < fromEnd) return {};

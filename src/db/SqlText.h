@@ -20,8 +20,8 @@ QString insertSql(const QString& table, const QStringList& columns);
 QString updateSql(const QString& table, const QStringList& columns, const QString& key);
 // An update of `columns` that finds its row only while each of `checked` still holds the
 // value it had when the edit began (parameter OLD_<column>).
-QString guardedUpdateSql(const QString& table, const QStringList& columns, const QStringList& checked,
-                         const QString& key);
+QString guardedUpdateSql(const QString& table, const QStringList& columns,
+                         const QStringList& checked, const QString& key);
 QString deleteSql(const QString& table, const QString& key);
 
 // Re-reads one row: the select without its ordering, with "TABLE.KEY = :OLD_KEY" added

@@ -1,12 +1,11 @@
 #include "Transaction.h"
 
-#include "Query.h"
+#include <ibase.h>
 
 #include <QDebug>
 
 #include "FbClient.h"
-
-#include <ibase.h>
+#include "Query.h"
 
 namespace ortelan::db {
 

@@ -13,7 +13,7 @@ namespace ortelan::db {
 // one: datasets hold their rows in memory, so nothing depends on the retained context,
 // and a transaction kept open for days would hold back the server's garbage collection.
 class Transaction : public AttachmentUser {
-public:
+  public:
     explicit Transaction(Database* database);
     ~Transaction() override;
     Transaction(const Transaction&) = delete;
@@ -33,7 +33,7 @@ public:
 
     void releaseAttachment() override;
 
-private:
+  private:
     friend class Savepoint;
 
     Database* database_;
@@ -45,14 +45,14 @@ private:
 // (a plan, the locking of saved rows) leaves nothing of itself behind when it fails half
 // way, and the rest of the transaction's pending work stays as it was.
 class Savepoint {
-public:
+  public:
     explicit Savepoint(Transaction& transaction);
     ~Savepoint();
     Savepoint(const Savepoint&) = delete;
     Savepoint& operator=(const Savepoint&) = delete;
     void release();
 
-private:
+  private:
     void run(const QString& sql);
 
     Transaction& transaction_;

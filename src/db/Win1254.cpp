@@ -1,8 +1,8 @@
 #include "Win1254.h"
 
-#include "DbError.h"
-
 #include <array>
+
+#include "DbError.h"
 
 namespace ortelan::db {
 namespace {
@@ -58,10 +58,13 @@ QString win1254Refusal(QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (isHeld(text[i].unicode())) continue;
         // A character outside the basic plane comes as two halves: named whole.
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-        return QStringLiteral("“%1” (U+%2) karakteri kullanılamaz: veritabanının Türkçe karakter "
-                              "setinde bu karakter yok.")
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t code =
+            pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        return QStringLiteral(
+                   "“%1” (U+%2) karakteri kullanılamaz: veritabanının Türkçe karakter "
+                   "setinde bu karakter yok.")
             .arg(text.sliced(i, pair ? 2 : 1).toString(),
                  QString::number(uint(code), 16).toUpper().rightJustified(4, u'0'));
     }

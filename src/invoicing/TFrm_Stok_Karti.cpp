@@ -60,7 +60,8 @@ TFrm_Stok_Karti::TFrm_Stok_Karti(data::Frm_DataModule& dm, const ui::ScreenConte
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid(), 1);
-    layout->addLayout(ui::buttonRow(this, {command(AddRow), command(DeleteRow)}, {command(Save), command(Cancel)}));
+    layout->addLayout(ui::buttonRow(this, {command(AddRow), command(DeleteRow)},
+                                    {command(Save), command(Cancel)}));
     resize(760, 440);
     if (parent) move(parent->window()->geometry().center() - rect().center());
 }

@@ -301,7 +301,8 @@ void TFrm_Is_Karti::openData() {
 // another transaction (a ledger this screen was opened from) is neither kept nor lost here.
 void TFrm_Is_Karti::lockSaved(db::Query& lock) {
     lock.setSql(data::schema::markSavedSql(QStringLiteral("IS_KARTI"), /*oneAccount=*/true));
-    lock.setParam(QStringLiteral("CARI_KART_ID"), dm_.Tbl_Is_Karti_Cari.value(QStringLiteral("ID")));
+    lock.setParam(QStringLiteral("CARI_KART_ID"),
+                  dm_.Tbl_Is_Karti_Cari.value(QStringLiteral("ID")));
     lock.execute();
 }
 

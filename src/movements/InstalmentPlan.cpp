@@ -1,8 +1,8 @@
 #include "movements/InstalmentPlan.h"
 
-#include "db/Money.h"
-
 #include <cstdlib>
+
+#include "db/Money.h"
 
 namespace ortelan::movements {
 
@@ -21,19 +21,20 @@ qint64 divideHalfEven(qint64 numerator, qint64 denominator) {
 
 }  // namespace
 
-std::vector<InstalmentLine> instalmentPlan(double amount, double downPayment, int count, const QDate& firstDueDate,
-                                           int intervalDays) {
+std::vector<InstalmentLine> instalmentPlan(double amount, double downPayment, int count,
+                                           const QDate& firstDueDate, int intervalDays) {
     std::vector<InstalmentLine> lines;
-    if (count <= 0 || !(amount > 0))
-        return lines;
+    if (count <= 0 || !(amount > 0)) return lines;
     // Whole cents keep the shares and the remainder exact; doubles would drift.
-    const qint64 netCents = (db::Money::fromDouble(amount) - db::Money::fromDouble(downPayment)).cents();
+    const qint64 netCents =
+        (db::Money::fromDouble(amount) - db::Money::fromDouble(downPayment)).cents();
     const qint64 partCents = divideHalfEven(netCents, count);
     const qint64 restCents = netCents - partCents * count;
     lines.reserve(count);
     QDate due = firstDueDate;
     for (int i = 1; i <= count; ++i) {
-        lines.push_back({due, db::Money::fromCents(i == count ? partCents + restCents : partCents).toDouble()});
+        lines.push_back(
+            {due, db::Money::fromCents(i == count ? partCents + restCents : partCents).toDouble()});
         due = due.addDays(intervalDays);
     }
     return lines;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDate>
-
 #include <vector>
 
 namespace ortelan::movements {
@@ -16,7 +15,7 @@ struct InstalmentLine {
 // firstDueDate. Each line is the share rounded to the cent, halves to the even cent;
 // whatever the rounding leaves over (either sign) goes on the last line, so the lines
 // always add up to the net amount. Empty when count or amount is not above zero.
-std::vector<InstalmentLine> instalmentPlan(double amount, double downPayment, int count, const QDate& firstDueDate,
-                                           int intervalDays);
+std::vector<InstalmentLine> instalmentPlan(double amount, double downPayment, int count,
+                                           const QDate& firstDueDate, int intervalDays);
 
 }  // namespace ortelan::movements

@@ -1,12 +1,11 @@
 #include "movements/LedgerReports.h"
 
+#include <QScopeGuard>
+#include <optional>
+
 #include "data/Frm_DataModule.h"
 #include "movements/ReportBuffer.h"
 #include "ui/MessageService.h"
-
-#include <QScopeGuard>
-
-#include <optional>
 
 namespace ortelan::movements {
 
@@ -46,14 +45,17 @@ const std::vector<LedgerReport>& ledgerReports() {
     using Buffer = LedgerReport::Buffer;
     static const std::vector<LedgerReport> reports{
         {QStringLiteral("Cari Ekstre"), QStringLiteral("Cari_Ekstre.fr3"), Buffer::Fill, false},
-        {QStringLiteral("Cari Ekstre Detaylı"), QStringLiteral("Cari_Ekstre_Detayli.fr3"), Buffer::Fill, false},
-        {QStringLiteral("Detaylı Çek / Senet Raporu"), QStringLiteral("Cek_Senet.fr3"), Buffer::FillChequesAndNotes, true},
+        {QStringLiteral("Cari Ekstre Detaylı"), QStringLiteral("Cari_Ekstre_Detayli.fr3"),
+         Buffer::Fill, false},
+        {QStringLiteral("Detaylı Çek / Senet Raporu"), QStringLiteral("Cek_Senet.fr3"),
+         Buffer::FillChequesAndNotes, true},
         {QStringLiteral("Mutabakat"), QStringLiteral("Mutabakat.fr3"), Buffer::Keep, true},
     };
     return reports;
 }
 
-void printLedger(QWidget* parent, data::Frm_DataModule& dm, const reports::ReportAccess& access, const QString& item) {
+void printLedger(QWidget* parent, data::Frm_DataModule& dm, const reports::ReportAccess& access,
+                 const QString& item) {
     const LedgerReport* report = find(item);
     if (!report) {
         ui::warn(parent, QStringLiteral("\"%1\" adında bir yazdırma seçeneği yok.").arg(item));
@@ -72,7 +74,8 @@ void printLedger(QWidget* parent, data::Frm_DataModule& dm, const reports::Repor
         if (chequesOnly) clearFilterBackTo(movements, current);
     });
     if (report->buffer != LedgerReport::Buffer::Keep) fillReportBuffer(movements, dm.Tbl_Hafiza);
-    reports::previewReport(access, parent, report->templateFile, nullptr, &dm.Tbl_Cari_Hareket_Cari, &dm.Tbl_Hafiza);
+    reports::previewReport(access, parent, report->templateFile, nullptr, &dm.Tbl_Cari_Hareket_Cari,
+                           &dm.Tbl_Hafiza);
 }
 
 }  // namespace ortelan::movements

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "reports/ReportAccess.h"
-
 #include <QString>
-
 #include <vector>
+
+#include "reports/ReportAccess.h"
 
 class QWidget;
 
@@ -35,6 +34,7 @@ const std::vector<LedgerReport>& ledgerReports();
 // Tbl_Hafiza where the item wants it and previews the template. The cheque report filters
 // the movements for the while and leaves them with no filter at all. Without movements it
 // only warns.
-void printLedger(QWidget* parent, data::Frm_DataModule& dm, const reports::ReportAccess& access, const QString& item);
+void printLedger(QWidget* parent, data::Frm_DataModule& dm, const reports::ReportAccess& access,
+                 const QString& item);
 
 }  // namespace ortelan::movements

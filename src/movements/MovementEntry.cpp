@@ -1,5 +1,13 @@
 #include "MovementEntry.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
 #include "MruList.h"
 #include "TFrm_Mru.h"
 #include "ui/AccountHeader.h"
@@ -8,14 +16,6 @@
 #include "ui/GridTools.h"
 #include "ui/MessageService.h"
 #include "ui/PropertyGrid.h"
-
-#include <QApplication>
-#include <QHBoxLayout>
-#include <QMenu>
-#include <QMenuBar>
-#include <QTimer>
-#include <QToolBar>
-#include <QVBoxLayout>
 
 namespace ortelan::movements {
 
@@ -26,14 +26,15 @@ using ui::PropertyRow;
 
 namespace {
 
-const char* const kDocumentTypes[] = {"ALIŞ",    "AÇIK HESAP", "DEKONT",   "DEVİR",      "FATURA",
-                                      "HAVALE",  "KREDİ KARTI", "MASRAF",  "MUTABAKAT",  "NAKİT",
-                                      "PEŞİNAT", "POLİÇE",     "SATIŞ",    "SENET",      "TAKSİT",
-                                      "VADE FARKI", "ÇEK",     "İADE",     "İŞÇİLİK",    "MAKBUZ"};
+const char* const kDocumentTypes[] = {"ALIŞ",       "AÇIK HESAP",  "DEKONT", "DEVİR",     "FATURA",
+                                      "HAVALE",     "KREDİ KARTI", "MASRAF", "MUTABAKAT", "NAKİT",
+                                      "PEŞİNAT",    "POLİÇE",      "SATIŞ",  "SENET",     "TAKSİT",
+                                      "VADE FARKI", "ÇEK",         "İADE",   "İŞÇİLİK",   "MAKBUZ"};
 
 // Text colour of a whole row by its debit/credit flag.
 QColor flagColour(const db::Dataset& rows, int row) {
-    const QString flag = rows.value(row, rows.columnIndex(QStringLiteral("BORC_ALACAK"))).toString();
+    const QString flag =
+        rows.value(row, rows.columnIndex(QStringLiteral("BORC_ALACAK"))).toString();
     if (flag == u"A") return QColor(Qt::blue);
     if (flag == u"B") return QColor(Qt::red);
     if (flag == u"-") return QColor(Qt::darkGreen);
@@ -42,8 +43,10 @@ QColor flagColour(const db::Dataset& rows, int row) {
 
 GridColumn documentTypes() {
     std::vector<std::pair<QString, QString>> types;
-    for (const char* type : kDocumentTypes) types.emplace_back(QString::fromUtf8(type), QString::fromUtf8(type));
-    GridColumn c = GridColumn::values(QStringLiteral("İşlem Şekli"), QStringLiteral("EVRAK_TIPI"), 100, types);
+    for (const char* type : kDocumentTypes)
+        types.emplace_back(QString::fromUtf8(type), QString::fromUtf8(type));
+    GridColumn c =
+        GridColumn::values(QStringLiteral("İşlem Şekli"), QStringLiteral("EVRAK_TIPI"), 100, types);
     c.otherText = QStringLiteral("...");
     const QIcon document = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     for (const auto& type : types) c.iconMap.insert(type.first, document);
@@ -51,10 +54,11 @@ GridColumn documentTypes() {
 }
 
 GridColumn debitCredit() {
-    GridColumn c = GridColumn::values(QStringLiteral("B / A / -"), QStringLiteral("BORC_ALACAK"), 100,
-                                      {{QStringLiteral("B"), QStringLiteral("BORÇLU")},
-                                       {QStringLiteral("A"), QStringLiteral("ALACAKLI")},
-                                       {QStringLiteral("-"), QStringLiteral("-")}});
+    GridColumn c =
+        GridColumn::values(QStringLiteral("B / A / -"), QStringLiteral("BORC_ALACAK"), 100,
+                           {{QStringLiteral("B"), QStringLiteral("BORÇLU")},
+                            {QStringLiteral("A"), QStringLiteral("ALACAKLI")},
+                            {QStringLiteral("-"), QStringLiteral("-")}});
     c.valueMap.insert(QString(), QStringLiteral("..."));
     c.iconMap = {{QStringLiteral("B"), ui::letterIcon(QStringLiteral("B"), Qt::red)},
                  {QStringLiteral("A"), ui::letterIcon(QStringLiteral("A"), Qt::blue)},
@@ -69,7 +73,8 @@ std::vector<PropertyRow> totalRows() {
         r.textColour = colour;
         return r;
     };
-    PropertyRow state = PropertyRow::text(QStringLiteral("Bakiye Durum :"), QStringLiteral("BAKIYE_DURUM"));
+    PropertyRow state =
+        PropertyRow::text(QStringLiteral("Bakiye Durum :"), QStringLiteral("BAKIYE_DURUM"));
     state.displayTexts = {{QStringLiteral("K"), QStringLiteral("KAPALI")},
                           {QStringLiteral("B"), QStringLiteral("BİZE BORÇLU")},
                           {QStringLiteral("A"), QStringLiteral("BİZDEN ALACAKLI")}};
@@ -80,21 +85,28 @@ std::vector<PropertyRow> totalRows() {
 
 }  // namespace
 
-MovementEntry::MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data, QWidget* parent)
+MovementEntry::MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data,
+                             QWidget* parent)
     : EntryScreen(context,
-                  {data.movements, data.account, dm.IBTransaction, dm,
-                   {{data::kAccountsChanged, data.accountRereads}, {data::kMovementsChanged, {&data.movements}}},
+                  {data.movements,
+                   data.account,
+                   dm.IBTransaction,
+                   dm,
+                   {{data::kAccountsChanged, data.accountRereads},
+                    {data::kMovementsChanged, {&data.movements}}},
                    std::move(data.layoutFile)},
                   parent),
       dm_(dm),
       movements_(data.movements),
       account_(data.account) {
-    for (const auto& [field, list] : {std::pair{"ACIKLAMA", 1}, std::pair{"BIRIM", 2}, std::pair{"BANKA", 3},
-                                      std::pair{"SUBE", 4}, std::pair{"HESAP_SAHIBI", 5}})
+    for (const auto& [field, list] :
+         {std::pair{"ACIKLAMA", 1}, std::pair{"BIRIM", 2}, std::pair{"BANKA", 3},
+          std::pair{"SUBE", 4}, std::pair{"HESAP_SAHIBI", 5}})
         suggestions_.push_back({QString::fromLatin1(field), list, std::make_shared<QStringList>()});
     loadSuggestions();
     // A saved movement is locked in the grid until it is reopened with F5.
-    movements_.setRowEditable(QStringLiteral("EDIT_RECORD"), [](const QVariant& marker) { return marker.toString() != u"P"; });
+    movements_.setRowEditable(QStringLiteral("EDIT_RECORD"),
+                              [](const QVariant& marker) { return marker.toString() != u"P"; });
     layout_ = ui::screenLayout(this, &menuBar_);
     toolbar_ = ui::largeButtonBar(this);
     gridPopup_ = new QMenu(this);
@@ -109,19 +121,24 @@ MovementEntry::~MovementEntry() { movements_.setRowEditable({}, {}); }
 
 std::vector<GridColumn> MovementEntry::movementColumns() {
     QStyle* s = QApplication::style();
-    GridColumn id = GridColumn::text(QStringLiteral("ID"), QStringLiteral("ID"), 40, Band::Left).hidden();
+    GridColumn id =
+        GridColumn::text(QStringLiteral("ID"), QStringLiteral("ID"), 40, Band::Left).hidden();
     id.remembered = false;
-    GridColumn amount = GridColumn::money(QStringLiteral("İşlem Tutarı"), QStringLiteral("TUTAR"), 75, Band::Right);
+    GridColumn amount =
+        GridColumn::money(QStringLiteral("İşlem Tutarı"), QStringLiteral("TUTAR"), 75, Band::Right);
     amount.format = ui::ValueFormat::Amount;
     amount.filterable = false;
-    GridColumn notes = GridColumn::text(QStringLiteral("Notlar"), QStringLiteral("NOTLAR"), 36, Band::Right);
+    GridColumn notes =
+        GridColumn::text(QStringLiteral("Notlar"), QStringLiteral("NOTLAR"), 36, Band::Right);
     notes.editor = EditorKind::Memo;
     notes.filterable = false;
-    GridColumn documentNo = GridColumn::text(QStringLiteral("Evrak No"), QStringLiteral("EVRAK_NO"), 120);
+    GridColumn documentNo =
+        GridColumn::text(QStringLiteral("Evrak No"), QStringLiteral("EVRAK_NO"), 120);
     documentNo.filterable = false;
-    GridColumn ownOrEndorsed = GridColumn::values(QStringLiteral("Kendi / Ciro"), QStringLiteral("KENDI_CIRO"), 80,
-                                                  {{QStringLiteral("KENDİ"), QStringLiteral("KENDİ")},
-                                                   {QStringLiteral("CİRO"), QStringLiteral("CİRO")}});
+    GridColumn ownOrEndorsed =
+        GridColumn::values(QStringLiteral("Kendi / Ciro"), QStringLiteral("KENDI_CIRO"), 80,
+                           {{QStringLiteral("KENDİ"), QStringLiteral("KENDİ")},
+                            {QStringLiteral("CİRO"), QStringLiteral("CİRO")}});
 
     std::vector<GridColumn> c{
         GridColumn::fixedIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView), 27),
@@ -157,7 +174,9 @@ std::vector<GridColumn> MovementEntry::movementColumns() {
             column.suggestions = list.entries;
             column.suggestionRows = list.list == 1 ? 10 : 7;
             column.pick = [this, field = list.field] {
-                QTimer::singleShot(0, this, [this, field] { ui::runGuarded(this, [&] { pickSuggestion(field); }); });
+                QTimer::singleShot(0, this, [this, field] {
+                    ui::runGuarded(this, [&] { pickSuggestion(field); });
+                });
             };
         }
         // The always-shown columns are not the user's to hide.
@@ -169,8 +188,8 @@ std::vector<GridColumn> MovementEntry::movementColumns() {
 }
 
 void MovementEntry::buildGrid(std::vector<GridColumn> columns) {
-    static const QStringList kShownOnly{QStringLiteral("EDIT_RECORD"), QStringLiteral("ID"), QStringLiteral("VADE"),
-                                        QStringLiteral("VADE_GECEN")};
+    static const QStringList kShownOnly{QStringLiteral("EDIT_RECORD"), QStringLiteral("ID"),
+                                        QStringLiteral("VADE"), QStringLiteral("VADE_GECEN")};
     for (GridColumn& column : columns) {
         if (column.kind != GridColumn::Kind::Field) continue;
         if (column.field != u"EDIT_RECORD" && column.field != u"ID") column.rowColour = flagColour;
@@ -178,17 +197,19 @@ void MovementEntry::buildGrid(std::vector<GridColumn> columns) {
     }
     EntryScreen::buildGrid(std::move(columns));
     ui::fillExportMenu(exportMenu_, grid());
-    connect(grid(), &ui::BandedGrid::contextMenuRequested, this, [this](const QPoint& at) { gridPopup_->popup(at); });
+    connect(grid(), &ui::BandedGrid::contextMenuRequested, this,
+            [this](const QPoint& at) { gridPopup_->popup(at); });
 }
 
 void MovementEntry::addSharedCommands() {
     addSaveAndCancel();
     add(Reopen, QStringLiteral("F5 Değiştir"), Qt::Key_F5, [this] { reopenCurrentRow(); });
     add(AddMovement, QStringLiteral("Cari Hareket Ekle"), Qt::Key_Insert, [this] { appendRow(); });
-    add(DeleteMovement, QStringLiteral("Cari Hareketi Sil"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
-        [this] { deleteCurrentRow(); });
+    add(DeleteMovement, QStringLiteral("Cari Hareketi Sil"),
+        QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteCurrentRow(); });
     add(CancelSort, QStringLiteral("Sıralama İptal"), {}, [this] { cancelSort(); });
-    add(ChooseColumns, QStringLiteral("Sütun Göster/Gizle"), {}, [this] { ui::chooseColumns(this, *grid()); });
+    add(ChooseColumns, QStringLiteral("Sütun Göster/Gizle"), {},
+        [this] { ui::chooseColumns(this, *grid()); });
 }
 
 // A large button that runs a command under the command's caption.
@@ -216,7 +237,8 @@ QWidget* MovementEntry::accountBlocks(QWidget* parent) {
     row->setContentsMargins(0, 0, 0, 0);
     auto block = [&](std::vector<PropertyRow> rows, int width, int captionWidth) {
         // the address's five rows fill the header
-        auto* g = ui::accountBlock(std::move(rows), &account_, width, captionWidth, kHeaderHeight / 5, blocks);
+        auto* g = ui::accountBlock(std::move(rows), &account_, width, captionWidth,
+                                   kHeaderHeight / 5, blocks);
         row->addWidget(g);
         return g;
     };
@@ -235,8 +257,8 @@ void MovementEntry::arrange(QWidget* header) {
     layout_->addWidget(toolbar_);
     layout_->addWidget(header);
     layout_->addWidget(grid(), 1);
-    statusBar_ = new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 250, 150}, 5, 6, 8}, context_.company,
-                                         context_.user, this);
+    statusBar_ = new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 250, 150}, 5, 6, 8},
+                                         context_.company, context_.user, this);
     layout_->addWidget(statusBar_);
     ui::fitToWorkArea(this);
 }
@@ -261,7 +283,8 @@ void MovementEntry::loadSuggestions() {
 }
 
 void MovementEntry::saveSuggestions() const {
-    for (const Suggestions& list : suggestions_) saveMruFile(context_.settingsFile(mruFileName(list.list)), *list.entries);
+    for (const Suggestions& list : suggestions_)
+        saveMruFile(context_.settingsFile(mruFileName(list.list)), *list.entries);
 }
 
 QStringList MovementEntry::suggestionsOf(const QString& field) const {
@@ -289,7 +312,8 @@ void MovementEntry::pickSuggestion(const QString& field) {
     if (!reopenCurrentRow()) return;
     const int column = grid()->columnOfField(field);
     ui::BandView* view = grid()->view(grid()->column(column).band);
-    const QModelIndex cell = grid()->binding()->model()->index(movements_.currentRow(), grid()->modelColumn(column));
+    const QModelIndex cell =
+        grid()->binding()->model()->index(movements_.currentRow(), grid()->modelColumn(column));
     view->setFocus();
     view->setCurrentIndex(cell);
     view->edit(cell);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QStyle>
+
 #include "data/Frm_DataModule.h"
 #include "ui/EntryScreen.h"
-
-#include <QStyle>
 
 class QAction;
 class QMenu;
@@ -23,8 +23,15 @@ namespace ortelan::movements {
 // and the commands around them.
 class MovementEntry : public ui::EntryScreen {
     Q_OBJECT
-public:
-    enum Command { Reopen = kOwnCommands, AddMovement, DeleteMovement, CancelSort, ChooseColumns, kEntryCommands };
+  public:
+    enum Command {
+        Reopen = kOwnCommands,
+        AddMovement,
+        DeleteMovement,
+        CancelSort,
+        ChooseColumns,
+        kEntryCommands
+    };
     static constexpr int S = kSeparator;
 
     ~MovementEntry() override;
@@ -38,7 +45,7 @@ public:
     // The entries the suggestion column of `field` offers now.
     QStringList suggestionsOf(const QString& field) const;
 
-protected:
+  protected:
     // The datasets a screen works on and the flag that tells the data module it is open.
     struct Data {
         db::Dataset& movements;
@@ -46,7 +53,8 @@ protected:
         std::vector<db::Dataset*> accountRereads;  // re-read when accounts change, with `account`
         QString layoutFile;
     };
-    MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data, QWidget* parent);
+    MovementEntry(data::Frm_DataModule& dm, const ui::ScreenContext& context, Data data,
+                  QWidget* parent);
 
     // Construction, in this order: the columns (the shared ones, with the screen's own
     // added), the commands, the menus and toolbar, then arrange() with the header.
@@ -73,7 +81,7 @@ protected:
     QMenu* exportMenu_ = nullptr;
     ui::ScreenStatusBar* statusBar_ = nullptr;
 
-private:
+  private:
     void loadSuggestions();
     void saveSuggestions() const;
 

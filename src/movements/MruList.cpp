@@ -1,17 +1,18 @@
 #include "movements/MruList.h"
 
-#include "db/Win1254.h"
-
 #include <QFile>
 #include <QSaveFile>
+
+#include "db/Win1254.h"
 
 namespace ortelan::movements {
 
 QString mruFileName(int listNumber) {
     static const char* const kFiles[kMruListCount] = {
-        "Mru.ini",          "Mru_Birim.ini",   "Mru_Banka.ini",    "Mru_Sube.ini",
-        "Mru_Hesap_Sahibi.ini", "MruStokAdi.ini", "MruStokKodu.ini", "MruStokMarka.ini",
-        "MruStokBirim.ini", "Ozel_Kod.ini",    "Ozel_Alan.ini"};
+        "Mru.ini",         "Mru_Birim.ini",        "Mru_Banka.ini",
+        "Mru_Sube.ini",    "Mru_Hesap_Sahibi.ini", "MruStokAdi.ini",
+        "MruStokKodu.ini", "MruStokMarka.ini",     "MruStokBirim.ini",
+        "Ozel_Kod.ini",    "Ozel_Alan.ini"};
     if (listNumber < 1 || listNumber > kMruListCount) return {};
     return QString::fromLatin1(kFiles[listNumber - 1]);
 }

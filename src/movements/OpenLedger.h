@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reports/ReportAccess.h"
-
 #include <QVariant>
+
+#include "reports/ReportAccess.h"
 
 class QWidget;
 
@@ -21,7 +21,7 @@ void openLedgerAccount(data::Frm_DataModule& dm, const QVariant& id);
 
 // Shows the ledger of one account, modally. An account that is not there (a movement
 // without one, an account deleted meanwhile) has no ledger: it is refused with a message.
-void openLedger(data::Frm_DataModule& dm, const ui::ScreenContext& context, const reports::ReportAccess& reports,
-                const QVariant& accountId, QWidget* parent);
+void openLedger(data::Frm_DataModule& dm, const ui::ScreenContext& context,
+                const reports::ReportAccess& reports, const QVariant& accountId, QWidget* parent);
 
 }  // namespace ortelan::movements

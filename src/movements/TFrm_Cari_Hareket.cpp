@@ -1,17 +1,17 @@
 #include "TFrm_Cari_Hareket.h"
 
-#include "LedgerReports.h"
-#include "TFrm_Notlar.h"
-#include "TFrm_Taksit_Giris.h"
-#include "data/CompanySchema.h"
-#include "ui/MessageService.h"
-
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include "LedgerReports.h"
+#include "TFrm_Notlar.h"
+#include "TFrm_Taksit_Giris.h"
+#include "data/CompanySchema.h"
+#include "ui/MessageService.h"
 
 namespace ortelan::movements {
 
@@ -22,13 +22,14 @@ const QString kNotesWarning = QStringLiteral("Uyarı Bu Cari Kayda Ait Not Bilgi
 const QString kNotesHint = QStringLiteral("Not Bilgisini Görmek İçin Üzerine Tıklayınız.");
 constexpr int kBannerHeight = 23;
 
-
 }  // namespace
 
 TFrm_Cari_Hareket::TFrm_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context,
                                      const reports::ReportAccess& reports, QWidget* parent)
-    : MovementEntry(dm, context, {dm.Tbl_Cari_Hareket, dm.Tbl_Cari_Hareket_Cari, {&dm.Tbl_Cari_Hareket_Cari}, kLayoutFile},
-                    parent),
+    : MovementEntry(
+          dm, context,
+          {dm.Tbl_Cari_Hareket, dm.Tbl_Cari_Hareket_Cari, {&dm.Tbl_Cari_Hareket_Cari}, kLayoutFile},
+          parent),
       reports_(reports) {
     buildGrid(movementColumns());
     buildActions();
@@ -48,13 +49,15 @@ void TFrm_Cari_Hareket::buildActions() {
     using Request = ui::Navigator::Request;
     const auto account = [this] { return dm_.Tbl_Cari_Hareket_Cari.value(QStringLiteral("ID")); };
     add(JobCards, QStringLiteral("İş Kartı"), {},
-        ui::offered(context_, Request::JobCards, [this, account] { context_.navigator->openJobCards(this, account()); }));
-    add(JobReport, QStringLiteral("İş Kartı Rapor"), {}, ui::offered(context_, Request::JobReport, [this, account] {
-            context_.navigator->openJobReport(this, account());
-        }));
+        ui::offered(context_, Request::JobCards,
+                    [this, account] { context_.navigator->openJobCards(this, account()); }));
+    add(JobReport, QStringLiteral("İş Kartı Rapor"), {},
+        ui::offered(context_, Request::JobReport,
+                    [this, account] { context_.navigator->openJobReport(this, account()); }));
     for (const LedgerReport& report : ledgerReports()) {
         std::function<void()> print;
-        if (reports_.module) print = [this, caption = report.caption] { printLedger(this, dm_, reports_, caption); };
+        if (reports_.module)
+            print = [this, caption = report.caption] { printLedger(this, dm_, reports_, caption); };
         reportCommands_.insert(report.caption, ui::addCommand(this, report.caption, {}, print));
     }
 }
@@ -79,13 +82,13 @@ void TFrm_Cari_Hareket::buildMenus() {
     }
     design->setEnabled(false);
     auto* commands = new QMenu(QStringLiteral("işlemler"), this);
-    fill(commands, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, Instalments, S, CancelSort,
-                    ChooseColumns});
+    fill(commands, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, Instalments, S,
+                    CancelSort, ChooseColumns});
     for (QMenu* m : {commands, print, design, filterMenu_, exportMenu_}) menuBar_->addMenu(m);
     menuBar_->addAction(command(Notes));
 
-    fill(gridPopup_, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, Instalments, S, Notes, S,
-                      ChooseColumns});
+    fill(gridPopup_, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, Instalments, S,
+                      Notes, S, ChooseColumns});
     gridPopup_->addSeparator();
     gridPopup_->addMenu(filterMenu_);
     gridPopup_->addSeparator();
@@ -143,15 +146,17 @@ void TFrm_Cari_Hareket::openData() {
 
 void TFrm_Cari_Hareket::lockSaved(db::Query& lock) {
     lock.setSql(data::schema::markSavedSql(QStringLiteral("CARI_HAREKET"), /*oneAccount=*/true));
-    lock.setParam(QStringLiteral("CARI_KART_ID"), dm_.Tbl_Cari_Hareket_Cari.value(QStringLiteral("ID")));
+    lock.setParam(QStringLiteral("CARI_KART_ID"),
+                  dm_.Tbl_Cari_Hareket_Cari.value(QStringLiteral("ID")));
     lock.execute();
 }
 
 void TFrm_Cari_Hareket::closeData() { blinkTimer_.stop(); }
 
 void TFrm_Cari_Hareket::showBanner() {
-    const bool hasNotes = dm_.Tbl_Cari_Hareket_Cari.currentRow() >= 0 &&
-                          !dm_.Tbl_Cari_Hareket_Cari.value(QStringLiteral("NOTLAR")).toString().isEmpty();
+    const bool hasNotes =
+        dm_.Tbl_Cari_Hareket_Cari.currentRow() >= 0 &&
+        !dm_.Tbl_Cari_Hareket_Cari.value(QStringLiteral("NOTLAR")).toString().isEmpty();
     banner_->setVisible(hasNotes);
     header_->setFixedHeight(kHeaderHeight + (hasNotes ? kBannerHeight : 0));
     if (hasNotes)
@@ -184,7 +189,8 @@ QString TFrm_Cari_Hareket::accountTitle() const {
 
 // The notes of this ledger's account, whatever row the account list is on.
 void TFrm_Cari_Hareket::showAccountNotes() {
-    TFrm_Notlar notes(dm_, TFrm_Notlar::Mode::Account, dm_.Tbl_Cari_Hareket_Cari, accountTitle(), this);
+    TFrm_Notlar notes(dm_, TFrm_Notlar::Mode::Account, dm_.Tbl_Cari_Hareket_Cari, accountTitle(),
+                      this);
     notes.exec();
     showBanner();
 }

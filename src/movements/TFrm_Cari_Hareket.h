@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QTimer>
+
 #include "MovementEntry.h"
 #include "reports/ReportAccess.h"
-
-#include <QTimer>
 
 class QLabel;
 
@@ -13,7 +13,7 @@ namespace ortelan::movements {
 // holds, with a banner when the account has notes, instalment entry and the statements.
 class TFrm_Cari_Hareket : public MovementEntry {
     Q_OBJECT
-public:
+  public:
     enum Command { Instalments = kEntryCommands, Notes, JobCards, JobReport };
 
     // With the report module the "Yazdır" items print; without it they stay disabled.
@@ -28,13 +28,13 @@ public:
     void showAccountNotes();
     void showMovementNotes();
 
-protected:
+  protected:
     void openData() override;
     void lockSaved(db::Query& lock) override;
     void closeData() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildActions();
     void buildMenus();
     void fillPrintItems(QMenu* menu) const;

@@ -1,11 +1,11 @@
 #include "TFrm_Hizli_Cari_Hareket.h"
 
-#include "data/CompanySchema.h"
-#include "ui/Product.h"
-
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+
+#include "data/CompanySchema.h"
+#include "ui/Product.h"
 
 namespace ortelan::movements {
 
@@ -14,8 +14,8 @@ namespace {
 const QString kLayoutFile = QStringLiteral("TopluCariHareket");
 
 // The "Listele" items: how many of the newest movements each one reads (0: all).
-const std::pair<const char*, int> kListings[] = {{"Son 10 Kayıt", 10},   {"Son 20 Kayıt", 20},
-                                                 {"Son 50 Kayıt", 50},   {"Son 100 Kayıt", 100},
+const std::pair<const char*, int> kListings[] = {{"Son 10 Kayıt", 10},      {"Son 20 Kayıt", 20},
+                                                 {"Son 50 Kayıt", 50},      {"Son 100 Kayıt", 100},
                                                  {"Son 1.000 Kayıt", 1000}, {"Tüm Kayıt", 0}};
 
 QString listingSql(int count) {
@@ -25,20 +25,24 @@ QString listingSql(int count) {
 
 }  // namespace
 
-TFrm_Hizli_Cari_Hareket::TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const ui::ScreenContext& context,
-                                                 QWidget* parent)
-    : MovementEntry(dm, context, {dm.Tbl_Hizli_Cari_Hareket, dm.Tbl_Hizli_Cari_Hareket_Cari,
-                     {&dm.Tbl_Hizli_Cari_Hareket_Cari, &dm.Tbl_Hizli_Cari_Hareket_CariListe}, kLayoutFile},
+TFrm_Hizli_Cari_Hareket::TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm,
+                                                 const ui::ScreenContext& context, QWidget* parent)
+    : MovementEntry(dm, context,
+                    {dm.Tbl_Hizli_Cari_Hareket,
+                     dm.Tbl_Hizli_Cari_Hareket_Cari,
+                     {&dm.Tbl_Hizli_Cari_Hareket_Cari, &dm.Tbl_Hizli_Cari_Hareket_CariListe},
+                     kLayoutFile},
                     parent) {
     std::vector<ui::GridColumn> columns = movementColumns();
-    ui::GridColumn account =
-        ui::GridColumn::lookupOf(QStringLiteral("Cari Ünvanı"), QStringLiteral("CARI_KART_ID"), 200,
-                                 &dm.Tbl_Hizli_Cari_Hareket_CariListe, QStringLiteral("ID"), QStringLiteral("UNVANI"));
+    ui::GridColumn account = ui::GridColumn::lookupOf(
+        QStringLiteral("Cari Ünvanı"), QStringLiteral("CARI_KART_ID"), 200,
+        &dm.Tbl_Hizli_Cari_Hareket_CariListe, QStringLiteral("ID"), QStringLiteral("UNVANI"));
     account.lookupDetail = QStringLiteral("CARI_KODU");
     account.lookupListWidth = 300;
     account.remembered = false;
-    const auto description = std::find_if(columns.begin(), columns.end(),
-                                          [](const ui::GridColumn& c) { return c.field == u"ACIKLAMA"; });
+    const auto description =
+        std::find_if(columns.begin(), columns.end(),
+                     [](const ui::GridColumn& c) { return c.field == u"ACIKLAMA"; });
     columns.insert(description, std::move(account));
     buildGrid(std::move(columns));
     buildActions();
@@ -53,27 +57,30 @@ TFrm_Hizli_Cari_Hareket::TFrm_Hizli_Cari_Hareket(data::Frm_DataModule& dm, const
 
 void TFrm_Hizli_Cari_Hareket::buildActions() {
     addSharedCommands();
-    add(DefineAccount, QStringLiteral("Cari Tanımla"), {}, ui::offered(context_, ui::Navigator::Request::DefineAccount, [this] {
-            context_.navigator->defineAccount(this);
-        }));
+    add(DefineAccount, QStringLiteral("Cari Tanımla"), {},
+        ui::offered(context_, ui::Navigator::Request::DefineAccount,
+                    [this] { context_.navigator->defineAccount(this); }));
     int id = FirstListing;
     for (const auto& [caption, count] : kListings)
-        add(id++, QString::fromUtf8(caption), {}, [this, n = count] { list(n); }, ui::Before::CommitEdits);
+        add(
+            id++, QString::fromUtf8(caption), {}, [this, n = count] { list(n); },
+            ui::Before::CommitEdits);
 }
 
 void TFrm_Hizli_Cari_Hareket::buildMenus() {
     auto* listing = new QMenu(QStringLiteral("Listele"), this);
-    fill(listing, {FirstListing, FirstListing + 1, FirstListing + 2, FirstListing + 3, FirstListing + 4, S,
-                   AllRows});
+    fill(listing, {FirstListing, FirstListing + 1, FirstListing + 2, FirstListing + 3,
+                   FirstListing + 4, S, AllRows});
     auto* commands = new QMenu(QStringLiteral("işlemler"), this);
-    fill(commands, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, DefineAccount, S, CancelSort,
-                    ChooseColumns});
+    fill(commands, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, DefineAccount, S,
+                    CancelSort, ChooseColumns});
     menuBar_->addMenu(commands);
     menuBar_->addMenu(filterMenu_);
     menuBar_->addMenu(exportMenu_);
     menuBar_->addMenu(listing);
 
-    fill(gridPopup_, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, DefineAccount, S, ChooseColumns});
+    fill(gridPopup_, {Save, Cancel, S, Reopen, S, AddMovement, DeleteMovement, S, DefineAccount, S,
+                      ChooseColumns});
     for (QMenu* m : {filterMenu_, exportMenu_, listing}) {
         gridPopup_->addSeparator();
         gridPopup_->addMenu(m);

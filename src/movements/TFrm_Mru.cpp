@@ -1,13 +1,13 @@
 #include "TFrm_Mru.h"
 
-#include "movements/MruList.h"
-
 #include <QDir>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "movements/MruList.h"
 
 namespace ortelan::movements {
 
@@ -19,7 +19,8 @@ int TFrm_Mru::rememberedPosition() { return remembered; }
 void TFrm_Mru::setRememberedPosition(int position) { remembered = position; }
 
 TFrm_Mru::TFrm_Mru(const QString& settingsFolder, int listNumber, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QStringLiteral("Otomatik Tamamlama : Ayarlar"));
     const QString file = mruFileName(listNumber);
     if (!file.isEmpty()) path_ = QDir(settingsFolder).filePath(file);
@@ -51,7 +52,9 @@ TFrm_Mru::TFrm_Mru(const QString& settingsFolder, int listNumber, QWidget* paren
     setFixedSize(480, 360);
 }
 
-QPushButton* TFrm_Mru::button(const QString& caption) const { return findChild<QPushButton*>(caption); }
+QPushButton* TFrm_Mru::button(const QString& caption) const {
+    return findChild<QPushButton*>(caption);
+}
 
 QStringList TFrm_Mru::values() const {
     QStringList list;

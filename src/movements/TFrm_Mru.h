@@ -13,7 +13,7 @@ namespace ortelan::movements {
 // list file. The file is written back whenever the window closes; the caller reloads it.
 class TFrm_Mru : public QDialog {
     Q_OBJECT
-public:
+  public:
     // `listNumber` 1..11 (see mruFileName); any other loads and saves nothing.
     TFrm_Mru(const QString& settingsFolder, int listNumber, QWidget* parent = nullptr);
 
@@ -33,10 +33,10 @@ public:
     void pickEntry();
     void deleteEntry();
 
-protected:
+  protected:
     void done(int result) override;
 
-private:
+  private:
     QString path_;
     QListWidget* entries_ = nullptr;
     QLineEdit* text_ = nullptr;

@@ -1,7 +1,5 @@
 #include "TFrm_Notlar.h"
 
-#include "ui/GridBinding.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,17 +7,22 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
+#include "ui/GridBinding.h"
+
 namespace ortelan::movements {
 
 namespace {
 const QString kNotes = QStringLiteral("NOTLAR");
 }
 
-TFrm_Notlar::TFrm_Notlar(data::Frm_DataModule& dm, Mode mode, db::Dataset& row, const QString& accountTitle,
-                         QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), dm_(dm), row_(row) {
+TFrm_Notlar::TFrm_Notlar(data::Frm_DataModule& dm, Mode mode, db::Dataset& row,
+                         const QString& accountTitle, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      dm_(dm),
+      row_(row) {
     setWindowTitle(QStringLiteral("Notlar: ") + accountTitle +
-                   (mode == Mode::Account ? QStringLiteral(" ait notlar.") : QStringLiteral(" ait cari hareket notları.")));
+                   (mode == Mode::Account ? QStringLiteral(" ait notlar.")
+                                          : QStringLiteral(" ait cari hareket notları.")));
     resize(520, 380);
 
     auto* band = new QWidget(this);
@@ -33,13 +36,15 @@ TFrm_Notlar::TFrm_Notlar(data::Frm_DataModule& dm, Mode mode, db::Dataset& row, 
     bold.setBold(true);
     title->setFont(bold);
     bandText->addWidget(title);
-    bandText->addWidget(new QLabel(QStringLiteral("Cari karta ait notların incelendiği bölümdür."), band));
+    bandText->addWidget(
+        new QLabel(QStringLiteral("Cari karta ait notların incelendiği bölümdür."), band));
 
     text_ = new QPlainTextEdit(this);
     text_->setReadOnly(true);
     {
         const QScopedValueRollback guard(loading_, true);
-        if (row_.isOpen() && row_.currentRow() >= 0) text_->setPlainText(row_.value(kNotes).toString());
+        if (row_.isOpen() && row_.currentRow() >= 0)
+            text_->setPlainText(row_.value(kNotes).toString());
     }
     connect(text_, &QPlainTextEdit::textChanged, this, &TFrm_Notlar::typed);
 
@@ -50,7 +55,8 @@ TFrm_Notlar::TFrm_Notlar(data::Frm_DataModule& dm, Mode mode, db::Dataset& row, 
         text_->setReadOnly(false);
         text_->setFocus();
     });
-    connect(save_, &QPushButton::clicked, this, [this] { ui::runGuarded(this, [this] { save(); }); });
+    connect(save_, &QPushButton::clicked, this,
+            [this] { ui::runGuarded(this, [this] { save(); }); });
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     ok_->setDefault(true);
 

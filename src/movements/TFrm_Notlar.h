@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/Frm_DataModule.h"
-
 #include <QDialog>
+
+#include "data/Frm_DataModule.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -14,7 +14,7 @@ namespace ortelan::movements {
 // the caller's save or cancel.
 class TFrm_Notlar : public QDialog {
     Q_OBJECT
-public:
+  public:
     enum class Mode { Account, Movement };
 
     // `row` is the dataset whose current row holds the notes: the account the caller shows
@@ -27,7 +27,7 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* okButton() const { return ok_; }
 
-private:
+  private:
     void typed();
     void save();
 

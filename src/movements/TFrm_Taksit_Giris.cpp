@@ -1,12 +1,5 @@
 #include "TFrm_Taksit_Giris.h"
 
-#include "db/Money.h"
-#include "ui/GridBinding.h"
-#include "ui/GridColumn.h"
-#include "ui/GridScreen.h"
-#include "ui/MessageService.h"
-#include "ui/PropertyGrid.h"
-
 #include <QAction>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -15,6 +8,13 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include "db/Money.h"
+#include "ui/GridBinding.h"
+#include "ui/GridColumn.h"
+#include "ui/GridScreen.h"
+#include "ui/MessageService.h"
+#include "ui/PropertyGrid.h"
 
 namespace ortelan::movements {
 
@@ -46,7 +46,8 @@ std::vector<PropertyRow> parameterRows() {
                          {QStringLiteral("A"), QStringLiteral("ALACAKLI")},
                          {QStringLiteral("-"), QStringLiteral("-")}};
     PropertyRow kind = row("İşlem", kKind, PropertyEditor::ValueList);
-    for (const char* k : {"SENET", "KREDİ KARTI", "AÇIK HESAP"}) kind.displayTexts.insert(QString::fromUtf8(k), QString::fromUtf8(k));
+    for (const char* k : {"SENET", "KREDİ KARTI", "AÇIK HESAP"})
+        kind.displayTexts.insert(QString::fromUtf8(k), QString::fromUtf8(k));
     return {row("İşlem Tarihi", kDate, PropertyEditor::Date),
             row("Taksit Tutarı", kAmount, PropertyEditor::Money),
             row("Peşinat", kDownPayment, PropertyEditor::Money),
@@ -73,11 +74,14 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(data::Frm_DataModule& dm, QWidget* parent)
     setFixedSize(445, 411);
 
     auto* toolbar = new QToolBar(this);
-    toolbar->addAction(commands_.add(this, Command::Save, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); },
-                                     ui::Before::CommitEdits));
-    toolbar->addAction(commands_.add(this, Command::Cancel, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { reject(); }));
+    toolbar->addAction(commands_.add(
+        this, Command::Save, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); },
+        ui::Before::CommitEdits));
+    toolbar->addAction(commands_.add(this, Command::Cancel, QStringLiteral("F3 Vazgeç"), Qt::Key_F3,
+                                     [this] { reject(); }));
     toolbar->addSeparator();
-    toolbar->addAction(commands_.add(this, Command::MakePlan, QStringLiteral("Taksitlendir"), {}, [this] { makePlan(); }));
+    toolbar->addAction(commands_.add(this, Command::MakePlan, QStringLiteral("Taksitlendir"), {},
+                                     [this] { makePlan(); }));
 
     parameters_ = new ui::PropertyGrid(parameterRows(), this);
     parameters_->setEditable(true);
@@ -86,7 +90,8 @@ TFrm_Taksit_Giris::TFrm_Taksit_Giris(data::Frm_DataModule& dm, QWidget* parent)
     parameters_->setMinimumWidth(105 + 145);  // a date, an amount and the description fit
     parameters_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const QString& field : {kInterval, kCount})
-        if (auto* spin = qobject_cast<QSpinBox*>(parameters_->editor(field))) spin->setRange(0, 9999);
+        if (auto* spin = qobject_cast<QSpinBox*>(parameters_->editor(field)))
+            spin->setRange(0, 9999);
     parameters_->setValue(kAmount, 0.0);
     parameters_->setValue(kDownPayment, 0.0);
     parameters_->setValue(kDescription, QStringLiteral("TAKSİTLENDİRME"));
@@ -158,7 +163,8 @@ void TFrm_Taksit_Giris::showPlan() {
         planView_->addTopLevelItem(item);
         sum += db::Money::fromDouble(line.amount);
     }
-    countFooter_->setText(QStringLiteral("Taksit Sayısı : ") + QLocale(QLocale::Turkish).toString(qlonglong(plan_.size())));
+    countFooter_->setText(QStringLiteral("Taksit Sayısı : ") +
+                          QLocale(QLocale::Turkish).toString(qlonglong(plan_.size())));
     sumFooter_->setText(sum.toString());
 }
 
@@ -167,10 +173,12 @@ void TFrm_Taksit_Giris::showPlan() {
 void TFrm_Taksit_Giris::writeMovement(const QHash<QString, QVariant>& values, double amount) {
     db::Dataset& movements = dm_.Tbl_Cari_Hareket;
     movements.append();
-    movements.setValue(QStringLiteral("CARI_KART_ID"), dm_.Tbl_Cari_Hareket_Cari.value(QStringLiteral("ID")));
+    movements.setValue(QStringLiteral("CARI_KART_ID"),
+                       dm_.Tbl_Cari_Hareket_Cari.value(QStringLiteral("ID")));
     movements.post();
     movements.edit();
-    for (auto it = values.cbegin(); it != values.cend(); ++it) movements.setValue(it.key(), it.value());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        movements.setValue(it.key(), it.value());
     movements.setValue(QStringLiteral("TUTAR"), amount);
     movements.post();
 }
@@ -209,9 +217,10 @@ void TFrm_Taksit_Giris::writeAll(const QString& flag, const QString& kind) {
             movements.refresh();
             dm_.Tbl_Cari_Hareket_Cari.refreshRow();
         });
-        throw db::DbError(QStringLiteral("Taksitler kaydedilemedi; hiçbir satırı yazılmadı. Biraz sonra yeniden "
-                                         "kaydedin.\n\n") +
-                          ui::asDbError(e).message());
+        throw db::DbError(
+            QStringLiteral("Taksitler kaydedilemedi; hiçbir satırı yazılmadı. Biraz sonra yeniden "
+                           "kaydedin.\n\n") +
+            ui::asDbError(e).message());
     }
 }
 
@@ -236,13 +245,15 @@ void TFrm_Taksit_Giris::writePlan(const QString& flag, const QString& kind) {
                       downPayment);
     const bool card = kind == kCard;
     for (size_t i = 0; i < plan_.size(); ++i)
-        writeMovement({{QStringLiteral("TARIH"), date},
-                       {QStringLiteral("ACIKLAMA"), kind + u' ' + QString::number(i + 1) + QStringLiteral(".TAKSİT")},
-                       {QStringLiteral("BORC_ALACAK"), card ? opposite : QVariant(QStringLiteral("-"))},
-                       {QStringLiteral("EVRAK_TIPI"), card ? QStringLiteral("TAKSİT") : kind},
-                       {QStringLiteral("VADE_TARIHI"), plan_[i].dueDate},
-                       {place, ch}},
-                      plan_[i].amount);
+        writeMovement(
+            {{QStringLiteral("TARIH"), date},
+             {QStringLiteral("ACIKLAMA"),
+              kind + u' ' + QString::number(i + 1) + QStringLiteral(".TAKSİT")},
+             {QStringLiteral("BORC_ALACAK"), card ? opposite : QVariant(QStringLiteral("-"))},
+             {QStringLiteral("EVRAK_TIPI"), card ? QStringLiteral("TAKSİT") : kind},
+             {QStringLiteral("VADE_TARIHI"), plan_[i].dueDate},
+             {place, ch}},
+            plan_[i].amount);
 }
 
 }  // namespace ortelan::movements

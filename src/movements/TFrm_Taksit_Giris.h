@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QDialog>
+
 #include "data/Frm_DataModule.h"
 #include "movements/InstalmentPlan.h"
 #include "ui/GridScreen.h"
-
-#include <QDialog>
 
 class QAction;
 class QLabel;
@@ -21,7 +21,7 @@ namespace ortelan::movements {
 // The ledger's own F2/F3 keep or discard them; nothing is committed here.
 class TFrm_Taksit_Giris : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TFrm_Taksit_Giris(data::Frm_DataModule& dm, QWidget* parent = nullptr);
 
     ui::PropertyGrid* parameters() const { return parameters_; }
@@ -33,10 +33,10 @@ public:
     bool makePlan();
     void save();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void showPlan();
     void writeAll(const QString& flag, const QString& kind);
     void writePlan(const QString& flag, const QString& kind);

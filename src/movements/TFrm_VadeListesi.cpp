@@ -1,15 +1,15 @@
 #include "TFrm_VadeListesi.h"
 
-#include "ui/DatePresets.h"
-#include "ui/FilterBar.h"
-#include "ui/GridExport.h"
-#include "ui/MessageService.h"
-
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include "ui/DatePresets.h"
+#include "ui/FilterBar.h"
+#include "ui/GridExport.h"
+#include "ui/MessageService.h"
 
 namespace ortelan::movements {
 
@@ -21,7 +21,8 @@ namespace {
 const QString kTemplate = QStringLiteral("Vade_Listesi.fr3");
 const QString kNoRows = QStringLiteral("Kayıt bulunamadı !");
 
-GridColumn shown(const QString& caption, const QString& field, int width, Band band = Band::Middle) {
+GridColumn shown(const QString& caption, const QString& field, int width,
+                 Band band = Band::Middle) {
     return GridColumn::text(caption, field, width, band);
 }
 
@@ -39,10 +40,13 @@ GridColumn amount(const QString& caption, const QString& field, const QColor& co
 std::vector<GridColumn> TFrm_VadeListesi::gridColumns() const {
     return {
         GridColumn::indicator(),
-        GridColumn::fixedIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView), 24),
+        GridColumn::fixedIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogInfoView),
+                              24),
         shown(QStringLiteral("Tarih"), QStringLiteral("TARIH"), 80, Band::Left).custom(),
-        shown(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI"), 80, Band::Left).coloured(Qt::darkGreen),
-        shown(QStringLiteral("Telefon No"), QStringLiteral("TEL_NO_1"), 100, Band::Left).fitting(ui::kPhoneSample),
+        shown(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI"), 80, Band::Left)
+            .coloured(Qt::darkGreen),
+        shown(QStringLiteral("Telefon No"), QStringLiteral("TEL_NO_1"), 100, Band::Left)
+            .fitting(ui::kPhoneSample),
         shown(QStringLiteral("Cari Kodu"), QStringLiteral("CARI_KODU"), 90),
         shown(QStringLiteral("Cari Ünvanı"), QStringLiteral("UNVANI"), 220),
         unfilterable(shown(QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA"), 200)),
@@ -78,8 +82,9 @@ TFrm_VadeListesi::TFrm_VadeListesi(data::Frm_DataModule& dm, const ui::ScreenCon
     layout->addWidget(toolbar_);
     layout->addWidget(grid_, 1);
     layout->addWidget(filterBar_);
-    layout->addWidget(new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 10, 250, 150}, 5, 6, 9},
-                                              context_.company, context_.user, this));
+    layout->addWidget(
+        new ui::ScreenStatusBar({{185, 100, 100, 10, 100, 100, 10, 250, 150}, 5, 6, 9},
+                                context_.company, context_.user, this));
 
     const auto showPopup = [this](const QPoint& at) { popup_->popup(at); };
     connect(grid_, &ui::BandedGrid::contextMenuRequested, this, showPopup);
@@ -97,10 +102,12 @@ void TFrm_VadeListesi::buildActions() {
     const bool prints = reports_.module != nullptr;
     commands_.add(this, Command::Preview, QStringLiteral("Çıktı Ön İzleme"), {},
                   prints ? std::function<void()>([this] { preview(); }) : nullptr);
-    commands_.add(this, Command::Design, QStringLiteral("Çıktı Tasarla"), {}, {});  // the designer comes later
+    commands_.add(this, Command::Design, QStringLiteral("Çıktı Tasarla"), {},
+                  {});  // the designer comes later
     commands_.add(this, Command::Print, QStringLiteral("Yazıcıya Gönder"), {},
                   prints ? std::function<void()>([this] { print(); }) : nullptr);
-    commands_.add(this, Command::Back, QStringLiteral("Geri Dön"), Qt::Key_Escape, [this] { reject(); });
+    commands_.add(this, Command::Back, QStringLiteral("Geri Dön"), Qt::Key_Escape,
+                  [this] { reject(); });
 }
 
 void TFrm_VadeListesi::buildMenus(QMenuBar* bar) {
@@ -109,7 +116,8 @@ void TFrm_VadeListesi::buildMenus(QMenuBar* bar) {
                        {{QStringLiteral("Tarih"), QStringLiteral("TARIH")},
                         {QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI")}});
     auto* printMenu = new QMenu(QStringLiteral("Yazdır"), this);
-    ui::addCommands(printMenu, {command(Command::Preview), command(Command::Design), command(Command::Print)});
+    ui::addCommands(printMenu,
+                    {command(Command::Preview), command(Command::Design), command(Command::Print)});
     exportMenu_ = new QMenu(QStringLiteral("Gönder"), this);
     ui::fillExportMenu(exportMenu_, grid_);
 
@@ -153,18 +161,23 @@ void TFrm_VadeListesi::buildToolbar() {
         {"Vade Tarihi : Bu ay", "Vade Tarihi : Bu ay içinde", QStyle::SP_FileDialogDetailedView},
     };
     for (const auto& p : presets)
-        ui::addLargeButton(toolbar_, preset(QString::fromUtf8(p.preset)), QString::fromUtf8(p.caption), p.icon);
+        ui::addLargeButton(toolbar_, preset(QString::fromUtf8(p.preset)),
+                           QString::fromUtf8(p.caption), p.icon);
     toolbar_->addSeparator();
-    ui::addLargeButton(toolbar_, command(Command::Preview), command(Command::Preview)->text(), QStyle::SP_FileIcon);
+    ui::addLargeButton(toolbar_, command(Command::Preview), command(Command::Preview)->text(),
+                       QStyle::SP_FileIcon);
     toolbar_->addSeparator();
-    ui::addLargeButton(toolbar_, command(Command::Ledger), QStringLiteral("Cari Harekete Git"), QStyle::SP_FileDialogInfoView);
+    ui::addLargeButton(toolbar_, command(Command::Ledger), QStringLiteral("Cari Harekete Git"),
+                       QStyle::SP_FileDialogInfoView);
     ui::addSpring(toolbar_);
-    ui::addLargeButton(toolbar_, command(Command::Back), QStringLiteral("Esc Geri Dön"), QStyle::SP_DialogCloseButton);
+    ui::addLargeButton(toolbar_, command(Command::Back), QStringLiteral("Esc Geri Dön"),
+                       QStyle::SP_DialogCloseButton);
 }
 
 QAction* TFrm_VadeListesi::preset(const QString& caption) const {
     const QList<QAction*> items = filterMenu_->actions();
-    const auto found = std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text() == caption; });
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](QAction* a) { return a->text() == caption; });
     return found == items.end() ? nullptr : *found;
 }
 
@@ -197,7 +210,9 @@ void TFrm_VadeListesi::openLedger() {
         return;
     }
     db::Dataset& list = dm_.Tbl_Vade_Listesi;
-    ui::rereadKeepingRow(list, [&] { context_.navigator->openLedger(this, list.value(QStringLiteral("CARI_KART_ID"))); });
+    ui::rereadKeepingRow(list, [&] {
+        context_.navigator->openLedger(this, list.value(QStringLiteral("CARI_KART_ID")));
+    });
 }
 
 bool TFrm_VadeListesi::nothingToPrint() {
@@ -219,7 +234,8 @@ void TFrm_VadeListesi::print() {
 
 void TFrm_VadeListesi::showCount(ui::BandedGrid& g) {
     g.setFooterText(g.columnOfField(QStringLiteral("TARIH")),
-                    QStringLiteral("KS:") + ui::formatValue(dm_.Tbl_Vade_Listesi.rowCount(), ui::ValueFormat::Count));
+                    QStringLiteral("KS:") +
+                        ui::formatValue(dm_.Tbl_Vade_Listesi.rowCount(), ui::ValueFormat::Count));
 }
 
 }  // namespace ortelan::movements

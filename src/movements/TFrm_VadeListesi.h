@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QDialog>
+
 #include "data/Frm_DataModule.h"
 #include "reports/ReportAccess.h"
 #include "ui/BandedGrid.h"
 #include "ui/GridScreen.h"
-
-#include <QDialog>
 
 class QAction;
 class QMenu;
@@ -24,7 +24,7 @@ namespace ortelan::movements {
 // printout has exactly the rows shown; it is cleared when the window closes.
 class TFrm_VadeListesi : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Without the report module the print items stay disabled.
     TFrm_VadeListesi(data::Frm_DataModule& dm, const ui::ScreenContext& context,
                      const reports::ReportAccess& reports = {}, QWidget* parent = nullptr);
@@ -43,11 +43,11 @@ public:
     void preview();
     void print();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
-private:
+  private:
     std::vector<ui::GridColumn> gridColumns() const;
     void buildActions();
     void buildMenus(QMenuBar* bar);

@@ -1,7 +1,6 @@
 #include "AmountInWords.h"
 
 #include <QStringList>
-
 #include <cmath>
 #include <cstdio>
 
@@ -9,8 +8,10 @@ namespace ortelan::reports {
 
 namespace {
 
-const char16_t* const kOnes[] = {u"", u"BİR", u"İKİ", u"ÜÇ", u"DÖRT", u"BEŞ", u"ALTI", u"YEDİ", u"SEKİZ", u"DOKUZ"};
-const char16_t* const kTens[] = {u"", u"ON", u"YİRMİ", u"OTUZ", u"KIRK", u"ELLİ", u"ALTMIŞ", u"YETMİŞ", u"SEKSEN", u"DOKSAN"};
+const char16_t* const kOnes[] = {u"",    u"BİR",  u"İKİ",  u"ÜÇ",    u"DÖRT",
+                                 u"BEŞ", u"ALTI", u"YEDİ", u"SEKİZ", u"DOKUZ"};
+const char16_t* const kTens[] = {u"",     u"ON",     u"YİRMİ",  u"OTUZ",   u"KIRK",
+                                 u"ELLİ", u"ALTMIŞ", u"YETMİŞ", u"SEKSEN", u"DOKSAN"};
 // Highest group first; the units group has no word.
 const char16_t* const kGroups[] = {u"KATRİLYON", u"TRİLYON", u"MİLYAR", u"MİLYON", u"BİN", u""};
 
@@ -19,8 +20,10 @@ int digit(QChar c) { return c.unicode() - u'0'; }
 QString groupWords(QStringView three, int position) {
     QString words;
     const int hundreds = digit(three[0]), tens = digit(three[1]), ones = digit(three[2]);
-    if (hundreds == 1) words += QStringLiteral("YÜZ");
-    else if (hundreds > 1) words += QString::fromUtf16(kOnes[hundreds]) + QStringLiteral("YÜZ");
+    if (hundreds == 1)
+        words += QStringLiteral("YÜZ");
+    else if (hundreds > 1)
+        words += QString::fromUtf16(kOnes[hundreds]) + QStringLiteral("YÜZ");
     words += QString::fromUtf16(kTens[tens]);
     words += QString::fromUtf16(kOnes[ones]);
     if (!words.isEmpty()) words += QString::fromUtf16(kGroups[position]);
@@ -55,12 +58,16 @@ QString amountInWords(double amount, AmountForm form) {
     }
     if (negative) lira.prepend(QStringLiteral("EKSİ "));
 
-    const QString kurusWords = QString::fromUtf16(kTens[digit(kurus[0])]) + QString::fromUtf16(kOnes[digit(kurus[1])]);
+    const QString kurusWords =
+        QString::fromUtf16(kTens[digit(kurus[0])]) + QString::fromUtf16(kOnes[digit(kurus[1])]);
 
     switch (form) {
-        case AmountForm::Lira: return lira + QStringLiteral(".YTL ");
-        case AmountForm::Kurus: return kurusWords + QStringLiteral(".YKr ");
-        case AmountForm::Full: break;
+        case AmountForm::Lira:
+            return lira + QStringLiteral(".YTL ");
+        case AmountForm::Kurus:
+            return kurusWords + QStringLiteral(".YKr ");
+        case AmountForm::Full:
+            break;
     }
     return lira + QStringLiteral(".YTL / ") + kurusWords + QStringLiteral(".YKr ");
 }

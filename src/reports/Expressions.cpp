@@ -1,26 +1,25 @@
 #include "Expressions.h"
 
-#include "AmountInWords.h"
-#include "db/Money.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QSet>
 #include <QRegularExpression>
-
+#include <QSet>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "AmountInWords.h"
+#include "db/Money.h"
+
 namespace ortelan::reports {
 
 // What scripts call back into: fields, variables, aggregates and the Turkish formatting.
 class ScriptBridge : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit ScriptBridge(Expressions* owner, QJSEngine* engine) : owner_(owner), engine_(engine) {}
 
     Q_INVOKABLE QJSValue f(int ref) {
@@ -34,13 +33,18 @@ public:
     }
     Q_INVOKABLE QJSValue a(int ref) { return toScript(owner_->aggregate(ref)); }
     Q_INVOKABLE QString format(const QJSValue& value, const QString& pattern) {
-        return formatValue(value.isDate() ? QVariant(value.toDateTime()) : value.toVariant(), pattern);
+        return formatValue(value.isDate() ? QVariant(value.toDateTime()) : value.toVariant(),
+                           pattern);
     }
     Q_INVOKABLE QString words(double amount) { return amountInWords(amount, AmountForm::Full); }
-    Q_INVOKABLE QString upper(const QString& text) { return QLocale(QLocale::Turkish).toUpper(text); }
-    Q_INVOKABLE QString lower(const QString& text) { return QLocale(QLocale::Turkish).toLower(text); }
+    Q_INVOKABLE QString upper(const QString& text) {
+        return QLocale(QLocale::Turkish).toUpper(text);
+    }
+    Q_INVOKABLE QString lower(const QString& text) {
+        return QLocale(QLocale::Turkish).toLower(text);
+    }
 
-private:
+  private:
     static bool isEmpty(const QVariant& value) { return !value.isValid() || value.isNull(); }
 
     QJSValue toScript(const QVariant& value) {
@@ -58,7 +62,7 @@ private:
 // loop in an expression cannot hang the program. Calls only stamp their start; a thread
 // looks at the stamp a few times a second.
 class ScriptWatch {
-public:
+  public:
     static constexpr std::chrono::milliseconds kLimit{1000};
     static constexpr qint64 kStopped = -1;
 
@@ -81,9 +85,11 @@ public:
         return true;
     }
 
-private:
+  private:
     static qint64 now() {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
 
     void run() {
@@ -118,14 +124,30 @@ bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 // Names a script may use as they are.
 const QSet<QString>& scriptNames() {
-    static const QSet<QString> names{
-        QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("null"), QStringLiteral("undefined"),
-        QStringLiteral("new"), QStringLiteral("typeof"), QStringLiteral("instanceof"), QStringLiteral("in"),
-        QStringLiteral("Math"), QStringLiteral("Number"), QStringLiteral("String"),
-        QStringLiteral("parseInt"), QStringLiteral("parseFloat"), QStringLiteral("isNaN"), QStringLiteral("NaN"),
-        QStringLiteral("Infinity"), QStringLiteral("IIF"), QStringLiteral("FormatFloat"),
-        QStringLiteral("FormatDateTime"), QStringLiteral("AmountInWords"), QStringLiteral("UpperCase"),
-        QStringLiteral("LowerCase"), QStringLiteral("Trim"), QStringLiteral("Round")};
+    static const QSet<QString> names{QStringLiteral("true"),
+                                     QStringLiteral("false"),
+                                     QStringLiteral("null"),
+                                     QStringLiteral("undefined"),
+                                     QStringLiteral("new"),
+                                     QStringLiteral("typeof"),
+                                     QStringLiteral("instanceof"),
+                                     QStringLiteral("in"),
+                                     QStringLiteral("Math"),
+                                     QStringLiteral("Number"),
+                                     QStringLiteral("String"),
+                                     QStringLiteral("parseInt"),
+                                     QStringLiteral("parseFloat"),
+                                     QStringLiteral("isNaN"),
+                                     QStringLiteral("NaN"),
+                                     QStringLiteral("Infinity"),
+                                     QStringLiteral("IIF"),
+                                     QStringLiteral("FormatFloat"),
+                                     QStringLiteral("FormatDateTime"),
+                                     QStringLiteral("AmountInWords"),
+                                     QStringLiteral("UpperCase"),
+                                     QStringLiteral("LowerCase"),
+                                     QStringLiteral("Trim"),
+                                     QStringLiteral("Round")};
     return names;
 }
 
@@ -162,9 +184,12 @@ qsizetype walkOutsideStrings(const QString& s, qsizetype from, Visit visit) {
             i = endOfQuoted(s, i);
             continue;
         }
-        if (c == u'(') ++depth;
-        else if (c == u')') --depth;
-        else if (c != u',') continue;
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            --depth;
+        else if (c != u',')
+            continue;
         if (visit(i, c, depth)) return i;
     }
     return -1;
@@ -172,7 +197,8 @@ qsizetype walkOutsideStrings(const QString& s, qsizetype from, Visit visit) {
 
 // The closing bracket of the call whose opening bracket is at `open`; -1 when unbalanced.
 qsizetype closingBracket(const QString& s, qsizetype open) {
-    return walkOutsideStrings(s, open, [](qsizetype, QChar c, int depth) { return c == u')' && depth == 0; });
+    return walkOutsideStrings(
+        s, open, [](qsizetype, QChar c, int depth) { return c == u')' && depth == 0; });
 }
 
 // Splits "a, 'b'" at the top-level comma.
@@ -219,16 +245,19 @@ QString formatValue(const QVariant& value, const QString& format, bool hideZeros
                 const qsizetype dot = format.indexOf(u'.');
                 int fixed = 0, optional = 0;
                 if (dot >= 0)
-                    for (qsizetype i = dot + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
+                    for (qsizetype i = dot + 1;
+                         i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
                         ++(format[i] == u'0' ? fixed : optional);
                 QLocale locale = turkish();
                 if (!format.contains(u',')) locale.setNumberOptions(QLocale::OmitGroupSeparator);
                 // Two decimals are money: rounded as the database rounds it (1,005 is 1,01).
-                const double shown = fixed + optional == 2 ? db::Money::fromDouble(v).toDouble() : v;
+                const double shown =
+                    fixed + optional == 2 ? db::Money::fromDouble(v).toDouble() : v;
                 QString text = locale.toString(shown, 'f', fixed + optional);
                 for (int i = 0; i < optional && text.endsWith(u'0'); ++i) text.chop(1);
                 if (text.endsWith(locale.decimalPoint())) text.chop(1);
-                if (text.startsWith(u'-') && text.count(u'0') + text.count(u',') + text.count(u'.') == text.size() - 1)
+                if (text.startsWith(u'-') &&
+                    text.count(u'0') + text.count(u',') + text.count(u'.') == text.size() - 1)
                     text.remove(0, 1);  // no "-0,00"
                 return text;
             }
@@ -239,7 +268,8 @@ QString formatValue(const QVariant& value, const QString& format, bool hideZeros
             return locale.toString(value.toLongLong());
         }
         case QMetaType::QDate:
-            return turkish().toString(value.toDate(), format.isEmpty() ? QStringLiteral("dd.MM.yyyy") : format);
+            return turkish().toString(value.toDate(),
+                                      format.isEmpty() ? QStringLiteral("dd.MM.yyyy") : format);
         case QMetaType::QDateTime: {
             QDateTime dt = value.toDateTime();
             const QDateTime utc = dt.toUTC();
@@ -247,7 +277,8 @@ QString formatValue(const QVariant& value, const QString& format, bool hideZeros
                 return formatValue(utc.date(), format);
             dt = dt.toLocalTime();
             if (format.isEmpty() && dt.time() == QTime(0, 0)) return formatValue(dt.date(), format);
-            return turkish().toString(dt, format.isEmpty() ? QStringLiteral("dd.MM.yyyy HH:mm") : format);
+            return turkish().toString(
+                dt, format.isEmpty() ? QStringLiteral("dd.MM.yyyy HH:mm") : format);
         }
         case QMetaType::Bool:
             return value.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
@@ -256,7 +287,8 @@ QString formatValue(const QVariant& value, const QString& format, bool hideZeros
     }
 }
 
-Expressions::Expressions() : engine_(std::make_unique<QJSEngine>()), watch_(std::make_unique<ScriptWatch>(engine_.get())) {
+Expressions::Expressions()
+    : engine_(std::make_unique<QJSEngine>()), watch_(std::make_unique<ScriptWatch>(engine_.get())) {
     bridge_ = new ScriptBridge(this, engine_.get());
     engine_->globalObject().setProperty(QStringLiteral("__b"), engine_->newQObject(bridge_));
     engine_->evaluate(QString::fromUtf8(kPrelude));
@@ -297,7 +329,8 @@ int Expressions::compile(const QString& source) {
             // The Function constructor only parses: a text that closes the function early and
             // calls something of its own is a syntax error here, never run while loading.
             watch_->begin();
-            c.function = makeFunction_.callAsConstructor({QJSValue(QStringLiteral("return (%1\n);").arg(js))});
+            c.function = makeFunction_.callAsConstructor(
+                {QJSValue(QStringLiteral("return (%1\n);").arg(js))});
             if (watch_->end()) {
                 c.kind = Kind::Error;
                 c.error = kStoppedText;
@@ -315,9 +348,12 @@ int Expressions::compile(const QString& source) {
 
 QString Expressions::rewrite(const QString& s, Compiled& into) {
     static const QHash<QString, AggregateFunction> aggregateNames{
-        {QStringLiteral("SUM"), AggregateFunction::Sum},  {QStringLiteral("COUNT"), AggregateFunction::Count},
-        {QStringLiteral("AVG"), AggregateFunction::Avg},  {QStringLiteral("MIN"), AggregateFunction::Min},
-        {QStringLiteral("MAX"), AggregateFunction::Max},  {QStringLiteral("RUNNING_SUM"), AggregateFunction::RunningSum}};
+        {QStringLiteral("SUM"), AggregateFunction::Sum},
+        {QStringLiteral("COUNT"), AggregateFunction::Count},
+        {QStringLiteral("AVG"), AggregateFunction::Avg},
+        {QStringLiteral("MIN"), AggregateFunction::Min},
+        {QStringLiteral("MAX"), AggregateFunction::Max},
+        {QStringLiteral("RUNNING_SUM"), AggregateFunction::RunningSum}};
     QString out;
     QChar previous;  // last non-blank character written
     for (qsizetype i = 0; i < s.size();) {
@@ -399,8 +435,8 @@ QString Expressions::rewrite(const QString& s, Compiled& into) {
         if (c == u'<' && i + 1 < s.size() && s[i + 1] == u'>') {
             out += QStringLiteral("!=");
             i += 2;
-        } else if (c == u'=' && previous != u'=' && previous != u'<' && previous != u'>' && previous != u'!' &&
-                   !(i + 1 < s.size() && s[i + 1] == u'=')) {
+        } else if (c == u'=' && previous != u'=' && previous != u'<' && previous != u'>' &&
+                   previous != u'!' && !(i + 1 < s.size() && s[i + 1] == u'=')) {
             out += QStringLiteral("==");
             ++i;
         } else {
@@ -424,11 +460,16 @@ QVariant Expressions::fromScript(const QJSValue& value) const {
 Expressions::Result Expressions::evaluate(int id) {
     const Compiled& c = compiled_[size_t(id)];
     switch (c.kind) {
-        case Kind::Field: return {field(c.index).value, {}};
-        case Kind::Aggregate: return {aggregate(c.index), {}};
-        case Kind::Variable: return {variable(c.foldedName, c.name), {}};
-        case Kind::Error: return {{}, c.error};
-        case Kind::Script: break;
+        case Kind::Field:
+            return {field(c.index).value, {}};
+        case Kind::Aggregate:
+            return {aggregate(c.index), {}};
+        case Kind::Variable:
+            return {variable(c.foldedName, c.name), {}};
+        case Kind::Error:
+            return {{}, c.error};
+        case Kind::Script:
+            break;
     }
     watch_->begin();
     const QJSValue result = const_cast<QJSValue&>(c.function).call();

@@ -4,7 +4,6 @@
 #include <QJSValue>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,7 +41,7 @@ QString formatValue(const QVariant& value, const QString& format = {}, bool hide
 // Compiling only parses. A script that runs longer than a second is stopped and reported
 // as its fault, `stopped` set.
 class Expressions {
-public:
+  public:
     struct Result {
         QVariant value;
         QString error;         // empty when it worked
@@ -79,7 +78,7 @@ public:
     // Stands for the page count until the last page is known.
     static QChar pagesPlaceholder() { return QChar(0xE000); }
 
-private:
+  private:
     enum class Kind { Field, Variable, Aggregate, Script, Error };
     struct Compiled {
         QString source;

@@ -1,15 +1,15 @@
 #include "Frm_DataModule_Rapor.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 #include "AmountInWords.h"
 #include "Expressions.h"
 #include "ReportEngine.h"
 #include "ReportPreview.h"
 #include "db/Dataset.h"
 #include "db/Money.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace ortelan::reports {
 
@@ -28,7 +28,8 @@ QVariant Frm_DataModule_Rapor::variable(const QString& name) const {
         // No row or no total reads as zero, as the invoice would print it.
         double total = 0;
         if (invoiceHeader_ && invoiceHeader_->isOpen() && invoiceHeader_->currentRow() >= 0)
-            total = db::Money::fromValue(invoiceHeader_->value(QStringLiteral("GENEL_TOPLAM"))).toDouble();
+            total = db::Money::fromValue(invoiceHeader_->value(QStringLiteral("GENEL_TOPLAM")))
+                        .toDouble();
         return amountInWords(total, AmountForm::Full);
     }
     if (folded == u"rapor_adi") return reportName_.isEmpty() ? QVariant() : QVariant(reportName_);

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "PreparedReport.h"
-#include "ReportTemplate.h"
-#include "db/Dataset.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-
 #include <functional>
+
+#include "PreparedReport.h"
+#include "ReportTemplate.h"
+#include "db/Dataset.h"
 
 class QWidget;
 
@@ -17,13 +16,13 @@ namespace ortelan::reports {
 // A name templates read rows through. It keeps the source a screen attached last, until
 // another is attached; attaching neither opens nor closes anything.
 class ReportDataset {
-public:
+  public:
     explicit ReportDataset(QString name) : name_(std::move(name)) {}
     const QString& name() const { return name_; }
     void attach(db::RowSource* source);
     db::RowSource* source() const { return owner_ ? source_ : nullptr; }
 
-private:
+  private:
     QString name_;
     db::RowSource* source_ = nullptr;
     QPointer<QObject> owner_;  // the source's QObject: a destroyed source reads as none
@@ -34,7 +33,7 @@ private:
 // data, load a template from the Rapor folder and ask for a preview or a print.
 class Frm_DataModule_Rapor : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit Frm_DataModule_Rapor(QObject* parent = nullptr);
     ~Frm_DataModule_Rapor() override;
 
@@ -84,7 +83,7 @@ public:
     // Prepares and prints through the print dialog; false when the user cancelled.
     bool print(QWidget* parent = nullptr);
 
-private:
+  private:
     ReportTemplate template_;
     QString templateFile_;
     PreparedReport prepared_;

@@ -1,18 +1,19 @@
 #include "PageRenderer.h"
 
-#include "Expressions.h"
-#include "TextLayout.h"
-
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cmath>
+
+#include "Expressions.h"
+#include "TextLayout.h"
 
 namespace ortelan::reports {
 
 namespace {
 
-QPen pen(const QColor& color, double widthMm, double k) { return QPen(color, std::max(1.0, widthMm * k), Qt::SolidLine, Qt::FlatCap); }
+QPen pen(const QColor& color, double widthMm, double k) {
+    return QPen(color, std::max(1.0, widthMm * k), Qt::SolidLine, Qt::FlatCap);
+}
 
 void drawBorders(QPainter& p, const Primitive& item, const QRectF& r, double k) {
     if (!item.borders) return;
@@ -34,9 +35,12 @@ void drawWrapped(QPainter& p, const Primitive& item, const QRectF& inner, double
     const double lineHeight = wrapped.lineHeight() * k;
     const double free = inner.height() - wrapped.lineCount() * lineHeight;
     double y = inner.top();
-    if (item.align & Qt::AlignBottom) y += free;
-    else if (!(item.align & Qt::AlignTop)) y += free / 2;
-    const int flags = int(item.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine;
+    if (item.align & Qt::AlignBottom)
+        y += free;
+    else if (!(item.align & Qt::AlignTop))
+        y += free / 2;
+    const int flags =
+        int(item.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine;
     for (int i = 0; i < wrapped.lineCount(); ++i, y += lineHeight)
         p.drawText(QRectF(inner.left(), y, inner.width(), lineHeight), flags, wrapped.line(i));
 }
@@ -49,7 +53,8 @@ void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& h
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     for (const Primitive& item : page.items) {
-        const QRectF r(item.rect.x() * k, item.rect.y() * k, item.rect.width() * k, item.rect.height() * k);
+        const QRectF r(item.rect.x() * k, item.rect.y() * k, item.rect.width() * k,
+                       item.rect.height() * k);
         switch (item.kind) {
             case ObjectKind::Text: {
                 if (item.fill.isValid()) p.fillRect(r, item.fill);
@@ -59,8 +64,10 @@ void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& h
                     p.setFont(item.font);
                     p.setPen(item.color);
                     const QRectF inner = r.adjusted(kTextInset * k, 0, -kTextInset * k, 0);
-                    if (item.wrap) drawWrapped(p, item, inner, k);
-                    else p.drawText(inner, int(item.align) | Qt::TextSingleLine, item.text);
+                    if (item.wrap)
+                        drawWrapped(p, item, inner, k);
+                    else
+                        p.drawText(inner, int(item.align) | Qt::TextSingleLine, item.text);
                 }
                 drawBorders(p, item, r, k);
                 break;
@@ -92,7 +99,8 @@ void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& h
                 break;
             case ObjectKind::Barcode:
                 for (const QRectF& bar : item.bars)
-                    p.fillRect(QRectF(bar.x() * k, bar.y() * k, bar.width() * k, bar.height() * k), Qt::black);
+                    p.fillRect(QRectF(bar.x() * k, bar.y() * k, bar.width() * k, bar.height() * k),
+                               Qt::black);
                 break;
             case ObjectKind::CheckBox: {
                 const double side = std::min(r.width(), r.height());
@@ -115,8 +123,9 @@ void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& h
 
 QImage renderPage(const PreparedPage& page, double dpi, const QString& highlight) {
     const double k = dpi / 25.4;
-    QImage image(QSize(int(std::ceil(page.size.width() * k)), int(std::ceil(page.size.height() * k))),
-                 QImage::Format_RGB32);
+    QImage image(
+        QSize(int(std::ceil(page.size.width() * k)), int(std::ceil(page.size.height() * k))),
+        QImage::Format_RGB32);
     const int dpm = int(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);

@@ -10,9 +10,9 @@ constexpr quint32 kMagic = 0x4F525052;  // "ORPR"
 constexpr quint16 kVersion = 1;
 
 QDataStream& operator<<(QDataStream& s, const Primitive& p) {
-    s << qint32(p.kind) << p.rect << p.text << p.value << p.font << qint32(p.align) << p.wrap << p.color
-      << p.fill << qint32(p.borders) << p.borderWidth << p.borderColor << p.radius << p.image
-      << quint32(p.bars.size());
+    s << qint32(p.kind) << p.rect << p.text << p.value << p.font << qint32(p.align) << p.wrap
+      << p.color << p.fill << qint32(p.borders) << p.borderWidth << p.borderColor << p.radius
+      << p.image << quint32(p.bars.size());
     for (const QRectF& r : p.bars) s << r;
     return s << p.checked << qint32(p.band) << qint32(p.bandInstance) << p.repeated;
 }
@@ -20,8 +20,8 @@ QDataStream& operator<<(QDataStream& s, const Primitive& p) {
 QDataStream& operator>>(QDataStream& s, Primitive& p) {
     qint32 kind, align, borders, band, instance;
     quint32 bars;
-    s >> kind >> p.rect >> p.text >> p.value >> p.font >> align >> p.wrap >> p.color >> p.fill >> borders >>
-        p.borderWidth >> p.borderColor >> p.radius >> p.image >> bars;
+    s >> kind >> p.rect >> p.text >> p.value >> p.font >> align >> p.wrap >> p.color >> p.fill >>
+        borders >> p.borderWidth >> p.borderColor >> p.radius >> p.image >> bars;
     p.bars.resize(std::min<quint32>(bars, 100000));
     for (QRectF& r : p.bars) s >> r;
     s >> p.checked >> band >> instance >> p.repeated;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "ReportTemplate.h"
-
 #include <QImage>
 #include <QRectF>
 #include <QVariant>
-
 #include <vector>
+
+#include "ReportTemplate.h"
 
 class QIODevice;
 
@@ -32,7 +31,7 @@ struct Primitive {
     std::vector<QRectF> bars;  // a barcode's modules, page millimetres
     bool checked = false;
     BandKind band = BandKind::Data;
-    int bandInstance = 0;  // the band printing it: one number for each printed band
+    int bandInstance = 0;   // the band printing it: one number for each printed band
     bool repeated = false;  // page headers and footers, headers repeated on a new page
 };
 

@@ -22,8 +22,8 @@ namespace {
 
 // False, after saying so, when the template file is not there: an empty page would look
 // like a report without data.
-bool attachAndLoad(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
-                   db::RowSource* ust, db::RowSource* alt) {
+bool attachAndLoad(const ReportAccess& access, QWidget* parent, const QString& templateFile,
+                   db::RowSource* rapor, db::RowSource* ust, db::RowSource* alt) {
     Frm_DataModule_Rapor& engine = *access.module;
     if (rapor) engine.Fr_Rapor.attach(rapor);
     if (ust) engine.Fr_Rapor_Ust.attach(ust);
@@ -37,15 +37,16 @@ bool attachAndLoad(const ReportAccess& access, QWidget* parent, const QString& t
 
 }  // namespace
 
-void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
-                   db::RowSource* ust, db::RowSource* alt) {
+void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile,
+                   db::RowSource* rapor, db::RowSource* ust, db::RowSource* alt) {
     if (!access.module || !attachAndLoad(access, parent, templateFile, rapor, ust, alt)) return;
     access.module->showReport(parent);
 }
 
-bool sendToPrinter(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
-                   db::RowSource* ust, db::RowSource* alt) {
-    if (!access.module || !attachAndLoad(access, parent, templateFile, rapor, ust, alt)) return false;
+bool sendToPrinter(const ReportAccess& access, QWidget* parent, const QString& templateFile,
+                   db::RowSource* rapor, db::RowSource* ust, db::RowSource* alt) {
+    if (!access.module || !attachAndLoad(access, parent, templateFile, rapor, ust, alt))
+        return false;
     return access.module->print(parent);
 }
 

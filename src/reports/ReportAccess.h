@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-
 #include <utility>
 
 class QWidget;
@@ -47,10 +46,10 @@ void fillReportDataset(db::Dataset& dataset, const QString& sql, const Params& p
 // loads the template from the Rapor folder and previews it. A source is a dataset or an
 // in-memory table such as the ledger's report buffer. A template file that is not there
 // is said ("Rapor dosyası bulunamadı: ...") and nothing is shown.
-void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
-                   db::RowSource* ust, db::RowSource* alt);
+void previewReport(const ReportAccess& access, QWidget* parent, const QString& templateFile,
+                   db::RowSource* rapor, db::RowSource* ust, db::RowSource* alt);
 // The same, printed through the print dialog instead; false when nothing was printed.
-bool sendToPrinter(const ReportAccess& access, QWidget* parent, const QString& templateFile, db::RowSource* rapor,
-                   db::RowSource* ust, db::RowSource* alt);
+bool sendToPrinter(const ReportAccess& access, QWidget* parent, const QString& templateFile,
+                   db::RowSource* rapor, db::RowSource* ust, db::RowSource* alt);
 
 }  // namespace ortelan::reports

@@ -1,20 +1,19 @@
 #include "ReportEngine.h"
 
-#include "Expressions.h"
-#include "TextLayout.h"
-#include "db/Dataset.h"
-#include "db/Money.h"
+#include <zint.h>
 
 #include <QDate>
 #include <QDir>
 #include <QImage>
 #include <QTime>
-
-#include <zint.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#include "Expressions.h"
+#include "TextLayout.h"
+#include "db/Dataset.h"
+#include "db/Money.h"
 
 namespace ortelan::reports {
 
@@ -30,7 +29,9 @@ constexpr double kTenThousandths = 10000.0;
 int decimalsOf(const QString& format) {
     const qsizetype dot = format.indexOf(u'.');
     int n = 0;
-    for (qsizetype i = dot + 1; dot >= 0 && i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i) ++n;
+    for (qsizetype i = dot + 1;
+         dot >= 0 && i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
+        ++n;
     return n;
 }
 
@@ -110,17 +111,23 @@ struct Accumulator {
     bool hasPending = false;
 };
 
-bool isText(db::FieldType type) { return type == db::FieldType::Text || type == db::FieldType::Memo; }
+bool isText(db::FieldType type) {
+    return type == db::FieldType::Text || type == db::FieldType::Memo;
+}
 
 bool truthy(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return false;
     switch (v.typeId()) {
-        case QMetaType::Bool: return v.toBool();
-        case QMetaType::QString: return !v.toString().isEmpty();
+        case QMetaType::Bool:
+            return v.toBool();
+        case QMetaType::QString:
+            return !v.toString().isEmpty();
         case QMetaType::Double:
         case QMetaType::Int:
-        case QMetaType::LongLong: return v.toDouble() != 0;
-        default: return true;
+        case QMetaType::LongLong:
+            return v.toDouble() != 0;
+        default:
+            return true;
     }
 }
 
@@ -142,7 +149,8 @@ std::vector<Segment> splitSegments(const QString& text, Expressions& expressions
         for (; j < text.size() && depth > 0; ++j) {
             const QChar c = text[j];
             if (c == u'\'' || c == u'"') {
-                for (++j; j < text.size() && text[j] != c; ++j) {}
+                for (++j; j < text.size() && text[j] != c; ++j) {
+                }
             } else if (c == u'[') {
                 ++depth;
             } else if (c == u']') {
@@ -163,10 +171,13 @@ std::vector<Segment> splitSegments(const QString& text, Expressions& expressions
 
 // A barcode as filled rectangles inside `box` (millimetres); empty with `error` set when the
 // data cannot be encoded.
-std::vector<QRectF> barcodeBars(const QString& type, const QString& data, const QRectF& box, QString* error) {
+std::vector<QRectF> barcodeBars(const QString& type, const QString& data, const QRectF& box,
+                                QString* error) {
     std::vector<QRectF> bars;
     zint_symbol* symbol = ZBarcode_Create();
-    symbol->symbology = type == u"qr" ? BARCODE_QRCODE : type == u"ean13" ? BARCODE_EANX : BARCODE_CODE128;
+    symbol->symbology = type == u"qr"      ? BARCODE_QRCODE
+                        : type == u"ean13" ? BARCODE_EANX
+                                           : BARCODE_CODE128;
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = 0;
     const QByteArray bytes = data.toUtf8();
@@ -178,19 +189,22 @@ std::vector<QRectF> barcodeBars(const QString& type, const QString& data, const 
         double sx = box.width() / symbol->vector->width, sy = box.height() / symbol->vector->height;
         if (symbol->symbology == BARCODE_QRCODE) sx = sy = std::min(sx, sy);
         for (zint_vector_rect* r = symbol->vector->rectangles; r; r = r->next)
-            bars.emplace_back(box.x() + r->x * sx, box.y() + r->y * sy, r->width * sx, r->height * sy);
+            bars.emplace_back(box.x() + r->x * sx, box.y() + r->y * sy, r->width * sx,
+                              r->height * sy);
     }
     ZBarcode_Delete(symbol);
     return bars;
 }
 
 class Layout {
-public:
-    Layout(const ReportTemplate& report, const QString& folder, const QHash<QString, db::RowSource*>& sources,
-           const VariableProvider& variables)
+  public:
+    Layout(const ReportTemplate& report, const QString& folder,
+           const QHash<QString, db::RowSource*>& sources, const VariableProvider& variables)
         : report_(report), folder_(folder), sources_(sources), variables_(variables) {
         expressions_.field = [this](int ref) { return fieldValue(ref); };
-        expressions_.variable = [this](const QString& folded, const QString& name) { return variable(folded, name); };
+        expressions_.variable = [this](const QString& folded, const QString& name) {
+            return variable(folded, name);
+        };
         expressions_.aggregate = [this](int ref) { return aggregateValue(ref); };
     }
 
@@ -207,7 +221,7 @@ public:
         return std::move(result_);
     }
 
-private:
+  private:
     // ------------------------------------------------------------------ compiling
     void compile() {
         bands_.reserve(report_.bands.size());
@@ -221,15 +235,18 @@ private:
                 cb->objects.push_back(compileObject(o));
                 aggregateScales_.resize(expressions_.aggregates().size(), kCents);
                 if (decimalsOf(o.format) > 2)
-                    std::fill(aggregateScales_.begin() + qsizetype(first), aggregateScales_.end(), kTenThousandths);
+                    std::fill(aggregateScales_.begin() + qsizetype(first), aggregateScales_.end(),
+                              kTenThousandths);
             }
-            for (size_t k = firstAggregate; k < expressions_.aggregates().size(); ++k) aggregateHosts_.push_back(cb.get());
+            for (size_t k = firstAggregate; k < expressions_.aggregates().size(); ++k)
+                aggregateHosts_.push_back(cb.get());
             bands_.push_back(std::move(cb));
         }
         buildTree();  // compiles the group conditions; a total inside one belongs to no band
         for (size_t k = aggregateHosts_.size(); k < expressions_.aggregates().size(); ++k)
             aggregateHosts_.push_back(nullptr);
-        for (size_t k = 0; k < expressions_.aggregates().size(); ++k) accumulators_.push_back(makeAccumulator(k));
+        for (size_t k = 0; k < expressions_.aggregates().size(); ++k)
+            accumulators_.push_back(makeAccumulator(k));
     }
 
     CompiledObject compileObject(const ReportObject& o) {
@@ -240,7 +257,10 @@ private:
             c.segments = splitSegments(o.text, expressions_);
         } else if (o.kind == ObjectKind::CheckBox) {
             const QString e = o.text.trimmed();
-            c.segments.push_back({{}, expressions_.compile(e.startsWith(u'[') && e.endsWith(u']') ? e.mid(1, e.size() - 2) : e)});
+            c.segments.push_back({{},
+                                  expressions_.compile(e.startsWith(u'[') && e.endsWith(u']')
+                                                           ? e.mid(1, e.size() - 2)
+                                                           : e)});
         } else if (o.kind == ObjectKind::Image) {
             if (!o.file.isEmpty()) c.image = QImage(QDir(folder_).filePath(o.file));
             if (!o.field.isEmpty()) c.imageExpr = expressions_.compile(o.field);
@@ -258,7 +278,8 @@ private:
 
     Node* nodeNamed(const QString& name) {
         for (auto& n : nodes_)
-            if (!name.isEmpty() && n->data->band->name.compare(name, Qt::CaseInsensitive) == 0) return n.get();
+            if (!name.isEmpty() && n->data->band->name.compare(name, Qt::CaseInsensitive) == 0)
+                return n.get();
         return nullptr;
     }
 
@@ -297,8 +318,10 @@ private:
                 }
                 case BandKind::DataHeader:
                 case BandKind::GroupHeader:
-                    if (Node* n = nodeNamed(band.of)) attachHeader(b.get(), n);
-                    else waiting.push_back(b.get());
+                    if (Node* n = nodeNamed(band.of))
+                        attachHeader(b.get(), n);
+                    else
+                        waiting.push_back(b.get());
                     break;
                 case BandKind::DataFooter:
                     if (Node* n = band.of.isEmpty() ? last : nodeNamed(band.of)) {
@@ -309,7 +332,8 @@ private:
                 case BandKind::GroupFooter:
                     attachGroupFooter(b.get(), last);
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     }
@@ -330,7 +354,8 @@ private:
         // `of` names the group header; without it the innermost group still open takes it.
         for (auto& n : nodes_)
             for (Group& g : n->groups)
-                if (!f->band->of.isEmpty() && g.header->band->name.compare(f->band->of, Qt::CaseInsensitive) == 0) {
+                if (!f->band->of.isEmpty() &&
+                    g.header->band->name.compare(f->band->of, Qt::CaseInsensitive) == 0) {
                     g.footer = f, f->node = n.get(), f->groupLevel = g.header->groupLevel;
                     return;
                 }
@@ -356,12 +381,14 @@ private:
             for (auto& n : nodes_)
                 if (!a.source && n->key == key) a.source = n.get();
         }
-        if (!a.source) a.source = hostNode ? hostNode : (nodes_.empty() ? nullptr : nodes_.back().get());
+        if (!a.source)
+            a.source = hostNode ? hostNode : (nodes_.empty() ? nullptr : nodes_.back().get());
         const BandKind host = a.host ? a.host->band->kind : BandKind::ReportSummary;
         if (a.ref.function == AggregateFunction::RunningSum) {
             a.scope = Accumulator::Scope::Run, a.scopeNode = a.source;
         } else if (host == BandKind::GroupHeader || host == BandKind::GroupFooter) {
-            a.scope = Accumulator::Scope::Group, a.scopeNode = hostNode, a.scopeLevel = a.host->groupLevel;
+            a.scope = Accumulator::Scope::Group, a.scopeNode = hostNode,
+            a.scopeLevel = a.host->groupLevel;
         } else if (host == BandKind::PageHeader || host == BandKind::PageFooter) {
             a.scope = Accumulator::Scope::Page;
         } else if (host == BandKind::ReportTitle || host == BandKind::ReportSummary) {
@@ -374,7 +401,8 @@ private:
 
     // ------------------------------------------------------------------ values
     Expressions::FieldValue fieldValue(int ref) {
-        if (resolved_.size() < expressions_.fields().size()) resolved_.resize(expressions_.fields().size());
+        if (resolved_.size() < expressions_.fields().size())
+            resolved_.resize(expressions_.fields().size());
         Resolved& r = resolved_[size_t(ref)];
         const FieldReference& f = expressions_.fields()[size_t(ref)];
         if (r.key.isEmpty()) {
@@ -417,11 +445,16 @@ private:
         if (a.hasPending && rowNode_ == a.source) v.merge(a.pending);
         switch (a.ref.function) {
             case AggregateFunction::Sum:
-            case AggregateFunction::RunningSum: return double(v.sum) / a.scale;
-            case AggregateFunction::Count: return v.count;
-            case AggregateFunction::Avg: return v.count ? QVariant(double(v.sum) / a.scale / double(v.count)) : QVariant();
-            case AggregateFunction::Min: return v.any ? QVariant(v.min) : QVariant();
-            case AggregateFunction::Max: return v.any ? QVariant(v.max) : QVariant();
+            case AggregateFunction::RunningSum:
+                return double(v.sum) / a.scale;
+            case AggregateFunction::Count:
+                return v.count;
+            case AggregateFunction::Avg:
+                return v.count ? QVariant(double(v.sum) / a.scale / double(v.count)) : QVariant();
+            case AggregateFunction::Min:
+                return v.any ? QVariant(v.min) : QVariant();
+            case AggregateFunction::Max:
+                return v.any ? QVariant(v.max) : QVariant();
         }
         return {};
     }
@@ -438,11 +471,15 @@ private:
     QString runawayMessage(int id) const {
         QString where = QStringLiteral("bir ifade");
         if (const ReportBand* band = evaluatingBand_) {
-            const QString name = band->name.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(band->name);
+            const QString name =
+                band->name.isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(band->name);
             const auto number = band - report_.bands.data() + 1;
-            where = evaluatingObject_ ? QStringLiteral("%1. bandın%2 %3. nesnesindeki ifade")
-                                            .arg(number).arg(name).arg(evaluatingObject_ - band->objects.data() + 1)
-                                      : QStringLiteral("%1. banttaki%2 bir ifade").arg(number).arg(name);
+            where = evaluatingObject_
+                        ? QStringLiteral("%1. bandın%2 %3. nesnesindeki ifade")
+                              .arg(number)
+                              .arg(name)
+                              .arg(evaluatingObject_ - band->objects.data() + 1)
+                        : QStringLiteral("%1. banttaki%2 bir ifade").arg(number).arg(name);
         }
         return QStringLiteral("Rapor durduruldu: \"%1\" şablonunda %2 bir saniyede bitmedi.\n[%3]")
             .arg(report_.name, where, expressions_.source(id));
@@ -493,7 +530,8 @@ private:
 
     void commit(Node* n) {
         for (Accumulator& a : accumulators_)
-            if (a.source == n && a.hasPending) a.committed.merge(a.pending), a.pending = {}, a.hasPending = false;
+            if (a.source == n && a.hasPending)
+                a.committed.merge(a.pending), a.pending = {}, a.hasPending = false;
     }
 
     // ------------------------------------------------------------------ band instances
@@ -542,7 +580,8 @@ private:
                     p.image = c.image;
                     if (c.imageExpr >= 0) {
                         const QVariant v = evaluate(c.imageExpr).value;
-                        if (v.typeId() == QMetaType::QByteArray) p.image = QImage::fromData(v.toByteArray());
+                        if (v.typeId() == QMetaType::QByteArray)
+                            p.image = QImage::fromData(v.toByteArray());
                     }
                     break;
                 case ObjectKind::Barcode: {
@@ -551,7 +590,8 @@ private:
                     const bool linear = o.barcodeType != u"qr";
                     if (linear && o.showText) box.setHeight(std::max(1.0, box.height() - 3.5));
                     QString error;
-                    p.bars = data.isEmpty() ? std::vector<QRectF>{} : barcodeBars(o.barcodeType, data, box, &error);
+                    p.bars = data.isEmpty() ? std::vector<QRectF>{}
+                                            : barcodeBars(o.barcodeType, data, box, &error);
                     p.text = data;
                     if (!error.isEmpty()) {  // the fault in place of the code
                         p.kind = ObjectKind::Text;
@@ -571,10 +611,12 @@ private:
                 }
                 case ObjectKind::CheckBox: {
                     const Expressions::Result r = evaluate(c.segments[0].expr);
-                    p.checked = truthy(r.value) && r.value.toString() != u"0" && r.value.toString() != u"H";
+                    p.checked =
+                        truthy(r.value) && r.value.toString() != u"0" && r.value.toString() != u"H";
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
             inst.items.push_back(std::move(p));
         }
@@ -592,7 +634,8 @@ private:
             return o.wrap ? WrappedText(font, o.w, text).height() <= o.h + 1e-6
                           : textWidth(font, text) <= o.w - 2 * kTextInset + 1e-6;
         };
-        while (font.pointSizeF() > kSmallest && !fits()) font.setPointSizeF(std::max(kSmallest, font.pointSizeF() - 0.25));
+        while (font.pointSizeF() > kSmallest && !fits())
+            font.setPointSizeF(std::max(kSmallest, font.pointSizeF() - 0.25));
         return font;
     }
 
@@ -602,18 +645,24 @@ private:
     static void stretchFrames(Instance& inst, double designHeight) {
         for (Primitive& p : inst.items) {
             if (p.rect.bottom() < designHeight - 1e-6) continue;
-            if (p.kind == ObjectKind::Line && p.rect.height() == 0) p.rect.translate(0, inst.height - designHeight);
-            else if (isFrame(p)) p.rect.setBottom(std::max(p.rect.bottom(), inst.height));
+            if (p.kind == ObjectKind::Line && p.rect.height() == 0)
+                p.rect.translate(0, inst.height - designHeight);
+            else if (isFrame(p))
+                p.rect.setBottom(std::max(p.rect.bottom(), inst.height));
         }
     }
 
     static bool isFrame(const Primitive& p) {
         switch (p.kind) {
             case ObjectKind::Rect:
-            case ObjectKind::Ellipse: return true;
-            case ObjectKind::Text: return p.fill.isValid() || p.borders;
-            case ObjectKind::Line: return p.rect.width() == 0 && p.rect.height() > 0;
-            default: return false;
+            case ObjectKind::Ellipse:
+                return true;
+            case ObjectKind::Text:
+                return p.fill.isValid() || p.borders;
+            case ObjectKind::Line:
+                return p.rect.width() == 0 && p.rect.height() > 0;
+            default:
+                return false;
         }
     }
 
@@ -684,11 +733,13 @@ private:
             below.rect.setBottom(p.rect.bottom() - cut);
             p.rect.setBottom(cut);
             if (p.kind == ObjectKind::Text) {
-                const auto [above, after] = splitTextLines(p.text, p.font, p.rect.width(), cut - p.rect.top());
+                const auto [above, after] =
+                    splitTextLines(p.text, p.font, p.rect.width(), cut - p.rect.top());
                 p.text = above, below.text = after;
                 p.value = below.value = QVariant();
                 // whole lines only: what the page could not hold needs its own height below
-                below.rect.setHeight(std::max(below.rect.height(), measureTextHeight(below.font, below.rect.width(), after)));
+                below.rect.setHeight(std::max(
+                    below.rect.height(), measureTextHeight(below.font, below.rect.width(), after)));
                 rest.height = std::max(rest.height, below.rect.bottom());
                 if (p.borders & BorderBottom) p.borders &= ~BorderBottom;
                 if (below.borders & BorderTop) below.borders &= ~BorderTop;
@@ -704,9 +755,11 @@ private:
     }
 
     // The lines of a wrapped text that fit `height` mm, and the rest.
-    static std::pair<QString, QString> splitTextLines(const QString& text, const QFont& font, double width, double height) {
+    static std::pair<QString, QString> splitTextLines(const QString& text, const QFont& font,
+                                                      double width, double height) {
         const WrappedText wrapped(font, width, text);
-        const int fit = std::clamp(int((height + 1e-6) / wrapped.lineHeight()), 0, wrapped.lineCount());
+        const int fit =
+            std::clamp(int((height + 1e-6) / wrapped.lineHeight()), 0, wrapped.lineCount());
         return {wrapped.text(0, fit).trimmed(), wrapped.text(fit, wrapped.lineCount()).trimmed()};
     }
 
@@ -732,7 +785,8 @@ private:
 
     CompiledBand* pageBand(BandKind kind) {
         for (auto& b : bands_)
-            if (b->band->kind == kind && (b->band->printOnFirstPage || pageNumber_ > 1)) return b.get();
+            if (b->band->kind == kind && (b->band->printOnFirstPage || pageNumber_ > 1))
+                return b.get();
         return nullptr;
     }
 
@@ -743,7 +797,8 @@ private:
         y_ = report_.page.margins.top();
         column_ = 0, rowHeight_ = 0;
         CompiledBand* footer = pageBand(BandKind::PageFooter);
-        bottom_ = report_.page.size.height() - report_.page.margins.bottom() - (footer ? footer->band->height : 0);
+        bottom_ = report_.page.size.height() - report_.page.margins.bottom() -
+                  (footer ? footer->band->height : 0);
         bodyTop_ = y_;  // a header taller than the page must not loop
         if (CompiledBand* header = pageBand(BandKind::PageHeader)) placeFixed(*header);
         for (CompiledBand* repeated : repeating_) placeFixed(*repeated);
@@ -762,7 +817,10 @@ private:
         if (CompiledBand* footer = pageBand(BandKind::PageFooter)) {
             if (!printable(*footer)) return;
             Instance inst = build(*footer);
-            append(inst, left(), report_.page.size.height() - report_.page.margins.bottom() - footer->band->height, true);
+            append(
+                inst, left(),
+                report_.page.size.height() - report_.page.margins.bottom() - footer->band->height,
+                true);
         }
     }
 
@@ -793,9 +851,11 @@ private:
         db::Dataset* dataset;
         int row;
         explicit KeepCurrentRow(db::RowSource* source)
-            : dataset(dynamic_cast<db::Dataset*>(source)), row(dataset ? dataset->currentRow() : -1) {}
+            : dataset(dynamic_cast<db::Dataset*>(source)),
+              row(dataset ? dataset->currentRow() : -1) {}
         ~KeepCurrentRow() {
-            if (dataset && row >= 0 && row < dataset->rowCount() && dataset->currentRow() != row) dataset->selectRow(row);
+            if (dataset && row >= 0 && row < dataset->rowCount() && dataset->currentRow() != row)
+                dataset->selectRow(row);
         }
     };
 
@@ -803,7 +863,9 @@ private:
         const KeepCurrentRow keep(n.source);
         const std::vector<int> rows = printedRows(n);
         const int count = int(rows.size());
-        reset([&](const Accumulator& a) { return a.scope == Accumulator::Scope::Run && a.scopeNode == &n; });
+        reset([&](const Accumulator& a) {
+            return a.scope == Accumulator::Scope::Run && a.scopeNode == &n;
+        });
         n.line = 0;
         if (count == 0) {
             placeWithoutRows(n);
@@ -825,7 +887,8 @@ private:
             const int i = rows[size_t(k)];
             int changed = levels;
             for (int g = 0; g < levels && changed == levels; ++g)
-                if (k == 0 || keys[size_t(g)][size_t(k)] != keys[size_t(g)][size_t(k - 1)]) changed = g;
+                if (k == 0 || keys[size_t(g)][size_t(k)] != keys[size_t(g)][size_t(k - 1)])
+                    changed = g;
             if (k > 0) {
                 setCursor(n, rows[size_t(k - 1)]);
                 for (int g = levels - 1; g >= changed; --g) closeGroup(n, g);
@@ -859,7 +922,8 @@ private:
         const bool everyRow = n.data->band->printIfDetailEmpty || n.children.empty();
         for (int i = 0; i < count; ++i) {
             if (!everyRow) n.source->selectRow(i);
-            if (everyRow || std::any_of(n.children.begin(), n.children.end(), [](const Node* c) { return rowCount(*c) > 0; }))
+            if (everyRow || std::any_of(n.children.begin(), n.children.end(),
+                                        [](const Node* c) { return rowCount(*c) > 0; }))
                 rows.push_back(i);
         }
         if (n.sort >= 0) sortRows(n, rows);
@@ -916,8 +980,8 @@ private:
             for (size_t g = 0; g < n.groups.size(); ++g) keys[g][k] = groupKey(n, g);
         }
         setCursor(n, rows.front());
-        const double height = (n.header ? n.header->band->height : 0) + groupHeadersFrom(n, 0) + build(*n.data).height +
-                              closingHeight(n, 0, int(rows.size()), keys);
+        const double height = (n.header ? n.header->band->height : 0) + groupHeadersFrom(n, 0) +
+                              build(*n.data).height + closingHeight(n, 0, int(rows.size()), keys);
         setCursor(n, saved);
         return height;
     }
@@ -930,13 +994,15 @@ private:
 
     double groupHeadersFrom(const Node& n, int level) const {
         double height = 0;
-        for (size_t g = size_t(level); g < n.groups.size(); ++g) height += n.groups[g].header->band->height;
+        for (size_t g = size_t(level); g < n.groups.size(); ++g)
+            height += n.groups[g].header->band->height;
         return height;
     }
 
     // The footers that follow row `row` directly: they must fit below it, so that a footer
     // never starts a page alone. A row with detail rows below it has none directly after it.
-    double closingHeight(const Node& n, int row, int rows, const std::vector<std::vector<QString>>& keys) const {
+    double closingHeight(const Node& n, int row, int rows,
+                         const std::vector<std::vector<QString>>& keys) const {
         if (!n.children.empty()) return 0;
         const bool last = row + 1 == rows;
         double height = last && n.footer ? n.footer->band->height : 0;
@@ -954,13 +1020,18 @@ private:
         if (band.startNewPage && row > 0) newPage();
         if (band.keepTogether) {
             int count = 0;
-            for (size_t i = size_t(row); i < keys[size_t(level)].size() && keys[size_t(level)][i] == keys[size_t(level)][size_t(row)]; ++i)
+            for (size_t i = size_t(row); i < keys[size_t(level)].size() &&
+                                         keys[size_t(level)][i] == keys[size_t(level)][size_t(row)];
+                 ++i)
                 ++count;
-            const double need = band.height + count * n.data->band->height + (g.footer ? g.footer->band->height : 0);
-            if (y_ + need > bottom_ && y_ > bodyTop_ + 1e-6 && need <= bottom_ - (bodyTop_)) newPage();
+            const double need = band.height + count * n.data->band->height +
+                                (g.footer ? g.footer->band->height : 0);
+            if (y_ + need > bottom_ && y_ > bodyTop_ + 1e-6 && need <= bottom_ - (bodyTop_))
+                newPage();
         }
         reset([&](const Accumulator& a) {
-            return a.scope == Accumulator::Scope::Group && a.scopeNode == &n && a.scopeLevel == level;
+            return a.scope == Accumulator::Scope::Group && a.scopeNode == &n &&
+                   a.scopeLevel == level;
         });
         place(*g.header, groupHeadersFrom(n, level + 1) + build(*n.data).height);
         if (band.repeatOnEveryPage) repeating_.push_back(g.header);
@@ -1015,8 +1086,12 @@ double measureTextHeight(const QFont& font, double width, const QString& text) {
 ReportEngine::ReportEngine(const ReportTemplate& report, QString templateFolder)
     : report_(report), folder_(std::move(templateFolder)) {}
 
-void ReportEngine::setSource(const QString& name, db::RowSource* source) { sources_.insert(foldName(name), source); }
+void ReportEngine::setSource(const QString& name, db::RowSource* source) {
+    sources_.insert(foldName(name), source);
+}
 
-PreparedReport ReportEngine::prepare() { return Layout(report_, folder_, sources_, variables_).run(); }
+PreparedReport ReportEngine::prepare() {
+    return Layout(report_, folder_, sources_, variables_).run();
+}
 
 }  // namespace ortelan::reports

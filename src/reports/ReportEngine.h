@@ -1,12 +1,11 @@
 #pragma once
 
-#include "PreparedReport.h"
-#include "ReportTemplate.h"
-
 #include <QHash>
 #include <QVariant>
-
 #include <functional>
+
+#include "PreparedReport.h"
+#include "ReportTemplate.h"
 
 namespace ortelan::db {
 class RowSource;
@@ -22,7 +21,7 @@ using VariableProvider = std::function<QVariant(const QString& name)>;
 // and keeps nothing between runs; a faulty expression prints its text and the error in
 // place of its value.
 class ReportEngine {
-public:
+  public:
     ReportEngine(const ReportTemplate& report, QString templateFolder = {});
 
     // Names are compared without regard to letter case; an unattached name has no rows.
@@ -31,7 +30,7 @@ public:
 
     PreparedReport prepare();
 
-private:
+  private:
     const ReportTemplate& report_;
     QString folder_;
     QHash<QString, db::RowSource*> sources_;

@@ -1,7 +1,6 @@
 #include "ReportExport.h"
 
-#include "Expressions.h"
-#include "PageRenderer.h"
+#include <xlsxwriter.h>
 
 #include <QBuffer>
 #include <QDate>
@@ -15,13 +14,13 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryDir>
-
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+
+#include "Expressions.h"
+#include "PageRenderer.h"
 
 namespace ortelan::reports {
 
@@ -38,18 +37,20 @@ QString cannotWrite(const QString& path, const QString& why = {}) {
 // write that fails (a full disk) leaves neither a cut file nor a stray temporary one. A
 // device or folder of that name is refused, so nothing but a file is ever replaced.
 class Target {
-public:
+  public:
     explicit Target(const QString& path) : path_(path), file_(path) {
         const QFileInfo info(path);
-        if (info.exists() && !info.isFile()) throw ExportError(cannotWrite(path, QStringLiteral("bir dosya değil")));
-        if (!file_.open(QIODevice::WriteOnly)) throw ExportError(cannotWrite(path, file_.errorString()));
+        if (info.exists() && !info.isFile())
+            throw ExportError(cannotWrite(path, QStringLiteral("bir dosya değil")));
+        if (!file_.open(QIODevice::WriteOnly))
+            throw ExportError(cannotWrite(path, file_.errorString()));
     }
     QSaveFile& device() { return file_; }
     void commit() {
         if (!file_.commit()) throw ExportError(cannotWrite(path_, file_.errorString()));
     }
 
-private:
+  private:
     QString path_;
     QSaveFile file_;
 };
@@ -66,8 +67,10 @@ bool isNumber(const QVariant& v) {
         case QMetaType::Float:
         case QMetaType::Int:
         case QMetaType::LongLong:
-        case QMetaType::Short: return true;
-        default: return false;
+        case QMetaType::Short:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -86,7 +89,9 @@ int printedDecimals(const QString& text) {
     return comma < 0 ? 0 : int(text.size() - comma - 1);
 }
 
-QString htmlEscape(const QString& s) { return s.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")); }
+QString htmlEscape(const QString& s) {
+    return s.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+}
 
 QString mm(double v) { return QString::number(v, 'f', 2) + QStringLiteral("mm"); }
 
@@ -120,15 +125,29 @@ std::optional<ExportFormat> exportFormatOf(const QString& path) {
 QStringList exportReport(const PreparedReport& report, ExportFormat format, const QString& path,
                          const ExportProgress& progress) {
     switch (format) {
-        case ExportFormat::Pdf: exportPdf(report, path, progress); break;
-        case ExportFormat::Html: exportHtml(report, path); break;
-        case ExportFormat::Xlsx: exportXlsx(report, path); break;
-        case ExportFormat::Png: return exportImages(report, path, "PNG", 150, progress);
-        case ExportFormat::Jpeg: return exportImages(report, path, "JPEG", 150, progress);
-        case ExportFormat::Bmp: return exportImages(report, path, "BMP", 150, progress);
-        case ExportFormat::Tiff: return exportImages(report, path, "TIFF", 150, progress);
-        case ExportFormat::Text: exportText(report, path); break;
-        case ExportFormat::Csv: exportCsv(report, path); break;
+        case ExportFormat::Pdf:
+            exportPdf(report, path, progress);
+            break;
+        case ExportFormat::Html:
+            exportHtml(report, path);
+            break;
+        case ExportFormat::Xlsx:
+            exportXlsx(report, path);
+            break;
+        case ExportFormat::Png:
+            return exportImages(report, path, "PNG", 150, progress);
+        case ExportFormat::Jpeg:
+            return exportImages(report, path, "JPEG", 150, progress);
+        case ExportFormat::Bmp:
+            return exportImages(report, path, "BMP", 150, progress);
+        case ExportFormat::Tiff:
+            return exportImages(report, path, "TIFF", 150, progress);
+        case ExportFormat::Text:
+            exportText(report, path);
+            break;
+        case ExportFormat::Csv:
+            exportCsv(report, path);
+            break;
     }
     return {path};
 }
@@ -144,7 +163,8 @@ void exportPdf(const PreparedReport& report, const QString& path, const ExportPr
         const QSizeF s = page.size;
         const bool landscape = s.width() > s.height();
         const QPageSize size(landscape ? s.transposed() : s, QPageSize::Millimeter);
-        return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+        return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF());
     };
     const std::vector<PreparedPage> blank{PreparedPage{}};
     const std::vector<PreparedPage>& pages = report.pages.empty() ? blank : report.pages;
@@ -164,8 +184,8 @@ void exportPdf(const PreparedReport& report, const QString& path, const ExportPr
 }
 
 // ---------------------------------------------------------------------- images
-QStringList exportImages(const PreparedReport& report, const QString& path, const char* format, double dpi,
-                         const ExportProgress& progress) {
+QStringList exportImages(const PreparedReport& report, const QString& path, const char* format,
+                         double dpi, const ExportProgress& progress) {
     QStringList files;
     const QFileInfo info(path);
     const int count = int(report.pages.size());
@@ -174,7 +194,9 @@ QStringList exportImages(const PreparedReport& report, const QString& path, cons
     for (int i = 0; i < count; ++i) {
         const QString file = count == 1 ? path
                                         : info.dir().filePath(QStringLiteral("%1_%2.%3")
-                                                                  .arg(info.completeBaseName()).arg(i + 1).arg(info.suffix()));
+                                                                  .arg(info.completeBaseName())
+                                                                  .arg(i + 1)
+                                                                  .arg(info.suffix()));
         targets.push_back(std::make_unique<Target>(file));
         QImageWriter writer(&targets.back()->device(), format);
         if (!writer.write(renderPage(report.pages[size_t(i)], dpi)))
@@ -190,75 +212,124 @@ QStringList exportImages(const PreparedReport& report, const QString& path, cons
 void exportHtml(const PreparedReport& report, const QString& path) {
     QString html;
     html += QStringLiteral(
-                "<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<style>\n"
+                "<!DOCTYPE html>\n<html lang=\"tr\">\n<head>\n<meta "
+                "charset=\"utf-8\">\n<title>%1</title>\n<style>\n"
                 "body { background: #d8d8d8; margin: 0; }\n"
-                ".page { position: relative; background: #fff; margin: 6mm auto; box-shadow: 0 0 2mm #888; overflow: hidden; }\n"
-                ".t { position: absolute; display: flex; overflow: hidden; white-space: pre; box-sizing: border-box; "
+                ".page { position: relative; background: #fff; margin: 6mm auto; box-shadow: 0 0 "
+                "2mm #888; overflow: hidden; }\n"
+                ".t { position: absolute; display: flex; overflow: hidden; white-space: pre; "
+                "box-sizing: border-box; "
                 "padding: 0 0.6mm; }\n"
                 ".w { white-space: pre-wrap; }\n"
                 "svg { position: absolute; left: 0; top: 0; }\n"
-                "@media print { body { background: none; } .page { margin: 0; box-shadow: none; page-break-after: always; } }\n"
+                "@media print { body { background: none; } .page { margin: 0; box-shadow: none; "
+                "page-break-after: always; } }\n"
                 "</style>\n</head>\n<body>\n")
                 .arg(htmlEscape(report.name));
     for (const PreparedPage& page : report.pages) {
-        html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(mm(page.size.width()), mm(page.size.height()));
+        html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n")
+                    .arg(mm(page.size.width()), mm(page.size.height()));
         QString shapes;
         for (const Primitive& p : page.items) {
             const QRectF& r = p.rect;
-            const QString stroke = QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"").arg(p.borderColor.name()).arg(p.borderWidth);
+            const QString stroke = QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"")
+                                       .arg(p.borderColor.name())
+                                       .arg(p.borderWidth);
             if (p.kind == ObjectKind::Text) {
                 const Qt::Alignment a = p.align;
-                QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;font-family:'%5';font-size:%6pt;color:%7;")
-                                    .arg(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()), p.font.family())
-                                    .arg(p.font.pointSizeF())
-                                    .arg(p.color.name());
+                QString style =
+                    QStringLiteral(
+                        "left:%1;top:%2;width:%3;height:%4;font-family:'%5';font-size:%6pt;color:%"
+                        "7;")
+                        .arg(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()), p.font.family())
+                        .arg(p.font.pointSizeF())
+                        .arg(p.color.name());
                 if (p.font.bold()) style += QStringLiteral("font-weight:bold;");
                 if (p.font.italic()) style += QStringLiteral("font-style:italic;");
                 if (p.fill.isValid()) style += QStringLiteral("background:%1;").arg(p.fill.name());
-                style += QStringLiteral("align-items:%1;").arg(a & Qt::AlignTop ? u"flex-start" : a & Qt::AlignBottom ? u"flex-end" : u"center");
+                style += QStringLiteral("align-items:%1;")
+                             .arg(a & Qt::AlignTop      ? u"flex-start"
+                                  : a & Qt::AlignBottom ? u"flex-end"
+                                                        : u"center");
                 style += QStringLiteral("justify-content:%1;text-align:%2;")
-                             .arg(a & Qt::AlignRight ? u"flex-end" : a & Qt::AlignHCenter ? u"center" : u"flex-start",
-                                  a & Qt::AlignRight ? u"right" : a & Qt::AlignHCenter ? u"center" : u"left");
+                             .arg(a & Qt::AlignRight     ? u"flex-end"
+                                  : a & Qt::AlignHCenter ? u"center"
+                                                         : u"flex-start",
+                                  a & Qt::AlignRight     ? u"right"
+                                  : a & Qt::AlignHCenter ? u"center"
+                                                         : u"left");
                 const char* sides[] = {"left", "top", "right", "bottom"};
                 const int bits[] = {BorderLeft, BorderTop, BorderRight, BorderBottom};
                 for (int s = 0; s < 4; ++s)
                     if (p.borders & bits[s])
-                        style += QStringLiteral("border-%1:%2 solid %3;").arg(QString::fromLatin1(sides[s]), mm(p.borderWidth), p.borderColor.name());
-                html += QStringLiteral("<div class=\"t%1\" style=\"%2\"><span>%3</span></div>\n")
-                            .arg(p.wrap ? QStringLiteral(" w") : QString(), style, htmlEscape(p.text));
+                        style += QStringLiteral("border-%1:%2 solid %3;")
+                                     .arg(QString::fromLatin1(sides[s]), mm(p.borderWidth),
+                                          p.borderColor.name());
+                html +=
+                    QStringLiteral("<div class=\"t%1\" style=\"%2\"><span>%3</span></div>\n")
+                        .arg(p.wrap ? QStringLiteral(" w") : QString(), style, htmlEscape(p.text));
             } else if (p.kind == ObjectKind::Line) {
                 shapes += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" %5/>\n")
-                              .arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom()).arg(stroke);
+                              .arg(r.left())
+                              .arg(r.top())
+                              .arg(r.right())
+                              .arg(r.bottom())
+                              .arg(stroke);
             } else if (p.kind == ObjectKind::Rect || p.kind == ObjectKind::CheckBox) {
-                shapes += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\" %7/>\n")
-                              .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(p.radius)
-                              .arg(p.fill.isValid() ? p.fill.name() : QStringLiteral("none"),
-                                   p.borders || p.kind == ObjectKind::CheckBox ? stroke : QString());
+                shapes +=
+                    QStringLiteral(
+                        "<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\" "
+                        "%7/>\n")
+                        .arg(r.x())
+                        .arg(r.y())
+                        .arg(r.width())
+                        .arg(r.height())
+                        .arg(p.radius)
+                        .arg(p.fill.isValid() ? p.fill.name() : QStringLiteral("none"),
+                             p.borders || p.kind == ObjectKind::CheckBox ? stroke : QString());
                 if (p.kind == ObjectKind::CheckBox && p.checked)
                     shapes += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"%3\">✓</text>\n")
-                                  .arg(r.x() + 0.3).arg(r.bottom() - 0.5).arg(r.height());
+                                  .arg(r.x() + 0.3)
+                                  .arg(r.bottom() - 0.5)
+                                  .arg(r.height());
             } else if (p.kind == ObjectKind::Ellipse) {
-                shapes += QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" fill=\"%5\" %6/>\n")
-                              .arg(r.center().x()).arg(r.center().y()).arg(r.width() / 2).arg(r.height() / 2)
-                              .arg(p.fill.isValid() ? p.fill.name() : QStringLiteral("none"), stroke);
+                shapes +=
+                    QStringLiteral(
+                        "<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" fill=\"%5\" %6/>\n")
+                        .arg(r.center().x())
+                        .arg(r.center().y())
+                        .arg(r.width() / 2)
+                        .arg(r.height() / 2)
+                        .arg(p.fill.isValid() ? p.fill.name() : QStringLiteral("none"), stroke);
             } else if (p.kind == ObjectKind::Barcode) {
                 for (const QRectF& b : p.bars)
-                    shapes += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"/>\n")
-                                  .arg(b.x()).arg(b.y()).arg(b.width()).arg(b.height());
+                    shapes +=
+                        QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"/>\n")
+                            .arg(b.x())
+                            .arg(b.y())
+                            .arg(b.width())
+                            .arg(b.height());
             } else if (p.kind == ObjectKind::Image && !p.image.isNull()) {
                 QByteArray png;
                 QBuffer buffer(&png);
                 buffer.open(QIODevice::WriteOnly);
                 p.image.save(&buffer, "PNG");
-                html += QStringLiteral("<img style=\"position:absolute;left:%1;top:%2;width:%3;height:%4;object-fit:contain;object-position:left top\" src=\"data:image/png;base64,%5\">\n")
-                            .arg(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()), QString::fromLatin1(png.toBase64()));
+                html +=
+                    QStringLiteral(
+                        "<img "
+                        "style=\"position:absolute;left:%1;top:%2;width:%3;height:%4;object-fit:"
+                        "contain;object-position:left top\" src=\"data:image/png;base64,%5\">\n")
+                        .arg(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()),
+                             QString::fromLatin1(png.toBase64()));
             }
         }
         if (!shapes.isEmpty())
-            html += QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\">\n%5</svg>\n")
-                        .arg(mm(page.size.width()), mm(page.size.height()))
-                        .arg(page.size.width()).arg(page.size.height())
-                        .arg(shapes);
+            html +=
+                QStringLiteral("<svg width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\">\n%5</svg>\n")
+                    .arg(mm(page.size.width()), mm(page.size.height()))
+                    .arg(page.size.width())
+                    .arg(page.size.height())
+                    .arg(shapes);
         html += QStringLiteral("</div>\n");
     }
     html += QStringLiteral("</body>\n</html>\n");
@@ -275,14 +346,18 @@ void exportText(const PreparedReport& report, const QString& path) {
         // follow one another, a wider gap leaves blank lines.
         std::vector<double> rows;
         for (const Primitive& p : page.items)
-            if ((p.kind == ObjectKind::Text && !p.text.isEmpty()) || (p.kind == ObjectKind::Line && std::abs(p.rect.height()) < 0.01))
+            if ((p.kind == ObjectKind::Text && !p.text.isEmpty()) ||
+                (p.kind == ObjectKind::Line && std::abs(p.rect.height()) < 0.01))
                 rows.push_back(p.kind == ObjectKind::Text ? p.rect.center().y() : p.rect.top());
         std::sort(rows.begin(), rows.end());
         std::vector<std::pair<double, int>> lineOf;  // a row's top and its line
         for (double y : rows) {
             if (!lineOf.empty() && y - lineOf.back().first < 1.5) continue;
-            const int line = lineOf.empty() ? int(std::lround(y / lineHeight))
-                                            : lineOf.back().second + std::max(1, int(std::lround((y - lineOf.back().first) / lineHeight)));
+            const int line =
+                lineOf.empty()
+                    ? int(std::lround(y / lineHeight))
+                    : lineOf.back().second +
+                          std::max(1, int(std::lround((y - lineOf.back().first) / lineHeight)));
             lineOf.emplace_back(y, line);
         }
         auto lineAt = [&](double y) {
@@ -292,7 +367,8 @@ void exportText(const PreparedReport& report, const QString& path) {
             return line;
         };
         const int cols = int(page.size.width() / charWidth) + 1;
-        std::vector<QString> grid(size_t(lineOf.empty() ? 1 : lineOf.back().second + 8), QString(cols, u' '));
+        std::vector<QString> grid(size_t(lineOf.empty() ? 1 : lineOf.back().second + 8),
+                                  QString(cols, u' '));
         auto put = [&](int line, int col, const QString& text) {
             if (line < 0 || line >= int(grid.size())) return;
             for (int i = 0; i < text.size(); ++i)
@@ -301,7 +377,8 @@ void exportText(const PreparedReport& report, const QString& path) {
         for (const Primitive& p : page.items) {
             if (p.kind == ObjectKind::Line && std::abs(p.rect.height()) < 0.01) {
                 const int line = lineAt(p.rect.top());
-                const int from = int(std::ceil(p.rect.left() / charWidth)), to = int(std::lround(p.rect.right() / charWidth));
+                const int from = int(std::ceil(p.rect.left() / charWidth)),
+                          to = int(std::lround(p.rect.right() / charWidth));
                 for (int c = from; c < to && c < cols; ++c)
                     if (c >= 0 && grid[size_t(line)][c] == u' ') grid[size_t(line)][c] = u'-';
                 continue;
@@ -314,8 +391,10 @@ void exportText(const PreparedReport& report, const QString& path) {
             for (const QString& raw : p.text.split(u'\n')) {
                 const QString t = raw.left(width);
                 int col = left;
-                if (p.align & Qt::AlignRight) col = left + width - int(t.size());
-                else if (p.align & Qt::AlignHCenter) col = left + (width - int(t.size())) / 2;
+                if (p.align & Qt::AlignRight)
+                    col = left + width - int(t.size());
+                else if (p.align & Qt::AlignHCenter)
+                    col = left + (width - int(t.size())) / 2;
                 put(line++, col, t);
             }
         }
@@ -335,7 +414,8 @@ ReportTable reportTable(const PreparedReport& report) {
     std::vector<double> edges;
     for (const PreparedPage& page : report.pages)
         for (const Primitive& p : page.items)
-            if (p.kind == ObjectKind::Text && !p.repeated && !p.text.isEmpty()) edges.push_back(p.rect.left());
+            if (p.kind == ObjectKind::Text && !p.repeated && !p.text.isEmpty())
+                edges.push_back(p.rect.left());
     std::sort(edges.begin(), edges.end());
     for (double e : edges)
         if (table.columns.empty() || e - table.columns.back() > 1.5) table.columns.push_back(e);
@@ -350,10 +430,12 @@ ReportTable reportTable(const PreparedReport& report) {
         // band instances in the order they were printed, lines by their top edge
         std::map<int, std::vector<const Primitive*>> bands;
         for (const Primitive& p : page.items)
-            if (p.kind == ObjectKind::Text && !p.repeated && !p.text.isEmpty()) bands[p.bandInstance].push_back(&p);
+            if (p.kind == ObjectKind::Text && !p.repeated && !p.text.isEmpty())
+                bands[p.bandInstance].push_back(&p);
         for (auto& entry : bands) {
             auto& items = entry.second;
-            std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) { return a->rect.top() < b->rect.top(); });
+            std::stable_sort(items.begin(), items.end(),
+                             [](auto* a, auto* b) { return a->rect.top() < b->rect.top(); });
             double lineTop = -1e9;
             for (const Primitive* p : items) {
                 if (p->rect.top() - lineTop > 1.0) {
@@ -366,7 +448,9 @@ ReportTable reportTable(const PreparedReport& report) {
         }
     }
     for (auto& row : table.rows)
-        std::stable_sort(row.begin(), row.end(), [](const TableCell& a, const TableCell& b) { return a.column < b.column; });
+        std::stable_sort(row.begin(), row.end(), [](const TableCell& a, const TableCell& b) {
+            return a.column < b.column;
+        });
     return table;
 }
 
@@ -377,8 +461,10 @@ void exportCsv(const PreparedReport& report, const QString& path) {
     auto cellOf = [&](const std::vector<const Primitive*>& items) -> QString {
         if (items.empty()) return {};
         const Primitive& p = *items.front();
-        if (items.size() == 1 && isNumber(p.value)) return plain.toString(p.value.toDouble(), 'f', printedDecimals(p.text));
-        if (items.size() == 1 && asDate(p.value).isValid()) return asDate(p.value).toString(QStringLiteral("dd.MM.yyyy"));
+        if (items.size() == 1 && isNumber(p.value))
+            return plain.toString(p.value.toDouble(), 'f', printedDecimals(p.text));
+        if (items.size() == 1 && asDate(p.value).isValid())
+            return asDate(p.value).toString(QStringLiteral("dd.MM.yyyy"));
         QStringList texts;  // two texts in one column: both, as text
         for (const Primitive* item : items) texts << item->text;
         return u'"' + texts.join(u' ').replace(u'"', QStringLiteral("\"\"")) + u'"';
@@ -409,20 +495,25 @@ void exportXlsx(const PreparedReport& report, const QString& path) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Rapor");
     std::map<QString, lxw_format*> formats;
     auto formatFor = [&](const QString& numberFormat, bool bold, Qt::Alignment align) {
-        const QString key = numberFormat + (bold ? QStringLiteral("|b") : QStringLiteral("|")) + QString::number(int(align & Qt::AlignHorizontal_Mask));
+        const QString key = numberFormat + (bold ? QStringLiteral("|b") : QStringLiteral("|")) +
+                            QString::number(int(align & Qt::AlignHorizontal_Mask));
         auto it = formats.find(key);
         if (it != formats.end()) return it->second;
         lxw_format* f = workbook_add_format(book);
         if (!numberFormat.isEmpty()) format_set_num_format(f, numberFormat.toUtf8().constData());
         if (bold) format_set_bold(f);
-        if (align & Qt::AlignRight) format_set_align(f, LXW_ALIGN_RIGHT);
-        else if (align & Qt::AlignHCenter) format_set_align(f, LXW_ALIGN_CENTER);
+        if (align & Qt::AlignRight)
+            format_set_align(f, LXW_ALIGN_RIGHT);
+        else if (align & Qt::AlignHCenter)
+            format_set_align(f, LXW_ALIGN_CENTER);
         formats[key] = f;
         return f;
     };
     for (size_t c = 0; c < table.columns.size(); ++c) {
-        const double width = c + 1 < table.columns.size() ? table.columns[c + 1] - table.columns[c] : 30;
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::max(4.0, width / 1.9), nullptr);
+        const double width =
+            c + 1 < table.columns.size() ? table.columns[c + 1] - table.columns[c] : 30;
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::max(4.0, width / 1.9),
+                             nullptr);
     }
     for (size_t r = 0; r < table.rows.size(); ++r) {
         int lastColumn = -1;
@@ -434,21 +525,28 @@ void exportXlsx(const PreparedReport& report, const QString& path) {
             const lxw_col_t col = lxw_col_t(cell.column);
             if (isNumber(p.value)) {
                 const int decimals = printedDecimals(p.text);
-                QString fmt = p.text.contains(u'.') || decimals == 2 ? QStringLiteral("#,##0") : QStringLiteral("0");
+                QString fmt = p.text.contains(u'.') || decimals == 2 ? QStringLiteral("#,##0")
+                                                                     : QStringLiteral("0");
                 if (decimals > 0) fmt += u'.' + QString(decimals, u'0');
-                worksheet_write_number(sheet, row, col, p.value.toDouble(), formatFor(fmt, p.font.bold(), p.align));
+                worksheet_write_number(sheet, row, col, p.value.toDouble(),
+                                       formatFor(fmt, p.font.bold(), p.align));
             } else if (const QDate d = asDate(p.value); d.isValid()) {
                 lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
-                worksheet_write_datetime(sheet, row, col, &dt, formatFor(QStringLiteral("dd.mm.yyyy"), p.font.bold(), p.align));
+                worksheet_write_datetime(
+                    sheet, row, col, &dt,
+                    formatFor(QStringLiteral("dd.mm.yyyy"), p.font.bold(), p.align));
             } else {
-                worksheet_write_string(sheet, row, col, p.text.toUtf8().constData(), formatFor({}, p.font.bold(), p.align));
+                worksheet_write_string(sheet, row, col, p.text.toUtf8().constData(),
+                                       formatFor({}, p.font.bold(), p.align));
             }
         }
     }
     const lxw_error error = workbook_close(book);
-    if (error != LXW_NO_ERROR) throw ExportError(cannotWrite(path, QString::fromUtf8(lxw_strerror(error))));
+    if (error != LXW_NO_ERROR)
+        throw ExportError(cannotWrite(path, QString::fromUtf8(lxw_strerror(error))));
     QFile workbook(built);
-    if (!workbook.open(QIODevice::ReadOnly)) throw ExportError(cannotWrite(path, workbook.errorString()));
+    if (!workbook.open(QIODevice::ReadOnly))
+        throw ExportError(cannotWrite(path, workbook.errorString()));
     writeFile(path, workbook.readAll());
 }
 

@@ -1,22 +1,22 @@
 #pragma once
 
-#include "PreparedReport.h"
-
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 #include <stdexcept>
+
+#include "PreparedReport.h"
 
 namespace ortelan::reports {
 
 // A file that could not be written; the message is for the user.
 class ExportError : public std::runtime_error {
-public:
-    explicit ExportError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+  public:
+    explicit ExportError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
-private:
+  private:
     QString message_;
 };
 
@@ -41,9 +41,10 @@ using ExportProgress = std::function<void(int pagesDone, int pages)>;
 QStringList exportReport(const PreparedReport& report, ExportFormat format, const QString& path,
                          const ExportProgress& progress = {});
 
-void exportPdf(const PreparedReport& report, const QString& path, const ExportProgress& progress = {});
-QStringList exportImages(const PreparedReport& report, const QString& path, const char* format, double dpi = 150,
-                         const ExportProgress& progress = {});
+void exportPdf(const PreparedReport& report, const QString& path,
+               const ExportProgress& progress = {});
+QStringList exportImages(const PreparedReport& report, const QString& path, const char* format,
+                         double dpi = 150, const ExportProgress& progress = {});
 void exportHtml(const PreparedReport& report, const QString& path);
 void exportText(const PreparedReport& report, const QString& path);
 void exportCsv(const PreparedReport& report, const QString& path);

@@ -1,12 +1,12 @@
 #include "ReportFilterDialog.h"
 
-#include "ui/GridBinding.h"
-#include "ui/GridTools.h"
-#include "ui/MessageService.h"
-
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "ui/GridBinding.h"
+#include "ui/GridTools.h"
+#include "ui/MessageService.h"
 
 namespace ortelan::reports {
 
@@ -21,8 +21,9 @@ ui::PropertyRow filterDateRow(const QString& caption, const QString& field) {
     return row;
 }
 
-ReportFilterDialog::ReportFilterDialog(data::Frm_DataModule& dm, const ReportAccess& access, int kind,
-                                       std::vector<ui::PropertyRow> rows, const QString& lastField, QWidget* parent)
+ReportFilterDialog::ReportFilterDialog(data::Frm_DataModule& dm, const ReportAccess& access,
+                                       int kind, std::vector<ui::PropertyRow> rows,
+                                       const QString& lastField, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       dm_(dm),
       access_(access),

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ReportAccess.h"
-#include "ui/PropertyGrid.h"
-
 #include <QDate>
 #include <QDialog>
+
+#include "ReportAccess.h"
+#include "ui/PropertyGrid.h"
 
 class QPushButton;
 
@@ -19,7 +19,7 @@ namespace ortelan::reports {
 // "&Raporla". A report that fails leaves the window open with what was typed.
 class ReportFilterDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     ui::PropertyGrid* fields() const { return fields_; }
     QPushButton* reportButton() const { return report_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -28,9 +28,10 @@ public:
     // "&Raporla": builds the report datasets, previews, closes them and the window.
     void report();
 
-protected:
+  protected:
     ReportFilterDialog(data::Frm_DataModule& dm, const ReportAccess& access, int kind,
-                       std::vector<ui::PropertyRow> rows, const QString& lastField, QWidget* parent);
+                       std::vector<ui::PropertyRow> rows, const QString& lastField,
+                       QWidget* parent);
 
     // Fills the datasets and previews; false when a field stopped it (already said).
     virtual bool run() = 0;
@@ -49,7 +50,7 @@ protected:
     data::Frm_DataModule& dm_;
     ReportAccess access_;
 
-private:
+  private:
     int kind_;
     ui::PropertyGrid* fields_ = nullptr;
     QPushButton* report_ = nullptr;

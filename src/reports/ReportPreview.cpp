@@ -1,10 +1,5 @@
 #include "ReportPreview.h"
 
-#include "Expressions.h"
-#include "PageRenderer.h"
-#include "ui/GridScreen.h"
-#include "ui/MessageService.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -29,6 +24,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Expressions.h"
+#include "PageRenderer.h"
+#include "ui/GridScreen.h"
+#include "ui/MessageService.h"
+
 namespace ortelan::reports {
 
 namespace {
@@ -43,8 +43,9 @@ struct BusyCursor {
 
 QPageLayout layoutOf(const PreparedPage& page) {
     const bool landscape = page.size.width() > page.size.height();
-    return QPageLayout(QPageSize(landscape ? page.size.transposed() : page.size, QPageSize::Millimeter),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    return QPageLayout(
+        QPageSize(landscape ? page.size.transposed() : page.size, QPageSize::Millimeter),
+        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
 }  // namespace
@@ -75,8 +76,10 @@ bool printReport(const PreparedReport& report, QWidget* parent) {
     return painter.end();
 }
 
-ReportPreview::ReportPreview(PreparedReport report, QWidget* parent) : QDialog(parent), report_(std::move(report)) {
-    setWindowTitle(report_.name.isEmpty() ? QStringLiteral("Önizleme") : QStringLiteral("Önizleme - %1").arg(report_.name));
+ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
+    : QDialog(parent), report_(std::move(report)) {
+    setWindowTitle(report_.name.isEmpty() ? QStringLiteral("Önizleme")
+                                          : QStringLiteral("Önizleme - %1").arg(report_.name));
     setModal(true);
     buildUi();
     ui::fitToWorkArea(this);  // an A4 page at 100 % beside the thumbnails
@@ -95,9 +98,11 @@ void ReportPreview::buildUi() {
         addAction(a);
         return a;
     };
-    add(QStringLiteral("print"), QStringLiteral("Yazdır"), QKeySequence::Print, [this] { printReport(report_, this); });
+    add(QStringLiteral("print"), QStringLiteral("Yazdır"), QKeySequence::Print,
+        [this] { printReport(report_, this); });
     add(QStringLiteral("open"), QStringLiteral("Aç"), QKeySequence::Open, [this] { chooseOpen(); });
-    add(QStringLiteral("save"), QStringLiteral("Kaydet"), QKeySequence::Save, [this] { chooseSave(); });
+    add(QStringLiteral("save"), QStringLiteral("Kaydet"), QKeySequence::Save,
+        [this] { chooseSave(); });
     auto* exportMenu = new QMenu(this);
     for (const ExportFormatInfo& f : exportFormats())
         exportMenu->addAction(f.caption, this, [this, format = f.format] { chooseExport(format); });
@@ -108,19 +113,24 @@ void ReportPreview::buildUi() {
     exportButton->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(exportButton);
     bar->addSeparator();
-    add(QStringLiteral("first"), QStringLiteral("İlk"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); });
-    add(QStringLiteral("previous"), QStringLiteral("Önceki"), QKeySequence(Qt::Key_PageUp), [this] { showPage(page_ - 1); });
+    add(QStringLiteral("first"), QStringLiteral("İlk"), QKeySequence(Qt::CTRL | Qt::Key_Home),
+        [this] { showPage(0); });
+    add(QStringLiteral("previous"), QStringLiteral("Önceki"), QKeySequence(Qt::Key_PageUp),
+        [this] { showPage(page_ - 1); });
     pageBox_ = new QSpinBox(bar);
     pageBox_->setRange(1, std::max(1, pageCount()));
     connect(pageBox_, &QSpinBox::valueChanged, this, [this](int v) { showPage(v - 1); });
     bar->addWidget(pageBox_);
     pageCountLabel_ = new QLabel(QStringLiteral(" / %1 ").arg(pageCount()), bar);
     bar->addWidget(pageCountLabel_);
-    add(QStringLiteral("next"), QStringLiteral("Sonraki"), QKeySequence(Qt::Key_PageDown), [this] { showPage(page_ + 1); });
-    add(QStringLiteral("last"), QStringLiteral("Son"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(pageCount() - 1); });
+    add(QStringLiteral("next"), QStringLiteral("Sonraki"), QKeySequence(Qt::Key_PageDown),
+        [this] { showPage(page_ + 1); });
+    add(QStringLiteral("last"), QStringLiteral("Son"), QKeySequence(Qt::CTRL | Qt::Key_End),
+        [this] { showPage(pageCount() - 1); });
     bar->addSeparator();
     zoomBox_ = new QComboBox(bar);
-    for (int percent : {50, 75, 100, 125, 150, 200, 300}) zoomBox_->addItem(QStringLiteral("%%1").arg(percent), percent / 100.0);
+    for (int percent : {50, 75, 100, 125, 150, 200, 300})
+        zoomBox_->addItem(QStringLiteral("%%1").arg(percent), percent / 100.0);
     zoomBox_->addItem(QStringLiteral("Sayfa Genişliği"), -1.0);
     zoomBox_->addItem(QStringLiteral("Tam Sayfa"), -2.0);
     zoomBox_->setCurrentIndex(2);
@@ -133,7 +143,8 @@ void ReportPreview::buildUi() {
         const QSizeF mm = report_.pages[size_t(page_)].size;
         const double k = screenDpi() / 25.4;
         const QSize room = scroll_->viewport()->size() - QSize(24, 24);
-        const double byWidth = room.width() / (mm.width() * k), byHeight = room.height() / (mm.height() * k);
+        const double byWidth = room.width() / (mm.width() * k),
+                     byHeight = room.height() / (mm.height() * k);
         setZoom(z == -1.0 ? byWidth : std::min(byWidth, byHeight));
     });
     bar->addWidget(zoomBox_);
@@ -143,9 +154,11 @@ void ReportPreview::buildUi() {
     findEdit_->setMaximumWidth(180);
     connect(findEdit_, &QLineEdit::returnPressed, this, [this] { find(findEdit_->text()); });
     bar->addWidget(findEdit_);
-    add(QStringLiteral("find"), QStringLiteral("Bul"), QKeySequence(Qt::Key_F3), [this] { find(findEdit_->text()); });
+    add(QStringLiteral("find"), QStringLiteral("Bul"), QKeySequence(Qt::Key_F3),
+        [this] { find(findEdit_->text()); });
     bar->addSeparator();
-    add(QStringLiteral("close"), QStringLiteral("Kapat"), QKeySequence(Qt::Key_Escape), [this] { accept(); });
+    add(QStringLiteral("close"), QStringLiteral("Kapat"), QKeySequence(Qt::Key_Escape),
+        [this] { accept(); });
 
     thumbnails_ = new QListWidget(this);
     thumbnails_->setViewMode(QListView::IconMode);
@@ -186,7 +199,8 @@ void ReportPreview::fillThumbnails() {
     thumbnails_->clear();
     for (int i = 0; i < pageCount(); ++i) {
         const QImage image = renderPage(report_.pages[size_t(i)], 18);
-        thumbnails_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString::number(i + 1)));
+        thumbnails_->addItem(
+            new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString::number(i + 1)));
     }
     pageBox_->setRange(1, std::max(1, pageCount()));
     pageCountLabel_->setText(QStringLiteral(" / %1 ").arg(pageCount()));
@@ -216,7 +230,8 @@ void ReportPreview::setZoom(double zoom) {
 void ReportPreview::renderCurrent() {
     if (pageCount() == 0) return;
     const double ratio = devicePixelRatioF();
-    QImage image = renderPage(report_.pages[size_t(page_)], screenDpi() * zoom_ * ratio, highlight_);
+    QImage image =
+        renderPage(report_.pages[size_t(page_)], screenDpi() * zoom_ * ratio, highlight_);
     image.setDevicePixelRatio(ratio);
     canvas_->setPixmap(QPixmap::fromImage(image));
 }
@@ -237,7 +252,8 @@ bool ReportPreview::find(const QString& text) {
         const int p = (foundPage_ + step) % pages;
         const auto& items = report_.pages[size_t(p)].items;
         for (int i = step == 0 ? foundItem_ + 1 : 0; i < int(items.size()); ++i) {
-            if (items[size_t(i)].kind == ObjectKind::Text && foldName(items[size_t(i)].text).contains(wanted)) {
+            if (items[size_t(i)].kind == ObjectKind::Text &&
+                foldName(items[size_t(i)].text).contains(wanted)) {
                 foundPage_ = p, foundItem_ = i;
                 showPage(p);
                 return true;
@@ -253,12 +269,14 @@ bool ReportPreview::find(const QString& text) {
 bool ReportPreview::exportTo(ExportFormat format, const QString& path) {
     try {
         BusyCursor busy;
-        QProgressDialog progress(QStringLiteral("Dışa aktarılıyor: %1").arg(QFileInfo(path).fileName()), QString(), 0,
-                                 std::max(1, pageCount()), this);
+        QProgressDialog progress(
+            QStringLiteral("Dışa aktarılıyor: %1").arg(QFileInfo(path).fileName()), QString(), 0,
+            std::max(1, pageCount()), this);
         progress.setWindowTitle(QStringLiteral("Dışa Aktar"));
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(400);
-        const QStringList files = exportReport(report_, format, path, [&](int done, int) { progress.setValue(done); });
+        const QStringList files =
+            exportReport(report_, format, path, [&](int done, int) { progress.setValue(done); });
         setMessage(files.size() == 1 ? QStringLiteral("Dosya yazıldı: %1").arg(files.front())
                                      : QStringLiteral("%1 dosya yazıldı.").arg(files.size()));
         return true;
@@ -297,28 +315,32 @@ bool ReportPreview::openPrepared(const QString& path) {
 
 void ReportPreview::chooseExport(ExportFormat format) {
     const auto& formats = exportFormats();
-    const auto info = std::find_if(formats.begin(), formats.end(), [&](const auto& f) { return f.format == format; });
+    const auto info = std::find_if(formats.begin(), formats.end(),
+                                   [&](const auto& f) { return f.format == format; });
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString base = QFileInfo(report_.name).completeBaseName();
-    QString path = ui::messages().saveFileName(this, QStringLiteral("Dışa Aktar"),
-                                              folder + u'/' + (base.isEmpty() ? QStringLiteral("Rapor") : base) + u'.' + info->suffix,
-                                              QStringLiteral("%1 (*.%2)").arg(info->caption, info->suffix));
+    QString path = ui::messages().saveFileName(
+        this, QStringLiteral("Dışa Aktar"),
+        folder + u'/' + (base.isEmpty() ? QStringLiteral("Rapor") : base) + u'.' + info->suffix,
+        QStringLiteral("%1 (*.%2)").arg(info->caption, info->suffix));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += u'.' + info->suffix;
     exportTo(format, path);
 }
 
 void ReportPreview::chooseSave() {
-    QString path = ui::messages().saveFileName(this, QStringLiteral("Kaydet"),
-                                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), kPreparedFilter);
+    QString path = ui::messages().saveFileName(
+        this, QStringLiteral("Kaydet"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), kPreparedFilter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".orp");
     savePrepared(path);
 }
 
 void ReportPreview::chooseOpen() {
-    const QString path = ui::messages().openFileName(this, QStringLiteral("Aç"),
-                                                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), kPreparedFilter);
+    const QString path = ui::messages().openFileName(
+        this, QStringLiteral("Aç"),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), kPreparedFilter);
     if (!path.isEmpty()) openPrepared(path);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QDialog>
+
 #include "PreparedReport.h"
 #include "ReportExport.h"
-
-#include <QDialog>
 
 class QComboBox;
 class QLabel;
@@ -22,7 +22,7 @@ bool printReport(const PreparedReport& report, QWidget* parent);
 // find with highlight, print, export, and open and save of prepared pages.
 class ReportPreview : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit ReportPreview(PreparedReport report, QWidget* parent = nullptr);
 
     int pageCount() const { return int(report_.pages.size()); }
@@ -40,7 +40,7 @@ public:
     const PreparedReport& report() const { return report_; }
     const QString& message() const { return message_; }  // the last line of the status band
 
-private:
+  private:
     void buildUi();
     void renderCurrent();
     void fillThumbnails();

@@ -32,9 +32,12 @@ const QHash<QString, BandKind>& bandKinds() {
 
 const QHash<QString, ObjectKind>& objectKinds() {
     static const QHash<QString, ObjectKind> kinds{
-        {QStringLiteral("text"), ObjectKind::Text},       {QStringLiteral("line"), ObjectKind::Line},
-        {QStringLiteral("rect"), ObjectKind::Rect},       {QStringLiteral("ellipse"), ObjectKind::Ellipse},
-        {QStringLiteral("image"), ObjectKind::Image},     {QStringLiteral("barcode"), ObjectKind::Barcode},
+        {QStringLiteral("text"), ObjectKind::Text},
+        {QStringLiteral("line"), ObjectKind::Line},
+        {QStringLiteral("rect"), ObjectKind::Rect},
+        {QStringLiteral("ellipse"), ObjectKind::Ellipse},
+        {QStringLiteral("image"), ObjectKind::Image},
+        {QStringLiteral("barcode"), ObjectKind::Barcode},
         {QStringLiteral("checkbox"), ObjectKind::CheckBox},
     };
     return kinds;
@@ -51,7 +54,7 @@ QSizeF paperSize(const QString& paper) {
 }
 
 class Reader {
-public:
+  public:
     Reader(const QByteArray& xml, const QString& name) : xml_(xml) { report_.name = name; }
 
     ReportTemplate read() {
@@ -59,30 +62,37 @@ public:
         if (!xml_.readNextStartElement() || xml_.name() != u"report")
             fail(QStringLiteral("Şablonun kök öğesi <report> değil."));
         while (xml_.readNextStartElement()) {
-            if (xml_.name() == u"page") readPage();
-            else if (xml_.name() == u"band") readBand();
-            else xml_.skipCurrentElement();
+            if (xml_.name() == u"page")
+                readPage();
+            else if (xml_.name() == u"band")
+                readBand();
+            else
+                xml_.skipCurrentElement();
         }
         if (xml_.hasError()) fail(xml_.errorString());
         return std::move(report_);
     }
 
-private:
+  private:
     [[noreturn]] void fail(const QString& why) {
         throw TemplateError(QStringLiteral("Rapor şablonu okunamadı (%1, satır %2): %3")
-                                .arg(report_.name).arg(xml_.lineNumber()).arg(why));
+                                .arg(report_.name)
+                                .arg(xml_.lineNumber())
+                                .arg(why));
     }
 
     QString attr(const char* name, const QString& fallback = {}) const {
         const QString key = QString::fromLatin1(name);
-        return xml_.attributes().hasAttribute(key) ? xml_.attributes().value(key).toString() : fallback;
+        return xml_.attributes().hasAttribute(key) ? xml_.attributes().value(key).toString()
+                                                   : fallback;
     }
     double number(const char* name, double fallback = 0) {
         const QString text = attr(name);
         if (text.isEmpty()) return fallback;
         bool ok = false;
         const double v = text.toDouble(&ok);
-        if (!ok) fail(QStringLiteral("\"%1\" bir sayı değil: %2").arg(QString::fromLatin1(name), text));
+        if (!ok)
+            fail(QStringLiteral("\"%1\" bir sayı değil: %2").arg(QString::fromLatin1(name), text));
         return v;
     }
     bool flag(const char* name, bool fallback = false) const {
@@ -95,12 +105,15 @@ private:
         ReportPage& page = report_.page;
         page.size = paperSize(attr("paper", QStringLiteral("A4")));
         page.size = {number("width", page.size.width()), number("height", page.size.height())};
-        if (attr("orientation") == u"landscape" && page.size.width() < page.size.height()) page.size.transpose();
+        if (attr("orientation") == u"landscape" && page.size.width() < page.size.height())
+            page.size.transpose();
         const QStringList m = attr("margins").split(u' ', Qt::SkipEmptyParts);
         if (m.size() == 4)  // top right bottom left, as in CSS
-            page.margins = QMarginsF(m[3].toDouble(), m[0].toDouble(), m[1].toDouble(), m[2].toDouble());
+            page.margins =
+                QMarginsF(m[3].toDouble(), m[0].toDouble(), m[1].toDouble(), m[2].toDouble());
         else if (m.size() == 1)
-            page.margins = QMarginsF(m[0].toDouble(), m[0].toDouble(), m[0].toDouble(), m[0].toDouble());
+            page.margins =
+                QMarginsF(m[0].toDouble(), m[0].toDouble(), m[0].toDouble(), m[0].toDouble());
         page.columns = std::max(1, int(number("columns", 1)));
         page.columnGap = number("columnGap");
         if (!attr("font").isEmpty()) page.font = parseFont(attr("font"), defaultReportFont());
@@ -110,7 +123,8 @@ private:
     void readBand() {
         ReportBand band;
         const QString kind = attr("kind").toLower();
-        if (!bandKinds().contains(kind)) fail(QStringLiteral("bilinmeyen bant türü \"%1\"").arg(kind));
+        if (!bandKinds().contains(kind))
+            fail(QStringLiteral("bilinmeyen bant türü \"%1\"").arg(kind));
         band.kind = bandKinds().value(kind);
         band.detail = kind.startsWith(u"detail");
         band.name = attr("name");
@@ -136,7 +150,8 @@ private:
     ReportObject readObject() {
         ReportObject o;
         const QString kind = xml_.name().toString().toLower();
-        if (!objectKinds().contains(kind)) fail(QStringLiteral("bilinmeyen nesne \"%1\"").arg(kind));
+        if (!objectKinds().contains(kind))
+            fail(QStringLiteral("bilinmeyen nesne \"%1\"").arg(kind));
         o.kind = objectKinds().value(kind);
         if (o.kind == ObjectKind::Line && !attr("x1").isEmpty()) {
             const double x1 = number("x1"), y1 = number("y1"), x2 = number("x2"), y2 = number("y2");
@@ -153,9 +168,10 @@ private:
         o.shrink = flag("shrink");
         if (!attr("color").isEmpty()) o.color = QColor(attr("color"));
         if (!attr("fill").isEmpty()) o.fill = QColor(attr("fill"));
-        o.borders = parseBorders(attr("border", o.kind == ObjectKind::Rect || o.kind == ObjectKind::CheckBox
-                                                    ? QStringLiteral("ltrb")
-                                                    : QString()));
+        o.borders =
+            parseBorders(attr("border", o.kind == ObjectKind::Rect || o.kind == ObjectKind::CheckBox
+                                            ? QStringLiteral("ltrb")
+                                            : QString()));
         o.borderWidth = number(o.kind == ObjectKind::Line ? "width" : "borderWidth", 0.2);
         if (!attr("borderColor").isEmpty()) o.borderColor = QColor(attr("borderColor"));
         if (o.kind == ObjectKind::Line && !attr("color").isEmpty()) o.borderColor = o.color;
@@ -185,8 +201,10 @@ private:
     }
 
     static Qt::Alignment parseAlign(const QString& h, const QString& v) {
-        Qt::Alignment a = h == u"right" ? Qt::AlignRight : h == u"center" ? Qt::AlignHCenter
-                        : h == u"justify" ? Qt::AlignJustify : Qt::AlignLeft;
+        Qt::Alignment a = h == u"right"     ? Qt::AlignRight
+                          : h == u"center"  ? Qt::AlignHCenter
+                          : h == u"justify" ? Qt::AlignJustify
+                                            : Qt::AlignLeft;
         a |= v == u"top" ? Qt::AlignTop : v == u"bottom" ? Qt::AlignBottom : Qt::AlignVCenter;
         return a;
     }
@@ -215,7 +233,9 @@ QFont defaultReportFont() {
     return font;
 }
 
-ReportTemplate parseTemplate(const QByteArray& xml, const QString& name) { return Reader(xml, name).read(); }
+ReportTemplate parseTemplate(const QByteArray& xml, const QString& name) {
+    return Reader(xml, name).read();
+}
 
 ReportTemplate loadTemplate(const QString& path) {
     QFile file(path);

@@ -5,7 +5,6 @@
 #include <QMarginsF>
 #include <QSizeF>
 #include <QString>
-
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -64,26 +63,26 @@ struct ReportBand {
     BandKind kind = BandKind::Data;
     QString name;
     bool detail = false;  // detailData: nested in the master band before it
-    QString dataset;    // Data bands: the report dataset walked
-    QString of;         // headers, footers and groups: the data band they belong to
-    QString condition;  // group bands: the expression whose change starts a group
-    QString sort;       // data bands: rows print in the order of this expression's value
+    QString dataset;      // Data bands: the report dataset walked
+    QString of;           // headers, footers and groups: the data band they belong to
+    QString condition;    // group bands: the expression whose change starts a group
+    QString sort;         // data bands: rows print in the order of this expression's value
     double height = 0;
     bool stretch = false;
     bool startNewPage = false;
-    bool keepTogether = false;      // group header: the whole group on one page when it fits
-    bool repeatOnEveryPage = false; // data and group headers
-    bool printOnFirstPage = true;   // page header and footer
-    bool printIfEmpty = false;      // data headers and footers of a band without rows
-    bool printIfDetailEmpty = true; // master data: a row whose detail bands have no rows
+    bool keepTogether = false;       // group header: the whole group on one page when it fits
+    bool repeatOnEveryPage = false;  // data and group headers
+    bool printOnFirstPage = true;    // page header and footer
+    bool printIfEmpty = false;       // data headers and footers of a band without rows
+    bool printIfDetailEmpty = true;  // master data: a row whose detail bands have no rows
     QString printIf;
     std::vector<ReportObject> objects;
 };
 
 struct ReportPage {
-    QSizeF size{210, 297};           // mm, already turned for landscape
+    QSizeF size{210, 297};              // mm, already turned for landscape
     QMarginsF margins{10, 10, 10, 10};  // left, top, right, bottom
-    int columns = 1;                  // labels: master rows fill the columns left to right
+    int columns = 1;                    // labels: master rows fill the columns left to right
     double columnGap = 0;
     QFont font;  // objects without a font of their own use it
 };
@@ -106,11 +105,12 @@ ReportTemplate parseTemplate(const QByteArray& xml, const QString& name = {});
 // A template file that cannot be read; the message is for the user. Screens let it reach
 // the program's error box like any other failure of a command.
 class TemplateError : public std::runtime_error {
-public:
-    explicit TemplateError(QString message) : std::runtime_error(message.toStdString()), message_(std::move(message)) {}
+  public:
+    explicit TemplateError(QString message)
+        : std::runtime_error(message.toStdString()), message_(std::move(message)) {}
     const QString& message() const { return message_; }
 
-private:
+  private:
     QString message_;
 };
 

@@ -1,18 +1,17 @@
 #include "TFrm_Rapor_Filtre.h"
 
+#include <QScopeGuard>
+#include <algorithm>
+
 #include "Frm_DataModule_Rapor.h"
 #include "data/Frm_DataModule.h"
-
-#include <QScopeGuard>
-
-#include <algorithm>
 
 namespace ortelan::reports {
 
 namespace {
 
 struct Statement {
-    QString sql;  // empty: the kind leaves the dataset alone
+    QString sql;                      // empty: the kind leaves the dataset alone
     ReportKey key = ReportKey::None;  // whose key its :id_no carries
 };
 
@@ -23,7 +22,8 @@ struct PeriodReport {
 
 // The account's debit and credit before the start date: the balance carried forward.
 const QString kOpening = QStringLiteral(
-    "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM CARI_HAREKET\n"
+    "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM "
+    "FROM CARI_HAREKET\n"
     "WHERE cari_kart_id=:ID_NO AND TARIH <:TARIH_DEGER");
 const QString kAccount = QStringLiteral("select * from CARI_KART where id=:id_no");
 const QString kAccountMovements = QStringLiteral(
@@ -31,10 +31,12 @@ const QString kAccountMovements = QStringLiteral(
     "AND (TARIH >=:TARIH1 and TARIH <=:TARIH2)\n"
     " ORDER BY TARIH");
 const QString kAccountTotals = QStringLiteral(
-    "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM CARI_HAREKET "
+    "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM "
+    "FROM CARI_HAREKET "
     "where cari_kart_id=:id_no\n"
     "AND (TARIH >=:TARIH1 and TARIH <=:TARIH2)");
-const QString kGroupAccounts = QStringLiteral("select * from CARI_KART WHERE cari_grup_id =:id_no\n ORDER BY UNVANI");
+const QString kGroupAccounts =
+    QStringLiteral("select * from CARI_KART WHERE cari_grup_id =:id_no\n ORDER BY UNVANI");
 const QString kAllAccounts = QStringLiteral("select * from CARI_KART\n ORDER BY UNVANI");
 // Follows the current account of Tbl_Rapor_Ust through :id.
 const QString kMovements = QStringLiteral(
@@ -45,7 +47,8 @@ const QString kMovements = QStringLiteral(
 // The summaries by document type (`column` EVRAK_TIPI) or by month (AY), of a group or of all.
 QString summary(const QString& column, bool group) {
     return QStringLiteral(
-               "select CH.%1,sum(CH.borc_tutar) borc_tutar,sum(CH.alacak_tutar) alacak_tutar,max(CH.tarih) tarih "
+               "select CH.%1,sum(CH.borc_tutar) borc_tutar,sum(CH.alacak_tutar) "
+               "alacak_tutar,max(CH.tarih) tarih "
                "from CARI_KART CK,CARI_HAREKET CH\n"
                "%2\n"
                "AND (CH.TARIH >=:TARIH1 and CH.TARIH <=:TARIH2)\n"
@@ -57,7 +60,8 @@ QString summary(const QString& column, bool group) {
 }
 QString accountSummary(const QString& column) {
     return QStringLiteral(
-               "select %1,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih "
+               "select %1,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) "
+               "tarih "
                "from CARI_HAREKET where cari_kart_id=:id\n"
                "AND (TARIH >=:TARIH1 and TARIH <=:TARIH2)\n"
                "group by %2")
@@ -65,7 +69,8 @@ QString accountSummary(const QString& column) {
 }
 
 const QString kGeneralBalance = QStringLiteral(
-    "select DISTINCT sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar)ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,"
+    "select DISTINCT sum(A.borc_tutar) "
+    "borc_tutar,sum(A.alacak_tutar)ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,"
     "B.GSM_NO from CARI_HAREKET A ,CARI_KART B where A.cari_kart_id=B.id\n"
     "AND (A.TARIH >=:TARIH1 and A.TARIH <=:TARIH2)\n"
     "group by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO\n"
@@ -74,19 +79,38 @@ const QString kGeneralBalance = QStringLiteral(
 const PeriodReport& periodReport(int kind) {
     static const QString type = QStringLiteral("EVRAK_TIPI"), month = QStringLiteral("AY");
     static const PeriodReport reports[] = {
-        /* 1 */ {"Cari_Ekstre_Devirli.fr3", {kOpening, ReportKey::Account}, {kAccount, ReportKey::Account},
+        /* 1 */ {"Cari_Ekstre_Devirli.fr3",
+                 {kOpening, ReportKey::Account},
+                 {kAccount, ReportKey::Account},
                  {kAccountMovements, ReportKey::Account}},
-        /* 2 */ {"Cari_Ekstre_Aylik.fr3", {kOpening, ReportKey::Account}, {kAccount, ReportKey::Account},
-                 {kAccountMovements, ReportKey::Account}},
-        /* 3 */ {"Mutabakat_Devirli.fr3", {kOpening, ReportKey::Account}, {kAccount, ReportKey::Account},
-                 {kAccountTotals, ReportKey::Account}},
+        /* 2 */
+        {"Cari_Ekstre_Aylik.fr3",
+         {kOpening, ReportKey::Account},
+         {kAccount, ReportKey::Account},
+         {kAccountMovements, ReportKey::Account}},
+        /* 3 */
+        {"Mutabakat_Devirli.fr3",
+         {kOpening, ReportKey::Account},
+         {kAccount, ReportKey::Account},
+         {kAccountTotals, ReportKey::Account}},
         /* 4 */ {"Cari_Hareket.fr3", {}, {kAllAccounts}, {kMovements}},
-        /* 5 */ {"Cari_Hareket_Icmali.fr3", {summary(type, true), ReportKey::Group}, {kGroupAccounts, ReportKey::Group},
-                 {accountSummary(type)}},
-        /* 6 */ {"Cari_Hareket_Icmali.fr3", {summary(type, false)}, {kAllAccounts}, {accountSummary(type)}},
-        /* 7 */ {"Cari_Hareket_Aylik_Icmal.fr3", {summary(month, true), ReportKey::Group}, {kGroupAccounts, ReportKey::Group},
-                 {accountSummary(month)}},
-        /* 8 */ {"Cari_Hareket_Aylik_Icmal.fr3", {summary(month, false)}, {kAllAccounts}, {accountSummary(month)}},
+        /* 5 */
+        {"Cari_Hareket_Icmali.fr3",
+         {summary(type, true), ReportKey::Group},
+         {kGroupAccounts, ReportKey::Group},
+         {accountSummary(type)}},
+        /* 6 */
+        {"Cari_Hareket_Icmali.fr3", {summary(type, false)}, {kAllAccounts}, {accountSummary(type)}},
+        /* 7 */
+        {"Cari_Hareket_Aylik_Icmal.fr3",
+         {summary(month, true), ReportKey::Group},
+         {kGroupAccounts, ReportKey::Group},
+         {accountSummary(month)}},
+        /* 8 */
+        {"Cari_Hareket_Aylik_Icmal.fr3",
+         {summary(month, false)},
+         {kAllAccounts},
+         {accountSummary(month)}},
         /* 9 */ {"Cari_Hareket.fr3", {}, {kGroupAccounts, ReportKey::Group}, {kMovements}},
         /* 10 */ {"Genel_Bakiye.fr3", {kGeneralBalance}, {}, {}},
     };
@@ -97,25 +121,29 @@ const PeriodReport& periodReport(int kind) {
 
 TFrm_Rapor_Filtre::TFrm_Rapor_Filtre(data::Frm_DataModule& dm, const ReportAccess& access, int kind,
                                      QWidget* parent)
-    : ReportFilterDialog(dm, access, kind,
-                         {ui::PropertyRow::category(QStringLiteral("HAREKET TARİHİ")),
-                          filterDateRow(QStringLiteral("Başlangıç Tarihi"), QStringLiteral("TARIH1")),
-                          filterDateRow(QStringLiteral("Bitiş Tarihi"), QStringLiteral("TARIH2"))},
-                         QStringLiteral("TARIH2"), parent) {
+    : ReportFilterDialog(
+          dm, access, kind,
+          {ui::PropertyRow::category(QStringLiteral("HAREKET TARİHİ")),
+           filterDateRow(QStringLiteral("Başlangıç Tarihi"), QStringLiteral("TARIH1")),
+           filterDateRow(QStringLiteral("Bitiş Tarihi"), QStringLiteral("TARIH2"))},
+          QStringLiteral("TARIH2"), parent) {
     setFixedSize(360, 150);
 }
 
 void TFrm_Rapor_Filtre::markOpen(bool open) {
     if (!access_.module) return;
     if (open)
-        access_.module->setPeriodFilter([this](int row) { return dateValue(row == 0 ? QStringLiteral("TARIH1") : QStringLiteral("TARIH2")); });
+        access_.module->setPeriodFilter([this](int row) {
+            return dateValue(row == 0 ? QStringLiteral("TARIH1") : QStringLiteral("TARIH2"));
+        });
     else
         access_.module->setPeriodFilter({});
 }
 
 bool TFrm_Rapor_Filtre::run() {
     QDate start, end;
-    if (!readDate(QStringLiteral("TARIH1"), start) || !readDate(QStringLiteral("TARIH2"), end)) return false;
+    if (!readDate(QStringLiteral("TARIH1"), start) || !readDate(QStringLiteral("TARIH2"), end))
+        return false;
     runPeriodReport(this, dm_, access_, kind(),
                     {currentValue(dm_.Tbl_Cari_Liste, QStringLiteral("ID")),
                      currentValue(dm_.Tbl_Cari_Grup_Liste, QStringLiteral("PR_ID")), start, end});
@@ -130,8 +158,8 @@ ReportInfo periodReportInfo(int kind) {
     return {QString::fromLatin1(report.file), key};
 }
 
-void runPeriodReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access, int kind,
-                     const PeriodSelection& selection) {
+void runPeriodReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access,
+                     int kind, const PeriodSelection& selection) {
     // A blank date is bound as no value: the ranges then hold nothing and nothing is carried.
     const QVariant from = selection.from.isValid() ? QVariant(selection.from) : QVariant();
     const QVariant to = selection.to.isValid() ? QVariant(selection.to) : QVariant();
@@ -150,8 +178,10 @@ void runPeriodReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAcce
                              : statement.key == ReportKey::Group ? selection.group
                                                                  : QVariant();
         fillReportDataset(*dataset, statement.sql,
-             {{QStringLiteral("ID_NO"), key}, {QStringLiteral("TARIH_DEGER"), from}, {QStringLiteral("TARIH1"), from},
-              {QStringLiteral("TARIH2"), to}});
+                          {{QStringLiteral("ID_NO"), key},
+                           {QStringLiteral("TARIH_DEGER"), from},
+                           {QStringLiteral("TARIH1"), from},
+                           {QStringLiteral("TARIH2"), to}});
     };
     open(rapor, report.rapor);
     if (alt) alt->close();  // the detail follows the master once both are open

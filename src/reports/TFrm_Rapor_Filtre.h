@@ -15,8 +15,8 @@ struct PeriodSelection {
 ReportInfo periodReportInfo(int kind);
 
 // Fills the report datasets of one kind, previews its template and closes them again.
-void runPeriodReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access, int kind,
-                     const PeriodSelection& selection);
+void runPeriodReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAccess& access,
+                     int kind, const PeriodSelection& selection);
 
 // The period filter of the account reports: a start and an end date and one of ten
 // report kinds (statements with the balance carried forward, reconciliation, movement
@@ -24,10 +24,11 @@ void runPeriodReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAcce
 // group of the account list.
 class TFrm_Rapor_Filtre : public ReportFilterDialog {
     Q_OBJECT
-public:
-    TFrm_Rapor_Filtre(data::Frm_DataModule& dm, const ReportAccess& access, int kind, QWidget* parent = nullptr);
+  public:
+    TFrm_Rapor_Filtre(data::Frm_DataModule& dm, const ReportAccess& access, int kind,
+                      QWidget* parent = nullptr);
 
-protected:
+  protected:
     bool run() override;
     void markOpen(bool open) override;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ReportFilterDialog.h"
-
 #include <array>
+
+#include "ReportFilterDialog.h"
 
 namespace ortelan::reports {
 
@@ -38,12 +38,13 @@ MovementStatement movementStatement(const MovementCriteria& criteria);
 // of the group chosen in the account list's tree (kind 2).
 class TFrm_Rapor_Filtre_Detay : public ReportFilterDialog {
     Q_OBJECT
-public:
-    TFrm_Rapor_Filtre_Detay(data::Frm_DataModule& dm, const ReportAccess& access, int kind, QWidget* parent = nullptr);
+  public:
+    TFrm_Rapor_Filtre_Detay(data::Frm_DataModule& dm, const ReportAccess& access, int kind,
+                            QWidget* parent = nullptr);
     // "BORÇLU", "ALACAKLI", "-" or "TÜMÜ".
     void chooseSide(const QString& text);
 
-protected:
+  protected:
     bool run() override;
     void markOpen(bool open) override;
 };

@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QTextLayout>
-
 #include <cmath>
 
 namespace ortelan::reports {
@@ -29,7 +28,8 @@ const QImage& layoutDevice() {
 }  // namespace
 
 double textWidth(const QFont& font, const QString& text) {
-    return QFontMetricsF(font, const_cast<QImage*>(&layoutDevice())).horizontalAdvance(text) / kPxPerMm;
+    return QFontMetricsF(font, const_cast<QImage*>(&layoutDevice())).horizontalAdvance(text) /
+           kPxPerMm;
 }
 
 WrappedText::WrappedText(const QFont& font, double width, const QString& text) : flow_(text) {

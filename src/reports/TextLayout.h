@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QString>
-
 #include <vector>
 
 namespace ortelan::reports {
@@ -18,17 +17,17 @@ double textWidth(const QFont& font, const QString& text);
 // a printer or PDF writer whose fonts measure a little wider than the layout's must not
 // wrap a line again and print more lines than the band was made tall for.
 class WrappedText {
-public:
+  public:
     WrappedText(const QFont& font, double width, const QString& text);
 
     int lineCount() const { return int(starts_.size()); }
-    QString line(int i) const;              // without the break at its end
+    QString line(int i) const;                         // without the break at its end
     double lineHeight() const { return lineHeight_; }  // mm
     double height() const { return lineCount() * lineHeight_; }
     // Lines [from, to) as the text they were made of, newlines kept.
     QString text(int from, int to) const;
 
-private:
+  private:
     QString flow_;  // the text with its newlines as line separators
     std::vector<int> starts_;
     double lineHeight_ = 0;

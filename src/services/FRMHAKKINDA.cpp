@@ -1,8 +1,5 @@
 #include "FRMHAKKINDA.h"
 
-#include "ui/Product.h"
-#include "ui/Vendor.h"
-
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +10,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ui/Product.h"
+#include "ui/Vendor.h"
+
 namespace ortelan::services {
 
 namespace {
@@ -22,10 +22,10 @@ const QString& kProductVersion = product::kVersion;
 
 // The picture at the top, drawn rather than shipped as a file.
 class Banner : public QWidget {
-public:
+  public:
     explicit Banner(QWidget* parent) : QWidget(parent) { setFixedHeight(96); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -68,7 +68,8 @@ FRMHAKKINDA::FRMHAKKINDA(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
     outer->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("border"));
-    frame->setStyleSheet(QStringLiteral("QFrame#border { border: 1px solid #808080; background: white; }"));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame#border { border: 1px solid #808080; background: white; }"));
     outer->addWidget(frame);
 
     auto* layout = new QVBoxLayout(frame);
@@ -130,8 +131,8 @@ void FRMHAKKINDA::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Over the main window; alone, in the middle of the screen.
     const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
-    const QRect area = over ? over->frameGeometry()
-                            : (screen() ? screen()->availableGeometry() : QRect());
+    const QRect area =
+        over ? over->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
     if (area.isValid()) move(area.center() - rect().center());
 }
 

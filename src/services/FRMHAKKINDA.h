@@ -7,13 +7,13 @@ namespace ortelan::services {
 // The about box: product, version and how to reach the vendor.
 class FRMHAKKINDA : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit FRMHAKKINDA(QWidget* parent = nullptr);
 
     // Opens the box modally over the parent and frees it when closed.
     static void showModal(QWidget* parent);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 };
 

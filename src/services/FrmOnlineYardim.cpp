@@ -1,8 +1,5 @@
 #include "FrmOnlineYardim.h"
 
-#include "HelpRequest.h"
-#include "ui/Desktop.h"
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -13,10 +10,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "HelpRequest.h"
+#include "ui/Desktop.h"
+
 namespace ortelan::services {
 
 FrmOnlineYardim::FrmOnlineYardim(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FrmOnlineYardim"));
     setWindowTitle(QStringLiteral("Online Yardım İsteme"));
 
@@ -58,9 +59,7 @@ FrmOnlineYardim::FrmOnlineYardim(QWidget* parent)
     resize(420, 300);
 }
 
-int FrmOnlineYardim::rating() const {
-    return qMax(0, ratings_->checkedId());
-}
+int FrmOnlineYardim::rating() const { return qMax(0, ratings_->checkedId()); }
 
 void FrmOnlineYardim::send() {
     // Whatever the desktop does, the cursor comes back and the form closes.

@@ -12,7 +12,7 @@ namespace ortelan::services {
 // vendor in the desktop's mail program.
 class FrmOnlineYardim : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit FrmOnlineYardim(QWidget* parent = nullptr);
 
     // Opens the form modally and frees it when closed.
@@ -21,10 +21,10 @@ public:
     // 1 to 5, or 0 while nothing is chosen.
     int rating() const;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void send();
 
     QButtonGroup* ratings_ = nullptr;

@@ -1,8 +1,8 @@
 #include "HelpRequest.h"
 
-#include "ui/Vendor.h"
-
 #include <QRegularExpression>
+
+#include "ui/Vendor.h"
 
 namespace ortelan::services {
 
@@ -11,8 +11,8 @@ QString helpRequestBody(int rating, const QString& text) {
     if (!text.isEmpty()) {
         // The text box separates lines with "\n"; pasted text may still carry CR LF or a lone CR.
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-        body += QStringLiteral("\r\n\r\nYardım İstenen Konu:\r\n")
-                + text.split(lineBreak).join(QStringLiteral("\r\n"));
+        body += QStringLiteral("\r\n\r\nYardım İstenen Konu:\r\n") +
+                text.split(lineBreak).join(QStringLiteral("\r\n"));
     }
     return body;
 }
@@ -30,9 +30,9 @@ QString encodeHelpRequestBody(const QString& body) {
 }
 
 QString helpRequestLink(int rating, const QString& text) {
-    return QStringLiteral("mailto:") + ui::vendor::kSupportMail + QStringLiteral("?subject=")
-           + ui::vendor::kHelpRequestSubject + QStringLiteral("&body=")
-           + encodeHelpRequestBody(helpRequestBody(rating, text));
+    return QStringLiteral("mailto:") + ui::vendor::kSupportMail + QStringLiteral("?subject=") +
+           ui::vendor::kHelpRequestSubject + QStringLiteral("&body=") +
+           encodeHelpRequestBody(helpRequestBody(rating, text));
 }
 
 QUrl helpRequestUrl(int rating, const QString& text) {

@@ -1,17 +1,17 @@
 #include "Application.h"
 
-#include "MessageService.h"
-#include "data/TerminationSignals.h"
-#include "db/DbError.h"
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <QWidget>
 
-#include <sys/signalfd.h>
-#include <unistd.h>
+#include "MessageService.h"
+#include "data/TerminationSignals.h"
+#include "db/DbError.h"
 
 namespace ortelan::ui {
 
@@ -56,7 +56,7 @@ void Application::terminate() {
     terminating = true;
     // A modal box runs a loop of its own: close it first, so that whatever opened it
     // returns, then close the windows from the main loop.
-    for (QWidget* modal = activeModalWidget(), *previous = nullptr; modal && modal != previous;
+    for (QWidget *modal = activeModalWidget(), *previous = nullptr; modal && modal != previous;
          previous = modal, modal = activeModalWidget()) {
         if (!modal->close()) modal->hide();
     }

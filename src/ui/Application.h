@@ -9,7 +9,7 @@ namespace ortelan::ui {
 // pending work.
 class Application : public QApplication {
     Q_OBJECT
-public:
+  public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -30,7 +30,7 @@ public:
     // nothing waits for a click on the way out.
     static bool isTerminating();
 
-private:
+  private:
     void terminate();
 };
 

@@ -1,11 +1,8 @@
 #include "BandedGrid.h"
 
-#include "GridEditors.h"
-#include "ScreenKeys.h"
-
 #include <QApplication>
-#include <QCursor>
 #include <QBoxLayout>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -13,10 +10,12 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
-
 #include <cmath>
 #include <limits>
 #include <map>
+
+#include "GridEditors.h"
+#include "ScreenKeys.h"
 
 namespace ortelan::ui {
 
@@ -44,8 +43,9 @@ QFont footerFont(const QWidget* footer) {
 class CellDelegate : public GridDelegate {
     static constexpr const char* kEditedCell = "ortelanCell";
 
-public:
-    CellDelegate(BandedGrid* grid, QObject* parent) : GridDelegate(grid->binding(), parent), grid_(grid) {}
+  public:
+    CellDelegate(BandedGrid* grid, QObject* parent)
+        : GridDelegate(grid->binding(), parent), grid_(grid) {}
 
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         GridDelegate::initStyleOption(option, index);
@@ -56,11 +56,16 @@ public:
         option->text.clear();
         QIcon icon;
         switch (column.kind) {
-            case GridColumn::Kind::RowNumber: option->text = QString::number(index.row() + 1); break;
-            case GridColumn::Kind::Indicator:
-                if (index.row() == grid_->dataset()->currentRow()) option->text = QStringLiteral("\u25B6");
+            case GridColumn::Kind::RowNumber:
+                option->text = QString::number(index.row() + 1);
                 break;
-            case GridColumn::Kind::FixedIcon: icon = column.icon; break;
+            case GridColumn::Kind::Indicator:
+                if (index.row() == grid_->dataset()->currentRow())
+                    option->text = QStringLiteral("\u25B6");
+                break;
+            case GridColumn::Kind::FixedIcon:
+                icon = column.icon;
+                break;
             case GridColumn::Kind::Field: {
                 const QVariant value = index.data(Qt::DisplayRole);
                 if (!column.iconMap.isEmpty()) icon = column.iconMap.value(value.toString());
@@ -77,7 +82,8 @@ public:
         colour(option, index, column);
     }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
         const int c = grid_->columnOfModel(index.column());
         if (c < 0) return GridDelegate::createEditor(parent, option, index);
         if (!grid_->column(c).editable) return nullptr;
@@ -111,10 +117,12 @@ public:
         if (auto* line = qobject_cast<QLineEdit*>(editor); line && pending.isValid())
             line->setText(pending.toString());  // what was typed, as typed
         else
-            setCellEditorValue(grid_->column(c), editor, pending.isValid() ? pending : index.data(Qt::EditRole));
+            setCellEditorValue(grid_->column(c), editor,
+                               pending.isValid() ? pending : index.data(Qt::EditRole));
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
         const int c = grid_->columnOfModel(index.column());
         if (c < 0) return GridDelegate::setModelData(editor, model, index);
         const EditorValue typed = cellEditorValue(grid_->column(c), editor);
@@ -127,8 +135,9 @@ public:
             rememberSuggestion(*column.suggestions, typed.text);
     }
 
-private:
-    void colour(QStyleOptionViewItem* option, const QModelIndex& index, const GridColumn& column) const {
+  private:
+    void colour(QStyleOptionViewItem* option, const QModelIndex& index,
+                const GridColumn& column) const {
         QColor text = column.textColour;
         if (column.rowColour) text = column.rowColour(*grid_->dataset(), index.row());
         const bool selected = option->state.testFlag(QStyle::State_Selected);
@@ -139,7 +148,8 @@ private:
             option->backgroundBrush = option->palette.color(QPalette::Highlight).lighter(170);
         } else if (selected && grid_->isInvertedSelection() && focused) {
             option->palette.setColor(QPalette::Highlight, option->palette.color(QPalette::Text));
-            option->palette.setColor(QPalette::HighlightedText, option->palette.color(QPalette::Base));
+            option->palette.setColor(QPalette::HighlightedText,
+                                     option->palette.color(QPalette::Base));
         }
         if (text.isValid()) option->palette.setColor(QPalette::Text, text);
     }
@@ -159,7 +169,8 @@ BandView::BandView(BandedGrid* grid, Band band) : QTableView(grid), grid_(grid),
     setGridStyle(Qt::SolidLine);
     setWordWrap(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(band == Band::Middle ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(band == Band::Middle ? Qt::ScrollBarAsNeeded
+                                                      : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
@@ -208,7 +219,8 @@ void BandView::keyPressEvent(QKeyEvent* event) {
     // so on the next turn): write it now, and stay in the cell when it is refused, so the
     // move to the next cell (the next row, from the last column) cannot drop it.
     const bool wasEditing = state() == EditingState;
-    if (wasEditing && (isEnter(event->key()) || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+    if (wasEditing &&
+        (isEnter(event->key()) || event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
         const int before = reportedErrors();
         commitItemEditor(this);
         if (reportedErrors() != before) return;
@@ -238,7 +250,8 @@ void BandView::search(const QString& typed) {
     const QModelIndex current = currentIndex();
     const int c = current.isValid() ? grid_->columnOfModel(current.column()) : -1;
     if (c < 0 || grid_->column(c).kind != GridColumn::Kind::Field) return;
-    const bool continues = searchTimer_.isValid() && searchTimer_.elapsed() < QApplication::keyboardInputInterval();
+    const bool continues =
+        searchTimer_.isValid() && searchTimer_.elapsed() < QApplication::keyboardInputInterval();
     searchText_ = continues ? searchText_ + typed : typed;
     searchTimer_.start();
     static const QLocale turkish(QLocale::Turkish);
@@ -261,15 +274,19 @@ void BandView::search(const QString& typed) {
 // Arrows leave a band at its edge for the neighbouring band.
 QModelIndex BandView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     const QModelIndex current = currentIndex();
-    if ((action == MoveRight || action == MoveLeft) && current.isValid() && !grid_->isRowSelection()) {
+    if ((action == MoveRight || action == MoveLeft) && current.isValid() &&
+        !grid_->isRowSelection()) {
         const QModelIndex next = grid_->nextCell(current, action == MoveLeft);
         if (next.isValid() && next.row() == current.row()) {
             BandView* target = grid_->view(grid_->column(grid_->columnOfModel(next.column())).band);
             if (target != this) {
-                QMetaObject::invokeMethod(target, [target, next] {
-                    target->setFocus();
-                    target->setCurrentIndex(next);
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    target,
+                    [target, next] {
+                        target->setFocus();
+                        target->setCurrentIndex(next);
+                    },
+                    Qt::QueuedConnection);
                 return current;
             }
             return next;
@@ -288,16 +305,21 @@ void BandView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::Dark));
     const int x = band_ == Band::Right ? 0 : viewport()->width() - 1;
-    painter.drawLine(x, 0, x, std::min(viewport()->height(), rowViewportPosition(rows - 1) + rowHeight(rows - 1)));
+    painter.drawLine(
+        x, 0, x,
+        std::min(viewport()->height(), rowViewportPosition(rows - 1) + rowHeight(rows - 1)));
 }
 
 // ---- footer ----------------------------------------------------------------------------
 
-FooterStrip::FooterStrip(BandedGrid* grid, BandView* view) : QWidget(grid), grid_(grid), view_(view) {
+FooterStrip::FooterStrip(BandedGrid* grid, BandView* view)
+    : QWidget(grid), grid_(grid), view_(view) {
     // As wide as its band is given, never wider: its columns may be far wider than the window.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
-    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this,
+            qOverload<>(&QWidget::update));
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            qOverload<>(&QWidget::update));
 }
 
 QSize FooterStrip::sizeHint() const { return {view_->contentWidth(), kRowHeight + 2}; }
@@ -313,7 +335,8 @@ void FooterStrip::paintEvent(QPaintEvent*) {
         if (view_->isColumnHidden(m)) continue;
         const int c = grid_->columnOfModel(m);
         if (c < 0) continue;
-        const QRect cell(header->sectionViewportPosition(m), 1, header->sectionSize(m), height() - 1);
+        const QRect cell(header->sectionViewportPosition(m), 1, header->sectionSize(m),
+                         height() - 1);
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(cell.topRight(), cell.bottomRight());
         painter.setPen(palette().color(QPalette::ButtonText));
@@ -334,7 +357,8 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
             binding_->model()->setCaption(c.field, c.caption);
     }
     binding_->model()->setExtraColumns(extras);
-    editable_ = std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.editable; });
+    editable_ = std::any_of(columns_.begin(), columns_.end(),
+                            [](const GridColumn& c) { return c.editable; });
     // The binding may outlive the grid (and the other way round): it asks only a live grid.
     binding_->setEditableColumns([grid = QPointer<BandedGrid>(this)](int modelColumn) {
         const int c = grid ? grid->columnOfModel(modelColumn) : -1;
@@ -373,12 +397,13 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
             if (c >= 0) sortBy(c, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
         });
         // A measured column is not narrowed below what its values need, by hand either.
-        connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this, view](int m, int, int size) {
-            const int c = columnOfModel(m);
-            if (c >= 0 && columns_[size_t(c)].isMeasured() && size > 0 && size < fittedWidths_[size_t(c)] &&
-                !view->isColumnHidden(m))
-                view->setColumnWidth(m, fittedWidths_[size_t(c)]);
-        });
+        connect(view->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this, view](int m, int, int size) {
+                    const int c = columnOfModel(m);
+                    if (c >= 0 && columns_[size_t(c)].isMeasured() && size > 0 &&
+                        size < fittedWidths_[size_t(c)] && !view->isColumnHidden(m))
+                        view->setColumnWidth(m, fittedWidths_[size_t(c)]);
+                });
         connect(view, &QTableView::doubleClicked, this, [this] {
             if (!isEditable()) emit activated();
         });
@@ -401,7 +426,8 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
         scrollBar_->setSingleStep(middle->singleStep());
     });
     connect(scrollBar_, &QScrollBar::valueChanged, middle, &QScrollBar::setValue);
-    connect(view(Band::Middle)->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &BandedGrid::syncBands);
+    connect(view(Band::Middle)->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            &BandedGrid::syncBands);
 
     footerTimer_.setSingleShot(true);
     footerTimer_.setInterval(0);
@@ -419,7 +445,9 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
     connect(model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { scheduleFooters(first, last); });
     connect(model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& from, const QModelIndex& to) { scheduleFooters(from.row(), to.row()); });
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                scheduleFooters(from.row(), to.row());
+            });
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleFooters(); });
     connect(model, &QAbstractItemModel::layoutChanged, this, [this] { scheduleFooters(); });
     setFocusProxy(view(Band::Middle));
@@ -456,7 +484,8 @@ void BandedGrid::mapColumns() {
     int extra = 0;
     for (size_t i = 0; i < columns_.size(); ++i) {
         const GridColumn& c = columns_[i];
-        const int m = c.kind == GridColumn::Kind::Field ? dataset()->columnIndex(c.field) : model->extraColumn(extra++);
+        const int m = c.kind == GridColumn::Kind::Field ? dataset()->columnIndex(c.field)
+                                                        : model->extraColumn(extra++);
         if (m >= 0) modelToColumn_.insert(m, int(i));
     }
 }
@@ -475,7 +504,8 @@ void BandedGrid::applyColumns() {
         }
         for (int m = 0; m < count; ++m) {
             const int c = columnOfModel(m);
-            const bool shown = c >= 0 && columns_[size_t(c)].band == v->band() && columns_[size_t(c)].visible;
+            const bool shown =
+                c >= 0 && columns_[size_t(c)].band == v->band() && columns_[size_t(c)].visible;
             v->setColumnHidden(m, !shown);
             if (c >= 0) v->setColumnWidth(m, fittedWidths_[size_t(c)]);
         }
@@ -516,7 +546,8 @@ void BandedGrid::setColumnVisible(int column, bool visible) {
 void BandedGrid::setRowSelection(bool whole) {
     rowSelection_ = whole;
     for (BandView* v : views_) {
-        v->setSelectionBehavior(whole ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+        v->setSelectionBehavior(whole ? QAbstractItemView::SelectRows
+                                      : QAbstractItemView::SelectItems);
         v->setSelectionMode(QAbstractItemView::SingleSelection);
         v->viewport()->update();
     }
@@ -536,7 +567,8 @@ std::vector<int> BandedGrid::visualOrder() const {
     std::vector<int> order;
     for (Band band : {Band::Left, Band::Middle, Band::Right})
         for (size_t i = 0; i < columns_.size(); ++i)
-            if (columns_[i].band == band && columns_[i].visible && modelColumn(int(i)) >= 0) order.push_back(int(i));
+            if (columns_[i].band == band && columns_[i].visible && modelColumn(int(i)) >= 0)
+                order.push_back(int(i));
     return order;
 }
 
@@ -590,10 +622,11 @@ void BandedGrid::sortBy(int column, bool addToSort) {
     const auto same = std::find_if(keys.begin(), keys.end(), [&](const db::SortKey& k) {
         return k.column.compare(c.field, Qt::CaseInsensitive) == 0;
     });
-    const auto previous = std::find_if(dataset()->sort().begin(), dataset()->sort().end(), [&](const db::SortKey& k) {
-        return k.column.compare(c.field, Qt::CaseInsensitive) == 0;
-    });
-    const bool wasAscending = previous != dataset()->sort().end() && previous->order == Qt::AscendingOrder;
+    const auto previous = std::find_if(
+        dataset()->sort().begin(), dataset()->sort().end(),
+        [&](const db::SortKey& k) { return k.column.compare(c.field, Qt::CaseInsensitive) == 0; });
+    const bool wasAscending =
+        previous != dataset()->sort().end() && previous->order == Qt::AscendingOrder;
     const Qt::SortOrder order = wasAscending ? Qt::DescendingOrder : Qt::AscendingOrder;
     if (same != keys.end())
         same->order = order;
@@ -658,13 +691,15 @@ void BandedGrid::showSortIndicators() {
 // ---- footers ---------------------------------------------------------------------------
 
 bool BandedGrid::hasFooter() const {
-    return std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.footer != Footer::None; });
+    return std::any_of(columns_.begin(), columns_.end(),
+                       [](const GridColumn& c) { return c.footer != Footer::None; });
 }
 
 void BandedGrid::scheduleFooters(int firstRow, int lastRow) {
     if (firstRow <= lastRow)
         unfitted_ = {std::min(unfitted_.first, firstRow), std::max(unfitted_.second, lastRow)};
-    if (std::any_of(columns_.begin(), columns_.end(), [](const GridColumn& c) { return c.isMeasured(); }))
+    if (std::any_of(columns_.begin(), columns_.end(),
+                    [](const GridColumn& c) { return c.isMeasured(); }))
         footerTimer_.start();
 }
 
@@ -697,10 +732,12 @@ void BandedGrid::recomputeFooters() {
 // zero (with a minus when any is negative), the last row number, or the column's sample.
 QString BandedGrid::widestValue(const GridColumn& column, int first, int last) const {
     const db::Dataset& rows = *dataset();
-    if (column.kind == GridColumn::Kind::RowNumber) return rows.rowCount() > 0 ? QString::number(rows.rowCount()) : QString();
+    if (column.kind == GridColumn::Kind::RowNumber)
+        return rows.rowCount() > 0 ? QString::number(rows.rowCount()) : QString();
     if (!column.widestSample.isEmpty()) return column.widestSample;
     const int m = column.kind == GridColumn::Kind::Field ? rows.columnIndex(column.field) : -1;
-    if (m < 0 || column.format == ValueFormat::Plain || column.format == ValueFormat::Count) return {};
+    if (m < 0 || column.format == ValueFormat::Plain || column.format == ValueFormat::Count)
+        return {};
     double largest = 0;
     bool negative = false;
     last = std::min(last, rows.rowCount() - 1);
@@ -712,7 +749,9 @@ QString BandedGrid::widestValue(const GridColumn& column, int first, int last) c
     return first <= last ? formatValue(negative ? -largest : largest, column.format) : QString();
 }
 
-int BandedGrid::neededWidth(int column) const { return neededWidth(column, 0, dataset()->rowCount() - 1); }
+int BandedGrid::neededWidth(int column) const {
+    return neededWidth(column, 0, dataset()->rowCount() - 1);
+}
 
 int BandedGrid::neededWidth(int column, int first, int last) const {
     const GridColumn& c = columns_[size_t(column)];
@@ -720,10 +759,13 @@ int BandedGrid::neededWidth(int column, int first, int last) const {
     const BandView* v = view(c.band);
     // the text margins of a cell on both sides and its grid line
     const int pad = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1) + 2;
-    const int caption = v->horizontalHeader()->fontMetrics().horizontalAdvance(c.caption.trimmed()) +
-                        2 * v->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, v) + 2;
+    const int caption =
+        v->horizontalHeader()->fontMetrics().horizontalAdvance(c.caption.trimmed()) +
+        2 * v->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, v) + 2;
     const int value = v->fontMetrics().horizontalAdvance(widestValue(c, first, last)) + pad;
-    const int footer = QFontMetrics(footerFont(footers_[size_t(c.band)])).horizontalAdvance(footerTexts_[size_t(column)]) + 8;
+    const int footer = QFontMetrics(footerFont(footers_[size_t(c.band)]))
+                           .horizontalAdvance(footerTexts_[size_t(column)]) +
+                       8;
     return std::max({c.width, caption, value, footer});
 }
 
@@ -766,9 +808,12 @@ void BandedGrid::saveLayout(const QString& path) const {
         const auto key = std::find_if(keys.begin(), keys.end(), [&](const db::SortKey& k) {
             return k.column.compare(c.field, Qt::CaseInsensitive) == 0;
         });
-        file.setValue(c.field + QStringLiteral("_SortIndex"), key == keys.end() ? -1 : int(key - keys.begin()));
+        file.setValue(c.field + QStringLiteral("_SortIndex"),
+                      key == keys.end() ? -1 : int(key - keys.begin()));
         file.setValue(c.field + QStringLiteral("_SortOrder"),
-                      key != keys.end() && key->order == Qt::DescendingOrder ? QStringLiteral("Desc") : QStringLiteral("Asc"));
+                      key != keys.end() && key->order == Qt::DescendingOrder
+                          ? QStringLiteral("Desc")
+                          : QStringLiteral("Asc"));
     }
     file.endGroup();
     file.sync();
@@ -789,8 +834,10 @@ void BandedGrid::restoreLayout(const QString& path) {
         if (!c.sortRemembered) continue;
         bool ok = false;
         const int place = file.value(c.field + QStringLiteral("_SortIndex"), -1).toInt(&ok);
-        const bool descending = file.value(c.field + QStringLiteral("_SortOrder")).toString() == u"Desc";
-        if (ok && place >= 0) sorted[place] = {c.field, descending ? Qt::DescendingOrder : Qt::AscendingOrder};
+        const bool descending =
+            file.value(c.field + QStringLiteral("_SortOrder")).toString() == u"Desc";
+        if (ok && place >= 0)
+            sorted[place] = {c.field, descending ? Qt::DescendingOrder : Qt::AscendingOrder};
     }
     storedSort_.clear();
     for (const auto& [place, key] : sorted) storedSort_.push_back(key);

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "GridBinding.h"
-#include "GridColumn.h"
-#include "db/Money.h"
-
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
-
 #include <array>
 #include <limits>
 #include <utility>
 #include <vector>
+
+#include "GridBinding.h"
+#include "GridColumn.h"
+#include "db/Money.h"
 
 class QKeyEvent;
 class QScrollBar;
@@ -24,17 +23,17 @@ class BandedGrid;
 // One band of the grid: a table view over the shared model showing only its own columns.
 class BandView : public QTableView {
     Q_OBJECT
-public:
+  public:
     BandView(BandedGrid* grid, Band band);
     Band band() const { return band_; }
     int contentWidth() const;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     void search(const QString& typed);
 
     BandedGrid* grid_;
@@ -46,14 +45,14 @@ private:
 // The footer under one band: one cell per shown column, aligned with its header.
 class FooterStrip : public QWidget {
     Q_OBJECT
-public:
+  public:
     FooterStrip(BandedGrid* grid, BandView* view);
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     BandedGrid* grid_;
     BandView* view_;
 };
@@ -64,7 +63,7 @@ private:
 // and Tab through the cells in visual order. Columns are described once (GridColumn).
 class BandedGrid : public QWidget {
     Q_OBJECT
-public:
+  public:
     BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QWidget* parent = nullptr);
     ~BandedGrid() override;
 
@@ -86,7 +85,10 @@ public:
     void setRowSelection(bool whole);
     bool isRowSelection() const { return rowSelection_; }
     void focusColumn(int column);
-    void setInvertedSelection(bool on) { inverted_ = on; viewport()->update(); }
+    void setInvertedSelection(bool on) {
+        inverted_ = on;
+        viewport()->update();
+    }
     bool isInvertedSelection() const { return inverted_; }
     QWidget* viewport() const;
 
@@ -124,15 +126,15 @@ public:
     void restoreLayout(const QString& path);
     const std::vector<db::SortKey>& storedSort() const { return storedSort_; }
 
-signals:
+  signals:
     void activated();  // Enter or a double click on a row of a read-only grid
     void contextMenuRequested(const QPoint& globalPos);
     void columnsChanged();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     friend class BandView;
     void applyColumns();
     void mapColumns();

@@ -1,11 +1,10 @@
 #include "DatePresets.h"
 
+#include <QMenu>
+#include <algorithm>
+
 #include "GridBinding.h"
 #include "db/Dataset.h"
-
-#include <QMenu>
-
-#include <algorithm>
 
 namespace ortelan::ui {
 
@@ -16,15 +15,20 @@ QDate weekStart(const QDate& day, Qt::DayOfWeek firstDay) {
 }
 
 const std::pair<Period, const char*> kPresets[] = {
-    {Period::Yesterday, "Dün"},        {Period::Today, "Bugün"},
-    {Period::Tomorrow, "Yarın"},       {Period::ThisWeek, "Bu hafta içinde"},
-    {Period::NextWeek, "Bir sonraki hafta"}, {Period::ThisMonth, "Bu ay içinde"},
-    {Period::NextMonth, "Bir sonraki ay"},   {Period::ThisYear, "Bu yıl içinde"},
+    {Period::Yesterday, "Dün"},
+    {Period::Today, "Bugün"},
+    {Period::Tomorrow, "Yarın"},
+    {Period::ThisWeek, "Bu hafta içinde"},
+    {Period::NextWeek, "Bir sonraki hafta"},
+    {Period::ThisMonth, "Bu ay içinde"},
+    {Period::NextMonth, "Bir sonraki ay"},
+    {Period::ThisYear, "Bu yıl içinde"},
     {Period::NextYear, "Bir sonraki yıl"},
 };
 
 bool separatorAfter(Period p) {
-    return p == Period::Tomorrow || p == Period::NextWeek || p == Period::NextMonth || p == Period::NextYear;
+    return p == Period::Tomorrow || p == Period::NextWeek || p == Period::NextMonth ||
+           p == Period::NextYear;
 }
 
 }  // namespace
@@ -34,15 +38,24 @@ std::pair<QDate, QDate> periodRange(Period period, const QDate& today, Qt::DayOf
     const QDate month(today.year(), today.month(), 1);
     const QDate year(today.year(), 1, 1);
     switch (period) {
-        case Period::Yesterday: return {today.addDays(-1), today.addDays(-1)};
-        case Period::Today: return {today, today};
-        case Period::Tomorrow: return {today.addDays(1), today.addDays(1)};
-        case Period::ThisWeek: return {week, week.addDays(6)};
-        case Period::NextWeek: return {week.addDays(7), week.addDays(13)};
-        case Period::ThisMonth: return {month, month.addMonths(1).addDays(-1)};
-        case Period::NextMonth: return {month.addMonths(1), month.addMonths(2).addDays(-1)};
-        case Period::ThisYear: return {year, year.addYears(1).addDays(-1)};
-        case Period::NextYear: return {year.addYears(1), year.addYears(2).addDays(-1)};
+        case Period::Yesterday:
+            return {today.addDays(-1), today.addDays(-1)};
+        case Period::Today:
+            return {today, today};
+        case Period::Tomorrow:
+            return {today.addDays(1), today.addDays(1)};
+        case Period::ThisWeek:
+            return {week, week.addDays(6)};
+        case Period::NextWeek:
+            return {week.addDays(7), week.addDays(13)};
+        case Period::ThisMonth:
+            return {month, month.addMonths(1).addDays(-1)};
+        case Period::NextMonth:
+            return {month.addMonths(1), month.addMonths(2).addDays(-1)};
+        case Period::ThisYear:
+            return {year, year.addYears(1).addDays(-1)};
+        case Period::NextYear:
+            return {year.addYears(1), year.addYears(2).addDays(-1)};
     }
     return {today, today};
 }
@@ -52,7 +65,8 @@ db::RowFilter presetFilter(const QString& column, Period period, const QDate& to
     return {db::RowFilter::Join::All, {{column, db::FilterOp::Between, from, to}}, {}};
 }
 
-void fillFilterMenu(QMenu* menu, db::Dataset* dataset, const std::vector<std::pair<QString, QString>>& dateColumns) {
+void fillFilterMenu(QMenu* menu, db::Dataset* dataset,
+                    const std::vector<std::pair<QString, QString>>& dateColumns) {
     std::vector<PresetColumn> columns;
     for (const auto& [caption, field] : dateColumns) {
         PresetColumn column{caption, field, {}};
@@ -73,13 +87,18 @@ void fillPresetMenu(QMenu* menu, db::Dataset* dataset, const std::vector<PresetC
                 continue;
             }
             const Period period = *preset;
-            const auto text = std::find_if(std::begin(kPresets), std::end(kPresets),
-                                           [&](const auto& p) { return p.first == period; })->second;
-            QAction* action = menu->addAction(column.caption + QStringLiteral(" : ") + QString::fromUtf8(text));
-            QObject::connect(action, &QAction::triggered, menu, [menu, dataset, field = column.field, period] {
-                runGuarded(menu->parentWidget(),
-                           [&] { dataset->setFilter(presetFilter(field, period, QDate::currentDate())); });
-            });
+            const auto text =
+                std::find_if(std::begin(kPresets), std::end(kPresets), [&](const auto& p) {
+                    return p.first == period;
+                })->second;
+            QAction* action =
+                menu->addAction(column.caption + QStringLiteral(" : ") + QString::fromUtf8(text));
+            QObject::connect(
+                action, &QAction::triggered, menu, [menu, dataset, field = column.field, period] {
+                    runGuarded(menu->parentWidget(), [&] {
+                        dataset->setFilter(presetFilter(field, period, QDate::currentDate()));
+                    });
+                });
         }
     }
     QAction* none = menu->addAction(QStringLiteral("Filtre Yok"));

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "db/RowFilter.h"
-
 #include <QDate>
 #include <QString>
-
 #include <optional>
-
 #include <utility>
 #include <vector>
+
+#include "db/RowFilter.h"
 
 class QMenu;
 
@@ -18,10 +16,21 @@ class Dataset;
 
 namespace ortelan::ui {
 
-enum class Period { Yesterday, Today, Tomorrow, ThisWeek, NextWeek, ThisMonth, NextMonth, ThisYear, NextYear };
+enum class Period {
+    Yesterday,
+    Today,
+    Tomorrow,
+    ThisWeek,
+    NextWeek,
+    ThisMonth,
+    NextMonth,
+    ThisYear,
+    NextYear
+};
 
 // The whole days of a period around `today`; weeks begin on `firstDay` (Monday in Turkey).
-std::pair<QDate, QDate> periodRange(Period period, const QDate& today, Qt::DayOfWeek firstDay = Qt::Monday);
+std::pair<QDate, QDate> periodRange(Period period, const QDate& today,
+                                    Qt::DayOfWeek firstDay = Qt::Monday);
 
 // The filter of one preset: that column within that period, nothing else. A row without
 // a date never passes.
@@ -29,7 +38,8 @@ db::RowFilter presetFilter(const QString& column, Period period, const QDate& to
 
 // The "Filtre Uygula" items for the date columns given as (caption, field), then
 // "Filtre Yok". Each preset replaces the dataset's whole filter when chosen.
-void fillFilterMenu(QMenu* menu, db::Dataset* dataset, const std::vector<std::pair<QString, QString>>& dateColumns);
+void fillFilterMenu(QMenu* menu, db::Dataset* dataset,
+                    const std::vector<std::pair<QString, QString>>& dateColumns);
 
 // A date column with presets of its own choosing, in order; nullopt is a separator.
 struct PresetColumn {

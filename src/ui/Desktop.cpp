@@ -6,7 +6,7 @@ namespace ortelan::ui {
 
 namespace {
 class SystemDesktop : public Desktop {
-public:
+  public:
     bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 Desktop* current = nullptr;

@@ -7,7 +7,7 @@ namespace ortelan::ui {
 // Hands documents, folders, web pages and mail links to the desktop's own programs.
 // Replaceable so tests can see what would have been opened.
 class Desktop {
-public:
+  public:
     virtual ~Desktop() = default;
     virtual bool open(const QUrl& url) = 0;
 };

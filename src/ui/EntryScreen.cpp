@@ -1,11 +1,11 @@
 #include "EntryScreen.h"
 
+#include <QCloseEvent>
+#include <QMenu>
+
 #include "MessageService.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
-
-#include <QCloseEvent>
-#include <QMenu>
 
 namespace ortelan::ui {
 
@@ -22,8 +22,8 @@ EntryScreen::EntryScreen(const ScreenContext& context, Data data, QWidget* paren
 
 EntryScreen::~EntryScreen() = default;
 
-QAction* EntryScreen::add(int id, const QString& caption, const QKeySequence& key, std::function<void()> run,
-                          Before before) {
+QAction* EntryScreen::add(int id, const QString& caption, const QKeySequence& key,
+                          std::function<void()> run, Before before) {
     QAction* a = addCommand(this, caption, key, std::move(run), before);
     commands_.insert(id, a);
     return a;
@@ -39,7 +39,8 @@ void EntryScreen::fill(QMenu* menu, std::initializer_list<int> ids) const {
 }
 
 void EntryScreen::addSaveAndCancel() {
-    add(Save, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); }, Before::CommitEdits);
+    add(
+        Save, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); }, Before::CommitEdits);
     add(Cancel, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { cancel(); });
     swallowKey(this, Qt::Key_Escape);
 }
@@ -66,9 +67,10 @@ void EntryScreen::deleteCurrentRow() {
         warn(this, QStringLiteral("Silinecek kayıt bulunamadı."), QStringLiteral("Dikkat"));
         return;
     }
-    const QString question = formatValue(rows_.value(QStringLiteral("TARIH")), ValueFormat::Plain) +
-                             QStringLiteral("\n\r") + rows_.value(QStringLiteral("ACIKLAMA")).toString() +
-                             QStringLiteral("\n\r") + QStringLiteral("bu kaydı silmek istiyor musunuz?");
+    const QString question =
+        formatValue(rows_.value(QStringLiteral("TARIH")), ValueFormat::Plain) +
+        QStringLiteral("\n\r") + rows_.value(QStringLiteral("ACIKLAMA")).toString() +
+        QStringLiteral("\n\r") + QStringLiteral("bu kaydı silmek istiyor musunuz?");
     if (!askYesNo(this, question, QStringLiteral("Dikkat"), MessageIcon::Warning)) return;
     rows_.remove();
 }
@@ -122,10 +124,11 @@ void EntryScreen::lockAll() {
         lockSaved(lock);
         locking.release();
     } catch (const db::DbError& e) {
-        throw db::DbError(QStringLiteral("Kaydedilemedi: kayıtlar kilitlenirken başka bir iş istasyonu ile "
-                                         "çakışıldı. Hiçbir şey kaydedilmedi; girdikleriniz ekranda duruyor. "
-                                         "Biraz sonra F2 ile yeniden kaydedin ya da F3 ile vazgeçin.\n\n") +
-                          e.message());
+        throw db::DbError(
+            QStringLiteral("Kaydedilemedi: kayıtlar kilitlenirken başka bir iş istasyonu ile "
+                           "çakışıldı. Hiçbir şey kaydedilmedi; girdikleriniz ekranda duruyor. "
+                           "Biraz sonra F2 ile yeniden kaydedin ya da F3 ile vazgeçin.\n\n") +
+            e.message());
     }
 }
 

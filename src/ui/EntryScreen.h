@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QDialog>
+#include <QHash>
+#include <optional>
+
 #include "BandedGrid.h"
 #include "GridScreen.h"
 #include "data/Frm_DataModule.h"
-
-#include <QDialog>
-#include <QHash>
-
-#include <optional>
 
 namespace ortelan::db {
 class Query;
@@ -25,7 +24,7 @@ namespace ortelan::ui {
 // commands and how its saved rows are locked.
 class EntryScreen : public QDialog {
     Q_OBJECT
-public:
+  public:
     ~EntryScreen() override;
 
     // The commands of every entry screen; a screen numbers its own from kOwnCommands on.
@@ -41,14 +40,14 @@ public:
     // F3: everything pending is dropped.
     void cancel();
 
-protected:
+  protected:
     struct Data {
         db::Dataset& rows;    // the grid's rows
         db::Dataset& header;  // the row the screen's header shows (posted with the rows)
         db::Transaction& transaction;
         data::Frm_DataModule& dm;
         std::vector<data::EventInterest::Rule> rereads;  // what change events re-read while open
-        QString layoutFile;   // under Ayarlar/
+        QString layoutFile;                              // under Ayarlar/
     };
     EntryScreen(const ScreenContext& context, Data data, QWidget* parent);
 
@@ -87,7 +86,7 @@ protected:
     db::Dataset& header_;
     db::Transaction& transaction_;
 
-private:
+  private:
     void lockAll();
 
     data::Frm_DataModule& dm_;

@@ -1,11 +1,11 @@
 #include "FilterBar.h"
 
-#include "BandedGrid.h"
-
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+
+#include "BandedGrid.h"
 
 namespace ortelan::ui {
 
@@ -26,10 +26,10 @@ FilterBar::FilterBar(BandedGrid* grid, QWidget* parent) : QWidget(parent), grid_
     row->addWidget(clear_);
     row->addWidget(label_, 1);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this] { emit contextMenuRequested(QCursor::pos()); });
-    connect(clear_, &QToolButton::clicked, this, [this] {
-        grid_->binding()->run([this] { grid_->dataset()->clearFilter(); });
-    });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this] { emit contextMenuRequested(QCursor::pos()); });
+    connect(clear_, &QToolButton::clicked, this,
+            [this] { grid_->binding()->run([this] { grid_->dataset()->clearFilter(); }); });
     connect(grid_->dataset(), &db::Dataset::filterChanged, this, &FilterBar::follow);
     follow();
 }

@@ -13,16 +13,16 @@ class BandedGrid;
 // column captions, with a button that removes it.
 class FilterBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit FilterBar(BandedGrid* grid, QWidget* parent = nullptr);
 
     QString text() const;
     QToolButton* clearButton() const { return clear_; }
 
-signals:
+  signals:
     void contextMenuRequested(const QPoint& globalPos);
 
-private:
+  private:
     void follow();
 
     BandedGrid* grid_;

@@ -1,13 +1,13 @@
 #include "GridBinding.h"
 
-#include "MessageService.h"
-
 #include <QAbstractItemView>
-#include <QTableView>
 #include <QCoreApplication>
-#include <QScopedValueRollback>
 #include <QMetaProperty>
+#include <QScopedValueRollback>
+#include <QTableView>
 #include <QTimer>
+
+#include "MessageService.h"
 
 namespace ortelan::ui {
 
@@ -45,7 +45,8 @@ bool runGuarded(QWidget* parent, const std::function<void()>& command) {
 
 GridBinding::GridBinding(db::Dataset* dataset, QObject* parent)
     : QObject(parent), dataset_(dataset), model_(dataset), selection_(&model_) {
-    model_.setWriter([this](const QModelIndex& index, const QVariant& value) { return write(index, value); });
+    model_.setWriter(
+        [this](const QModelIndex& index, const QVariant& value) { return write(index, value); });
     connect(&selection_, &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { viewMoved(current); });
     connect(dataset_, &db::Dataset::currentChanged, this, &GridBinding::datasetMoved);
@@ -153,7 +154,8 @@ void GridBinding::refuse(const QModelIndex& index, const QVariant& typed, const 
 // On the next turn: the view back on the dataset's row, the message, then the refused
 // cell's editor open again with what was typed and the focus in it. The message comes
 // first: an editor open under a modal box would lose its focus and be written again.
-void GridBinding::restoreLater(const QPersistentModelIndex& reopen, std::function<void(QWidget*)> show) {
+void GridBinding::restoreLater(const QPersistentModelIndex& reopen,
+                               std::function<void(QWidget*)> show) {
     QPointer<QWidget> shownOver = window();
     QTimer::singleShot(0, this, [this, reopen, shownOver, show = std::move(show)] {
         followDataset();
@@ -178,7 +180,8 @@ QAbstractItemView* GridBinding::viewShowing(int column) const {
     return nullptr;
 }
 
-GridDelegate::GridDelegate(GridBinding* binding, QObject* parent) : QStyledItemDelegate(parent), binding_(binding) {}
+GridDelegate::GridDelegate(GridBinding* binding, QObject* parent)
+    : QStyledItemDelegate(parent), binding_(binding) {}
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     static const char* const kFilled = "ortelanFilled";

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "db/DatasetModel.h"
-
 #include <QItemSelectionModel>
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStyledItemDelegate>
-
 #include <functional>
+
+#include "db/DatasetModel.h"
 
 class QAbstractItemView;
 class QWidget;
@@ -36,7 +35,7 @@ void noteReportedError();
 // a failed move puts the view back on the dataset's row. Both report on the next turn.
 class GridBinding : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit GridBinding(db::Dataset* dataset, QObject* parent = nullptr);
 
     db::Dataset* dataset() const { return dataset_; }
@@ -64,10 +63,10 @@ public:
     // again with the message, nothing written.
     void refuse(const QModelIndex& index, const QVariant& typed, const QString& message);
 
-signals:
+  signals:
     void errorReported(const QString& message);
 
-private:
+  private:
     void viewMoved(const QModelIndex& current);
     void datasetMoved(int row);
     void followDataset();
@@ -91,11 +90,11 @@ private:
 // Per-column editors derive from it.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
-public:
+  public:
     GridDelegate(GridBinding* binding, QObject* parent = nullptr);
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
-protected:
+  protected:
     GridBinding* binding_;
 };
 

@@ -1,13 +1,12 @@
 #include "GridColumn.h"
 
-#include "db/Money.h"
-
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
-
 #include <cmath>
+
+#include "db/Money.h"
 
 namespace ortelan::ui {
 
@@ -20,11 +19,16 @@ const QLocale& turkish() {
 
 QString plain(const QVariant& value) {
     switch (value.typeId()) {
-        case QMetaType::QDate: return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-        case QMetaType::QTime: return value.toTime().toString(QStringLiteral("HH:mm"));
-        case QMetaType::QDateTime: return value.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-        case QMetaType::Double: return turkish().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-        default: return value.toString();
+        case QMetaType::QDate:
+            return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        case QMetaType::QTime:
+            return value.toTime().toString(QStringLiteral("HH:mm"));
+        case QMetaType::QDateTime:
+            return value.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+        case QMetaType::Double:
+            return turkish().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+        default:
+            return value.toString();
     }
 }
 
@@ -33,11 +37,16 @@ QString plain(const QVariant& value) {
 QString formatValue(const QVariant& value, ValueFormat format) {
     if (value.isNull() || !value.isValid()) return {};
     switch (format) {
-        case ValueFormat::Plain: return plain(value);
-        case ValueFormat::Money: return db::Money::fromValue(value).toString() + u' ';
-        case ValueFormat::Amount: return db::Money::fromValue(value).toString();
-        case ValueFormat::Quantity: return turkish().toString(value.toDouble(), 'f', 4);
-        case ValueFormat::Count: return u' ' + turkish().toString(value.toLongLong());
+        case ValueFormat::Plain:
+            return plain(value);
+        case ValueFormat::Money:
+            return db::Money::fromValue(value).toString() + u' ';
+        case ValueFormat::Amount:
+            return db::Money::fromValue(value).toString();
+        case ValueFormat::Quantity:
+            return turkish().toString(value.toDouble(), 'f', 4);
+        case ValueFormat::Count:
+            return u' ' + turkish().toString(value.toLongLong());
     }
     return {};
 }
@@ -93,8 +102,9 @@ std::optional<double> parseNumber(const QString& text) {
 
 TypedNumber typedNumber(const QString& text, bool money) {
     static const QString bad = QStringLiteral("Geçersiz sayı girişi, değeri kontrol ediniz !");
-    static const QString tooLarge = QStringLiteral("Girilen değer çok büyük, en fazla %1 olabilir !")
-                                        .arg(db::Money::fromCents(db::Money::kMaxCents).toString());
+    static const QString tooLarge =
+        QStringLiteral("Girilen değer çok büyük, en fazla %1 olabilir !")
+            .arg(db::Money::fromCents(db::Money::kMaxCents).toString());
     if (text.trimmed().isEmpty()) return {};
     const std::optional<double> number = parseNumber(text);
     if (!number) return {{}, bad};
@@ -106,14 +116,16 @@ TypedNumber typedNumber(const QString& text, bool money) {
 QString oneLine(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     for (QChar& c : text)
-        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
             c = u' ';
     return text;
 }
 
 bool GridColumn::isMeasured() const {
-    return kind == Kind::RowNumber || format == ValueFormat::Money || format == ValueFormat::Amount ||
-           format == ValueFormat::Quantity || footer != Footer::None || !widestSample.isEmpty();
+    return kind == Kind::RowNumber || format == ValueFormat::Money ||
+           format == ValueFormat::Amount || format == ValueFormat::Quantity ||
+           footer != Footer::None || !widestSample.isEmpty();
 }
 
 GridColumn GridColumn::values(const QString& caption, const QString& field, int width,
@@ -127,8 +139,9 @@ GridColumn GridColumn::values(const QString& caption, const QString& field, int 
     return c;
 }
 
-GridColumn GridColumn::lookupOf(const QString& caption, const QString& field, int width, db::Dataset* rows,
-                                const QString& key, const QString& text, Band band) {
+GridColumn GridColumn::lookupOf(const QString& caption, const QString& field, int width,
+                                db::Dataset* rows, const QString& key, const QString& text,
+                                Band band) {
     GridColumn c = GridColumn::text(caption, field, width, band);
     c.editor = EditorKind::Lookup;
     c.lookup = rows;
@@ -162,14 +175,16 @@ GridColumn GridColumn::date(const QString& caption, const QString& field, int wi
     return c;
 }
 
-GridColumn GridColumn::dateTime(const QString& caption, const QString& field, int width, Band band) {
+GridColumn GridColumn::dateTime(const QString& caption, const QString& field, int width,
+                                Band band) {
     GridColumn c = text(caption, field, width, band);
     c.editor = EditorKind::DateTime;
     c.widestSample = QStringLiteral("00.00.0000 00:00");
     return c;
 }
 
-GridColumn GridColumn::quantity(const QString& caption, const QString& field, int width, Band band) {
+GridColumn GridColumn::quantity(const QString& caption, const QString& field, int width,
+                                Band band) {
     GridColumn c = text(caption, field, width, band);
     c.editor = EditorKind::Number;
     c.format = ValueFormat::Quantity;

@@ -1,17 +1,16 @@
 #pragma once
 
-#include "db/Dataset.h"
-
 #include <QColor>
 #include <QHash>
 #include <QIcon>
 #include <QKeySequence>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "db/Dataset.h"
 
 namespace ortelan::ui {
 
@@ -36,14 +35,14 @@ enum class EditorKind { Text, Date, DateTime, Money, Number, Spin, ValueList, Lo
 // The shown texts of a lookup dataset by key, gathered again after its rows change, so a
 // grid of many rows finds each cell's text at once.
 class LookupTexts {
-public:
+  public:
     LookupTexts(db::Dataset* rows, QString key, QString text);
     ~LookupTexts();
     LookupTexts(const LookupTexts&) = delete;
     LookupTexts& operator=(const LookupTexts&) = delete;
     QString text(const QVariant& key) const;
 
-private:
+  private:
     db::Dataset* rows_;
     QString key_, text_;
     mutable QHash<QString, QString> texts_;
@@ -65,12 +64,12 @@ struct GridColumn {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool visible = true;
     bool filterable = true;
-    bool remembered = true;  // its visibility is kept in the screen's layout file
+    bool remembered = true;       // its visibility is kept in the screen's layout file
     bool sortRemembered = false;  // so is its place in the sort and its direction
     // The screen names the columns the user may type in; every other column only shows,
     // whatever statements its dataset has.
     bool editable = false;
-    QColor textColour;       // fixed colour of the column's text; invalid: the palette's
+    QColor textColour;  // fixed colour of the column's text; invalid: the palette's
     // Per-row colour (a row rule), asked instead of textColour.
     std::function<QColor(const db::Dataset& rows, int row)> rowColour;
     QHash<QString, QString> valueMap;  // stored value → text shown
@@ -101,30 +100,57 @@ struct GridColumn {
     // their values instead.
     QString widestSample;
 
-    static GridColumn text(const QString& caption, const QString& field, int width, Band band = Band::Middle);
-    static GridColumn money(const QString& caption, const QString& field, int width, Band band = Band::Middle);
-    static GridColumn date(const QString& caption, const QString& field, int width, Band band = Band::Middle);
-    static GridColumn dateTime(const QString& caption, const QString& field, int width, Band band = Band::Middle);
+    static GridColumn text(const QString& caption, const QString& field, int width,
+                           Band band = Band::Middle);
+    static GridColumn money(const QString& caption, const QString& field, int width,
+                            Band band = Band::Middle);
+    static GridColumn date(const QString& caption, const QString& field, int width,
+                           Band band = Band::Middle);
+    static GridColumn dateTime(const QString& caption, const QString& field, int width,
+                               Band band = Band::Middle);
     // Four decimals, grouped, on the right.
-    static GridColumn quantity(const QString& caption, const QString& field, int width, Band band = Band::Middle);
+    static GridColumn quantity(const QString& caption, const QString& field, int width,
+                               Band band = Band::Middle);
     static GridColumn rowNumber(int width, Band band = Band::Left);
     // The narrow gutter that marks the current row with an arrow.
     static GridColumn indicator(int width = 14, Band band = Band::Left);
     static GridColumn fixedIcon(const QIcon& icon, int width, Band band = Band::Left);
     // A value list: stored value and the text shown, in the order the list offers them.
     static GridColumn values(const QString& caption, const QString& field, int width,
-                             const std::vector<std::pair<QString, QString>>& values, Band band = Band::Middle);
-    static GridColumn lookupOf(const QString& caption, const QString& field, int width, db::Dataset* rows,
-                               const QString& key, const QString& text, Band band = Band::Middle);
+                             const std::vector<std::pair<QString, QString>>& values,
+                             Band band = Band::Middle);
+    static GridColumn lookupOf(const QString& caption, const QString& field, int width,
+                               db::Dataset* rows, const QString& key, const QString& text,
+                               Band band = Band::Middle);
     static GridColumn icons(const QString& caption, const QString& field, int width,
                             QHash<QString, QIcon> icons, Band band = Band::Middle);
 
-    GridColumn& hidden() { visible = false; return *this; }
-    GridColumn& coloured(const QColor& c) { textColour = c; return *this; }
-    GridColumn& summed(ValueFormat f = ValueFormat::Amount) { footer = Footer::Sum; footerFormat = f; return *this; }
-    GridColumn& counted() { footer = Footer::Count; footerFormat = ValueFormat::Count; return *this; }
-    GridColumn& custom() { footer = Footer::Custom; return *this; }
-    GridColumn& fitting(const QString& sample) { widestSample = sample; return *this; }
+    GridColumn& hidden() {
+        visible = false;
+        return *this;
+    }
+    GridColumn& coloured(const QColor& c) {
+        textColour = c;
+        return *this;
+    }
+    GridColumn& summed(ValueFormat f = ValueFormat::Amount) {
+        footer = Footer::Sum;
+        footerFormat = f;
+        return *this;
+    }
+    GridColumn& counted() {
+        footer = Footer::Count;
+        footerFormat = ValueFormat::Count;
+        return *this;
+    }
+    GridColumn& custom() {
+        footer = Footer::Custom;
+        return *this;
+    }
+    GridColumn& fitting(const QString& sample) {
+        widestSample = sample;
+        return *this;
+    }
     // Money, numbers, counts, row numbers and sampled columns are as wide as their
     // largest value, caption and footer need, never cut off.
     bool isMeasured() const;

@@ -1,7 +1,5 @@
 #include "GridEditors.h"
 
-#include "db/Win1254.h"
-
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCollator>
@@ -20,8 +18,9 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <numeric>
+
+#include "db/Win1254.h"
 
 namespace ortelan::ui {
 
@@ -32,7 +31,9 @@ const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 const QString kDateTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm");
 constexpr int kSpinLimit = 99999;
 
-bool isNumberKind(EditorKind kind) { return kind == EditorKind::Money || kind == EditorKind::Number; }
+bool isNumberKind(EditorKind kind) {
+    return kind == EditorKind::Money || kind == EditorKind::Number;
+}
 
 // The values a list offers: in the column's order when it gives one, else sorted.
 QStringList listedKeys(const GridColumn& column) {
@@ -47,7 +48,7 @@ QStringList listedKeys(const GridColumn& column) {
 // A lookup cell's list, with the button that opens the list of definitions (`pick`) at its
 // right end, before the arrow.
 class LookupBox : public QComboBox {
-public:
+  public:
     LookupBox(const GridColumn& column, QWidget* parent) : QComboBox(parent) {
         if (!column.pick) return;
         button_ = new QToolButton(this);
@@ -58,7 +59,7 @@ public:
     }
     QToolButton* button() const { return button_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override {
         QComboBox::resizeEvent(event);
         if (!button_) return;
@@ -67,7 +68,7 @@ protected:
         button_->setGeometry(width() - arrow - side - 1, 1, side, side);
     }
 
-private:
+  private:
     QToolButton* button_ = nullptr;
 };
 
@@ -79,14 +80,17 @@ QComboBox* lookupBox(const GridColumn& column, QWidget* parent) {
     const db::Dataset* rows = column.lookup;
     const int key = rows && rows->isOpen() ? rows->columnIndex(column.lookupKey) : -1;
     const int text = key >= 0 ? rows->columnIndex(column.lookupText) : -1;
-    const int detail = key >= 0 && !column.lookupDetail.isEmpty() ? rows->columnIndex(column.lookupDetail) : -1;
+    const int detail =
+        key >= 0 && !column.lookupDetail.isEmpty() ? rows->columnIndex(column.lookupDetail) : -1;
     QStringList titles;
-    for (int r = 0; text >= 0 && r < rows->rowCount(); ++r) titles << rows->value(r, text).toString();
+    for (int r = 0; text >= 0 && r < rows->rowCount(); ++r)
+        titles << rows->value(r, text).toString();
     std::vector<int> order(size_t(titles.size()));
     std::iota(order.begin(), order.end(), 0);
     QCollator turkish{QLocale(QLocale::Turkish, QLocale::Turkey)};
     turkish.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return turkish.compare(titles[a], titles[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return turkish.compare(titles[a], titles[b]) < 0; });
     auto* model = new QStandardItemModel(0, detail >= 0 ? 2 : 1, box);
     model->appendRow(new QStandardItem());
     for (int r : order) {
@@ -122,10 +126,10 @@ namespace {
 // A cell's memo: one line in the cell, the whole text in a larger box below it while
 // the cell is edited.
 class MemoEditor : public QPlainTextEdit {
-public:
+  public:
     explicit MemoEditor(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override {
         QPlainTextEdit::showEvent(event);
         resize(std::max(width(), 240), 120);  // drops down over the rows below
@@ -136,17 +140,20 @@ protected:
 // The calendar of a date-time cell: a day keeps the typed time; "Temizle" empties the
 // cell, "Şimdi" gives this minute, "Bugün" today at midnight.
 class DateTimeEditor : public QLineEdit {
-public:
+  public:
     explicit DateTimeEditor(QWidget* parent) : QLineEdit(parent) {
         setFrame(false);
         setInputMask(QStringLiteral("99.99.9999 99:99;_"));
-        QAction* open = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        QAction* open =
+            addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
         QObject::connect(open, &QAction::triggered, this, [this] { showCalendar(); });
     }
 
-    void setValue(const QDateTime& value) { setText(value.isValid() ? value.toString(kDateTimeFormat) : QString()); }
+    void setValue(const QDateTime& value) {
+        setText(value.isValid() ? value.toString(kDateTimeFormat) : QString());
+    }
 
-private:
+  private:
     void showCalendar() {
         // A child of the editor, so the delegate does not take the focus moving into it
         // for the end of the edit.
@@ -168,10 +175,11 @@ private:
             popup->close();
             setFocus();
         };
-        QObject::connect(calendar, &QCalendarWidget::clicked, popup, [this, choose](const QDate& day) {
-            const QDateTime typed = QDateTime::fromString(text(), kDateTimeFormat);
-            choose(QDateTime(day, typed.isValid() ? typed.time() : QTime(0, 0)));
-        });
+        QObject::connect(calendar, &QCalendarWidget::clicked, popup,
+                         [this, choose](const QDate& day) {
+                             const QDateTime typed = QDateTime::fromString(text(), kDateTimeFormat);
+                             choose(QDateTime(day, typed.isValid() ? typed.time() : QTime(0, 0)));
+                         });
         const std::pair<QString, std::function<QDateTime()>> choices[] = {
             {QStringLiteral("Temizle"), [] { return QDateTime(); }},
             {QStringLiteral("Şimdi"), [] { return wholeMinute(QDateTime::currentDateTime()); }},
@@ -180,7 +188,8 @@ private:
         for (const auto& [caption, value] : choices) {
             auto* button = new QPushButton(caption, popup);
             button->setObjectName(caption);
-            QObject::connect(button, &QPushButton::clicked, popup, [choose, value = value] { choose(value()); });
+            QObject::connect(button, &QPushButton::clicked, popup,
+                             [choose, value = value] { choose(value()); });
             buttons->addWidget(button);
         }
         popup->move(mapToGlobal(rect().bottomLeft()));
@@ -227,7 +236,8 @@ QWidget* createCellEditor(const GridColumn& column, QWidget* parent) {
         line->setCompleter(completer);
     }
     if (column.pick) {
-        QAction* button = line->addAction(line->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+        QAction* button = line->addAction(line->style()->standardIcon(QStyle::SP_ArrowDown),
+                                          QLineEdit::TrailingPosition);
         QObject::connect(button, &QAction::triggered, line, column.pick);
     }
     if (column.editor == EditorKind::Date) line->setInputMask(QStringLiteral("99.99.9999;_"));
@@ -262,13 +272,17 @@ void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVarian
     else if (column.editor == EditorKind::Money)
         line->setText(formatValue(value, ValueFormat::Amount));  // as the cell shows it
     else if (column.editor == EditorKind::Number)
-        line->setText(value.isNull() ? QString() : QLocale(QLocale::Turkish).toString(value.toDouble(), 'f', QLocale::FloatingPointShortest));
+        line->setText(value.isNull()
+                          ? QString()
+                          : QLocale(QLocale::Turkish)
+                                .toString(value.toDouble(), 'f', QLocale::FloatingPointShortest));
     else
         line->setText(value.toString());
 }
 
 EditorValue cellEditorValue(const GridColumn& column, QWidget* editor) {
-    if (auto* box = qobject_cast<QComboBox*>(editor)) return {box->currentData(), box->currentText(), {}};
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        return {box->currentData(), box->currentText(), {}};
     if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
         const QString text = memo->toPlainText();
         return {text, text, db::win1254Refusal(text)};

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GridColumn.h"
-
 #include <QDateTime>
+
+#include "GridColumn.h"
 
 class QWidget;
 

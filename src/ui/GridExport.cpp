@@ -1,8 +1,6 @@
 #include "GridExport.h"
 
-#include "BandedGrid.h"
-#include "MessageService.h"
-#include "db/Money.h"
+#include <xlsxwriter.h>
 
 #include <QDate>
 #include <QDir>
@@ -13,10 +11,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QXmlStreamWriter>
-
-#include <xlsxwriter.h>
-
 #include <stdexcept>
+
+#include "BandedGrid.h"
+#include "MessageService.h"
+#include "db/Money.h"
 
 namespace ortelan::ui {
 
@@ -68,7 +67,8 @@ QString textAt(const BandedGrid& grid, int row, int column) {
     return c.iconMap.isEmpty() || !c.valueMap.isEmpty() ? cellText(c, v) : v.toString();
 }
 
-void writeTextLike(ExportKind kind, const BandedGrid& grid, const std::vector<int>& columns, QIODevice& out) {
+void writeTextLike(ExportKind kind, const BandedGrid& grid, const std::vector<int>& columns,
+                   QIODevice& out) {
     const int rows = grid.dataset()->rowCount();
     if (kind == ExportKind::Xml) {
         QXmlStreamWriter xml(&out);
@@ -100,14 +100,17 @@ void writeTextLike(ExportKind kind, const BandedGrid& grid, const std::vector<in
     }
     text << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><style>"
             "table{border-collapse:collapse;font-family:sans-serif;font-size:10pt}"
-            "td,th{border:1px solid #999;padding:2px 6px}th{background:#e8e8e8}</style></head><body>\n<table>\n<tr>";
-    for (int c : columns) text << "<th>" << grid.column(c).caption.trimmed().toHtmlEscaped() << "</th>";
+            "td,th{border:1px solid #999;padding:2px "
+            "6px}th{background:#e8e8e8}</style></head><body>\n<table>\n<tr>";
+    for (int c : columns)
+        text << "<th>" << grid.column(c).caption.trimmed().toHtmlEscaped() << "</th>";
     text << "</tr>\n";
     for (int r = 0; r < rows; ++r) {
         text << "<tr>";
         for (int c : columns) {
             const bool right = grid.column(c).alignment.testFlag(Qt::AlignRight);
-            text << (right ? "<td align=\"right\">" : "<td>") << textAt(grid, r, c).toHtmlEscaped() << "</td>";
+            text << (right ? "<td align=\"right\">" : "<td>") << textAt(grid, r, c).toHtmlEscaped()
+                 << "</td>";
         }
         text << "</tr>\n";
     }
@@ -115,14 +118,16 @@ void writeTextLike(ExportKind kind, const BandedGrid& grid, const std::vector<in
 }
 
 [[noreturn]] void cannotWrite(const QString& path, const QString& why) {
-    throw std::runtime_error(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, why).toStdString());
+    throw std::runtime_error(
+        QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, why).toStdString());
 }
 
 // The library writes only to a named file: the workbook is made aside, then saved as a whole.
 QByteArray workbook(const BandedGrid& grid, const std::vector<int>& columns, const QString& path) {
     const QTemporaryDir scratch;
     const QString built = scratch.filePath(QStringLiteral("tablo.xlsx"));
-    lxw_workbook* book = scratch.isValid() ? workbook_new(QFile::encodeName(built).constData()) : nullptr;
+    lxw_workbook* book =
+        scratch.isValid() ? workbook_new(QFile::encodeName(built).constData()) : nullptr;
     if (!book) cannotWrite(path, scratch.errorString());
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     lxw_format* header = workbook_add_format(book);
@@ -135,7 +140,8 @@ QByteArray workbook(const BandedGrid& grid, const std::vector<int>& columns, con
     format_set_num_format(date, "dd.mm.yyyy");
     for (size_t i = 0; i < columns.size(); ++i) {
         const GridColumn& c = grid.column(columns[i]);
-        worksheet_write_string(sheet, 0, lxw_col_t(i), c.caption.trimmed().toUtf8().constData(), header);
+        worksheet_write_string(sheet, 0, lxw_col_t(i), c.caption.trimmed().toUtf8().constData(),
+                               header);
         worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), c.width / 7.0, nullptr);
     }
     const int rows = grid.dataset()->rowCount();
@@ -153,12 +159,18 @@ QByteArray workbook(const BandedGrid& grid, const std::vector<int>& columns, con
             } else if (c.iconMap.isEmpty() && c.valueMap.isEmpty() && !c.lookupTexts &&
                        (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int ||
                         v.typeId() == QMetaType::LongLong)) {
-                const bool isMoney = c.format == ValueFormat::Money || c.format == ValueFormat::Amount;
+                const bool isMoney =
+                    c.format == ValueFormat::Money || c.format == ValueFormat::Amount;
                 // the cents the grid shows, so the sheet's own sums agree with the footer
-                worksheet_write_number(sheet, row, col, isMoney ? db::Money::fromValue(v).toDouble() : v.toDouble(),
-                                       isMoney ? money : c.format == ValueFormat::Quantity ? quantity : nullptr);
+                worksheet_write_number(sheet, row, col,
+                                       isMoney ? db::Money::fromValue(v).toDouble() : v.toDouble(),
+                                       isMoney                             ? money
+                                       : c.format == ValueFormat::Quantity ? quantity
+                                                                           : nullptr);
             } else {
-                worksheet_write_string(sheet, row, col, textAt(grid, r, columns[i]).trimmed().toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, row, col,
+                                       textAt(grid, r, columns[i]).trimmed().toUtf8().constData(),
+                                       nullptr);
             }
         }
     }
@@ -176,8 +188,10 @@ void writeExport(ExportKind kind, const BandedGrid& grid, const QString& path) {
     const std::vector<int> columns = exportedColumns(grid);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) cannotWrite(path, file.errorString());
-    if (kind == ExportKind::Excel) file.write(workbook(grid, columns, path));
-    else writeTextLike(kind, grid, columns, file);
+    if (kind == ExportKind::Excel)
+        file.write(workbook(grid, columns, path));
+    else
+        writeTextLike(kind, grid, columns, file);
     if (!file.commit()) cannotWrite(path, file.errorString());
 }
 

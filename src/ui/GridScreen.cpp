@@ -1,26 +1,26 @@
 #include "GridScreen.h"
 
-#include "GridBinding.h"
-#include "ScreenKeys.h"
-#include "Vendor.h"
-#include "ui/Product.h"
-
 #include <QAction>
 #include <QCursor>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QScreen>
 #include <QTime>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWidget>
+
+#include "GridBinding.h"
+#include "ScreenKeys.h"
+#include "Vendor.h"
+#include "ui/Product.h"
 
 namespace ortelan::ui {
 
@@ -28,22 +28,25 @@ namespace {
 
 // Puts its window back where it was first shown whenever something moves it.
 class PositionLock : public QObject {
-public:
-    explicit PositionLock(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+  public:
+    explicit PositionLock(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_) return false;
         if (event->type() == QEvent::Show && !shown_) {
             shown_ = true;
             place_ = window_->pos();
-        } else if (event->type() == QEvent::Move && shown_ && window_->isVisible() && window_->pos() != place_) {
+        } else if (event->type() == QEvent::Move && shown_ && window_->isVisible() &&
+                   window_->pos() != place_) {
             putBack();
         }
         return false;
     }
 
-private:
+  private:
     void putBack() {
         // A window manager that insists on its own place must not start a tug of war.
         if (lastPutBack_.isValid() && lastPutBack_.elapsed() < 500) return;
@@ -59,7 +62,8 @@ private:
 
 }  // namespace
 
-ScreenStatusBar::ScreenStatusBar(const Layout& layout, const QString& company, const QString& user, QWidget* parent)
+ScreenStatusBar::ScreenStatusBar(const Layout& layout, const QString& company, const QString& user,
+                                 QWidget* parent)
     : PanelStatusBar(layout.widths, parent), clockPanel_(layout.clockPanel) {
     setPanelText(1, product::kTitleLine);
     setPanelText(2, vendor::kWebAddress);
@@ -80,7 +84,8 @@ ScreenStatusBar::ScreenStatusBar(const Layout& layout, const QString& company, c
 }
 
 void ScreenStatusBar::tick() {
-    setPanelText(clockPanel_, shortDate(QDate::currentDate()) + QStringLiteral("  ") + longTime(QTime::currentTime()));
+    setPanelText(clockPanel_, shortDate(QDate::currentDate()) + QStringLiteral("  ") +
+                                  longTime(QTime::currentTime()));
 }
 
 QVBoxLayout* screenLayout(QWidget* screen, QMenuBar** bar) {
@@ -106,7 +111,8 @@ QToolBar* largeButtonBar(QWidget* screen) {
     return bar;
 }
 
-QAction* addLargeButton(QToolBar* bar, QAction* command, const QString& caption, QStyle::StandardPixmap icon) {
+QAction* addLargeButton(QToolBar* bar, QAction* command, const QString& caption,
+                        QStyle::StandardPixmap icon) {
     auto* button = new QAction(bar->style()->standardIcon(icon), caption, bar);
     button->setEnabled(command->isEnabled());
     QObject::connect(button, &QAction::triggered, command, &QAction::trigger);
@@ -115,7 +121,8 @@ QAction* addLargeButton(QToolBar* bar, QAction* command, const QString& caption,
     return button;
 }
 
-QToolButton* addMenuButton(QToolBar* bar, const QString& caption, QMenu* menu, QStyle::StandardPixmap icon) {
+QToolButton* addMenuButton(QToolBar* bar, const QString& caption, QMenu* menu,
+                           QStyle::StandardPixmap icon) {
     auto* button = new QToolButton(bar);
     button->setText(caption);
     button->setIcon(bar->style()->standardIcon(icon));
@@ -134,8 +141,8 @@ void addSpring(QToolBar* bar) {
     bar->addWidget(spring);
 }
 
-QAction* addCommand(QWidget* screen, const QString& caption, const QKeySequence& key, std::function<void()> run,
-                    Before before) {
+QAction* addCommand(QWidget* screen, const QString& caption, const QKeySequence& key,
+                    std::function<void()> run, Before before) {
     auto* a = new QAction(caption, screen);
     if (!key.isEmpty()) {
         a->setShortcut(key);
@@ -164,7 +171,8 @@ void addCommands(QMenu* menu, std::initializer_list<QAction*> commands) {
     }
 }
 
-QHBoxLayout* buttonRow(QWidget* screen, std::initializer_list<QAction*> left, std::initializer_list<QAction*> right) {
+QHBoxLayout* buttonRow(QWidget* screen, std::initializer_list<QAction*> left,
+                       std::initializer_list<QAction*> right) {
     auto* row = new QHBoxLayout;
     auto add = [&](QAction* command) {
         auto* b = new QPushButton(command->text(), screen);
@@ -179,6 +187,8 @@ QHBoxLayout* buttonRow(QWidget* screen, std::initializer_list<QAction*> left, st
     return row;
 }
 
-void swallowKey(QWidget* screen, const QKeySequence& key) { addCommand(screen, QString(), key, [] {}); }
+void swallowKey(QWidget* screen, const QKeySequence& key) {
+    addCommand(screen, QString(), key, [] {});
+}
 
 }  // namespace ortelan::ui

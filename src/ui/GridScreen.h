@@ -1,16 +1,15 @@
 #pragma once
 
-#include "Navigator.h"
-#include "PanelStatusBar.h"
-
 #include <QHash>
 #include <QKeySequence>
 #include <QString>
 #include <QStyle>
 #include <QTimer>
 #include <QVector>
-
 #include <functional>
+
+#include "Navigator.h"
+#include "PanelStatusBar.h"
 
 class QAction;
 class QHBoxLayout;
@@ -29,14 +28,15 @@ namespace ortelan::ui {
 // pixels per character plus 50 wide) and a clock rewritten every second.
 class ScreenStatusBar : public PanelStatusBar {
     Q_OBJECT
-public:
+  public:
     struct Layout {
-        QVector<int> widths;  // every panel, the first three included
+        QVector<int> widths;                      // every panel, the first three included
         int companyPanel, userPanel, clockPanel;  // numbered from 1, as PanelStatusBar does
     };
-    ScreenStatusBar(const Layout& layout, const QString& company, const QString& user, QWidget* parent = nullptr);
+    ScreenStatusBar(const Layout& layout, const QString& company, const QString& user,
+                    QWidget* parent = nullptr);
 
-private:
+  private:
     void tick();
     int clockPanel_;
     QTimer clock_;
@@ -45,12 +45,16 @@ private:
 // Who is working and where the program lives, as every screen needs it, and the way to
 // the other screens.
 struct ScreenContext {
-    QString company;        // the active company's code
-    QString user;           // the logged-in user's name
-    QString programFolder;  // Ayarlar/ and Rapor/ are beside the program
+    QString company;                 // the active company's code
+    QString user;                    // the logged-in user's name
+    QString programFolder;           // Ayarlar/ and Rapor/ are beside the program
     Navigator* navigator = nullptr;  // without one, no other screen is offered
-    QString settingsFile(const QString& name) const { return programFolder + QStringLiteral("/Ayarlar/") + name; }
-    bool offers(Navigator::Request request) const { return navigator && navigator->offers(request); }
+    QString settingsFile(const QString& name) const {
+        return programFolder + QStringLiteral("/Ayarlar/") + name;
+    }
+    bool offers(Navigator::Request request) const {
+        return navigator && navigator->offers(request);
+    }
 };
 
 // The slot of a command that asks another screen: empty (the command is then disabled)
@@ -68,22 +72,22 @@ enum class Before { Nothing, CommitEdits };
 // runGuarded; without a slot it is shown disabled (its screen is not built yet). It is
 // added to the window, so its key works anywhere in it and reaches it before any item
 // view (ScreenKeys).
-QAction* addCommand(QWidget* screen, const QString& caption, const QKeySequence& key, std::function<void()> run,
-                    Before before = Before::Nothing);
+QAction* addCommand(QWidget* screen, const QString& caption, const QKeySequence& key,
+                    std::function<void()> run, Before before = Before::Nothing);
 // The commands of a screen by their id (an enum of the screen): code, menus and tests find a
 // command whatever its caption says.
 template <typename Id>
 class Commands {
-public:
-    QAction* add(QWidget* screen, Id id, const QString& caption, const QKeySequence& key, std::function<void()> run,
-                 Before before = Before::Nothing) {
+  public:
+    QAction* add(QWidget* screen, Id id, const QString& caption, const QKeySequence& key,
+                 std::function<void()> run, Before before = Before::Nothing) {
         QAction* a = addCommand(screen, caption, key, std::move(run), before);
         actions_.insert(int(id), a);
         return a;
     }
     QAction* operator[](Id id) const { return actions_.value(int(id)); }
 
-private:
+  private:
     QHash<int, QAction*> actions_;
 };
 
@@ -105,15 +109,18 @@ void keepInPlace(QWidget* window);
 // The bar of large buttons (icon over caption) under a screen's menu.
 QToolBar* largeButtonBar(QWidget* screen);
 // A large button that runs `command` under its own caption and follows its enabled state.
-QAction* addLargeButton(QToolBar* bar, QAction* command, const QString& caption, QStyle::StandardPixmap icon);
+QAction* addLargeButton(QToolBar* bar, QAction* command, const QString& caption,
+                        QStyle::StandardPixmap icon);
 // A large button with a drop-down menu; clicking the button itself opens the menu at the
 // mouse. It is enabled as the menu is.
-QToolButton* addMenuButton(QToolBar* bar, const QString& caption, QMenu* menu, QStyle::StandardPixmap icon);
+QToolButton* addMenuButton(QToolBar* bar, const QString& caption, QMenu* menu,
+                           QStyle::StandardPixmap icon);
 // What is added to the bar after this goes to its right end.
 void addSpring(QToolBar* bar);
 
 // The row of buttons along the bottom of a small list window: `left` at its left end,
 // `right` at its right end, each running its command; they take no focus from the grid.
-QHBoxLayout* buttonRow(QWidget* screen, std::initializer_list<QAction*> left, std::initializer_list<QAction*> right);
+QHBoxLayout* buttonRow(QWidget* screen, std::initializer_list<QAction*> left,
+                       std::initializer_list<QAction*> right);
 
 }  // namespace ortelan::ui

@@ -1,15 +1,15 @@
 #include "GridTools.h"
 
-#include "BandedGrid.h"
-
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "BandedGrid.h"
 
 namespace ortelan::ui {
 
@@ -56,10 +56,10 @@ QIcon letterIcon(const QString& letter, const QColor& colour) {
 namespace {
 
 class FocusOnEnterOrDown : public QObject {
-public:
+  public:
     FocusOnEnterOrDown(QWidget* from, QWidget* to) : QObject(from), to_(to) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && to_) {
             const int key = static_cast<QKeyEvent*>(event)->key();
@@ -71,7 +71,7 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     QPointer<QWidget> to_;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 class QWidget;
@@ -35,7 +34,7 @@ QString fieldCaption(const QString& column);
 // Every message box, input box and file dialog of the program goes through one service,
 // so tests can answer them and read what was asked.
 class MessageService {
-public:
+  public:
     virtual ~MessageService() = default;
     virtual Answer show(QWidget* parent, const Message& message) = 0;
     virtual std::optional<QString> input(QWidget* parent, const QString& caption,
@@ -54,12 +53,14 @@ void setMessageService(MessageService* service);
 // The program's usual boxes.
 void inform(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Bilgi"));
 void warn(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"));
-void showError(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"));
+void showError(QWidget* parent, const QString& text,
+               const QString& caption = QStringLiteral("Uyarı"));
 // The standard error box: the database's (or system's) own message under the program's title.
 void showException(QWidget* parent, const QString& message);
 // The same for a database error, as databaseErrorMessage() words it: one box an error.
 void showDatabaseError(QWidget* parent, const db::DbError& error);
-bool askYesNo(QWidget* parent, const QString& text, const QString& caption = QStringLiteral("Uyarı"),
+bool askYesNo(QWidget* parent, const QString& text,
+              const QString& caption = QStringLiteral("Uyarı"),
               MessageIcon icon = MessageIcon::Information);
 // A delete command's confirmation: with nothing to delete the warning "Silinecek kayıt
 // bulunamadı !" and false; otherwise `question` (caption "Dikkat", Yes/No) and the answer.

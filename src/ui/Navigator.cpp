@@ -1,8 +1,8 @@
 #include "Navigator.h"
 
-#include "db/Dataset.h"
-
 #include <algorithm>
+
+#include "db/Dataset.h"
 
 namespace ortelan::ui {
 

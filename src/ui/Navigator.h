@@ -2,7 +2,6 @@
 
 #include <QStringList>
 #include <QVariant>
-
 #include <functional>
 
 class QWidget;
@@ -19,9 +18,16 @@ namespace ortelan::ui {
 // is shown disabled. Every request returns when the screen it opened has closed, but for
 // the invoice window, which stays open beside the others.
 class Navigator {
-public:
+  public:
     enum class Request {
-        Ledger, AccountNotes, DefineAccount, JobCards, JobReport, Invoice, SuggestionLists, TemplateReports
+        Ledger,
+        AccountNotes,
+        DefineAccount,
+        JobCards,
+        JobReport,
+        Invoice,
+        SuggestionLists,
+        TemplateReports
     };
 
     virtual ~Navigator() = default;

@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QLabel>
 #include <QTime>
-
 #include <algorithm>
 
 namespace ortelan::ui {
@@ -14,7 +13,7 @@ namespace {
 // to its text (empty panels first): fixed widths that add up to more than the screen would
 // push the window past its edge.
 class Panel : public QLabel {
-public:
+  public:
     using QLabel::QLabel;
     void setPanelWidth(int width) {
         width_ = width;
@@ -22,12 +21,14 @@ public:
         updateGeometry();
     }
     int textWidth() const { return QLabel::sizeHint().width(); }
-    QSize sizeHint() const override { return {width_ > 0 ? width_ : textWidth(), QLabel::sizeHint().height()}; }
+    QSize sizeHint() const override {
+        return {width_ > 0 ? width_ : textWidth(), QLabel::sizeHint().height()};
+    }
     QSize minimumSizeHint() const override {
         return {std::min(sizeHint().width(), textWidth()), QLabel::minimumSizeHint().height()};
     }
 
-private:
+  private:
     int width_ = 0;
 };
 
@@ -58,7 +59,8 @@ void PanelStatusBar::setPanelText(int panel, const QString& text) {
 }
 
 void PanelStatusBar::fitPanelToText(int panel) {
-    if (QLabel* l = label(panel)) panelOf(l)->setPanelWidth(std::max(l->maximumWidth(), panelOf(l)->textWidth()));
+    if (QLabel* l = label(panel))
+        panelOf(l)->setPanelWidth(std::max(l->maximumWidth(), panelOf(l)->textWidth()));
 }
 
 QString PanelStatusBar::panelText(int panel) const {

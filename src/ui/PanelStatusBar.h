@@ -10,7 +10,7 @@ namespace ortelan::ui {
 // A status bar of numbered text panels (1 is the leftmost), each with its own width.
 class PanelStatusBar : public QStatusBar {
     Q_OBJECT
-public:
+  public:
     // widths[i] is panel i+1's width in pixels; 0 lets the panel take what is left.
     explicit PanelStatusBar(const QVector<int>& widths, QWidget* parent = nullptr);
 
@@ -23,7 +23,7 @@ public:
     int panelWidth(int panel) const;
     void setPanelAlignment(int panel, Qt::Alignment alignment);
 
-private:
+  private:
     QLabel* label(int panel) const;
     QVector<QLabel*> panels_;
 };

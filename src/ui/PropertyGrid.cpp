@@ -1,12 +1,5 @@
 #include "PropertyGrid.h"
 
-#include "GridBinding.h"
-#include "GridColumn.h"
-#include "GridEditors.h"
-#include "MessageService.h"
-#include "db/Money.h"
-#include "db/Win1254.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +15,13 @@
 #include <QSpinBox>
 #include <QStringListModel>
 #include <QStyle>
+
+#include "GridBinding.h"
+#include "GridColumn.h"
+#include "GridEditors.h"
+#include "MessageService.h"
+#include "db/Money.h"
+#include "db/Win1254.h"
 
 namespace ortelan::ui {
 
@@ -45,7 +45,8 @@ bool isBlankMasked(const QLineEdit* line) {
 
 }  // namespace
 
-PropertyGrid::PropertyGrid(std::vector<PropertyRow> rows, QWidget* parent) : QTreeWidget(parent), rows_(std::move(rows)) {
+PropertyGrid::PropertyGrid(std::vector<PropertyRow> rows, QWidget* parent)
+    : QTreeWidget(parent), rows_(std::move(rows)) {
     setColumnCount(2);
     setHeaderHidden(true);
     setRootIsDecorated(false);
@@ -79,7 +80,9 @@ QWidget* PropertyGrid::createEditor(const PropertyRow& row) {
         case PropertyEditor::Lookup:
         case PropertyEditor::ValueList: {
             auto* box = new QComboBox;
-            connect(box, &QComboBox::activated, this, [this, box] { commit(int(std::find(editors_.begin(), editors_.end(), box) - editors_.begin())); });
+            connect(box, &QComboBox::activated, this, [this, box] {
+                commit(int(std::find(editors_.begin(), editors_.end(), box) - editors_.begin()));
+            });
             editor = box;
             break;
         }
@@ -90,25 +93,33 @@ QWidget* PropertyGrid::createEditor(const PropertyRow& row) {
             editor = memo;
             break;
         }
-        case PropertyEditor::Date: editor = new QDateEdit; break;
-        case PropertyEditor::Spin: editor = new QSpinBox; break;
+        case PropertyEditor::Date:
+            editor = new QDateEdit;
+            break;
+        case PropertyEditor::Spin:
+            editor = new QSpinBox;
+            break;
         case PropertyEditor::Check: {
             auto* check = new QCheckBox;
-            connect(check, &QCheckBox::clicked, this, [this, check] { commit(int(std::find(editors_.begin(), editors_.end(), check) - editors_.begin())); });
+            connect(check, &QCheckBox::clicked, this, [this, check] {
+                commit(int(std::find(editors_.begin(), editors_.end(), check) - editors_.begin()));
+            });
             editor = check;
             break;
         }
         default: {
             auto* line = new QLineEdit;
             if (row.editor == PropertyEditor::Mask) line->setInputMask(row.mask);
-            if (row.editor == PropertyEditor::TypedDate) line->setInputMask(QStringLiteral("99.99.9999;_"));
+            if (row.editor == PropertyEditor::TypedDate)
+                line->setInputMask(QStringLiteral("99.99.9999;_"));
             if (row.suggestions) {
                 auto* completer = new QCompleter(*row.suggestions, line);
                 completer->setCaseSensitivity(Qt::CaseInsensitive);
                 line->setCompleter(completer);
             }
             if (row.pick) {
-                QAction* button = line->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+                QAction* button = line->addAction(style()->standardIcon(QStyle::SP_ArrowDown),
+                                                  QLineEdit::TrailingPosition);
                 connect(button, &QAction::triggered, this, row.pick);
             }
             if (row.editor == PropertyEditor::Money) line->setAlignment(Qt::AlignRight);
@@ -150,7 +161,8 @@ void PropertyGrid::fitCaptions() {
     for (const PropertyRow& row : rows_)
         if (!row.isCategory())  // a category spans both columns
             widest = std::max(widest, fontMetrics().horizontalAdvance(row.caption));
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    const int margins =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
     setColumnWidth(0, std::max(captionWidth_, widest + margins));
 }
 
@@ -187,9 +199,12 @@ QString widestText(const PropertyRow& row) {
 
 int PropertyGrid::neededWidth() const {
     int value = 0;
-    for (const PropertyRow& row : rows_) value = std::max(value, fontMetrics().horizontalAdvance(widestText(row)));
+    for (const PropertyRow& row : rows_)
+        value = std::max(value, fontMetrics().horizontalAdvance(widestText(row)));
     // a line's frame and text margins on both sides, and the grid's own frame
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 4) + 2 * frameWidth();
+    const int margins =
+        2 * (style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) + 4) +
+        2 * frameWidth();
     return columnWidth(0) + value + margins;
 }
 
@@ -244,11 +259,13 @@ void PropertyGrid::show(const PropertyRow& row, QWidget* editor, const QVariant&
         box->clear();
         box->addItem(QString(), QVariant());
         if (row.lookup && row.lookup->isOpen()) {
-            const int key = row.lookup->columnIndex(row.lookupKey), text = row.lookup->columnIndex(row.lookupText);
+            const int key = row.lookup->columnIndex(row.lookupKey),
+                      text = row.lookup->columnIndex(row.lookupText);
             for (int r = 0; r < row.lookup->rowCount(); ++r)
                 box->addItem(row.lookup->value(r, text).toString(), row.lookup->value(r, key));
         } else {
-            for (auto it = row.displayTexts.cbegin(); it != row.displayTexts.cend(); ++it) box->addItem(it.value(), it.key());
+            for (auto it = row.displayTexts.cbegin(); it != row.displayTexts.cend(); ++it)
+                box->addItem(it.value(), it.key());
         }
         int at = 0;
         for (int i = 1; i < box->count(); ++i)
@@ -292,12 +309,15 @@ QVariant PropertyGrid::read(const PropertyRow& row, QWidget* editor) const {
 
 // Writes one row's editor to the dataset (or the unbound values); false when refused.
 bool PropertyGrid::commit(int index) {
-    if (loading_ || refusing_ || index < 0 || index >= int(rows_.size()) || !editors_[size_t(index)]) return true;
+    if (loading_ || refusing_ || index < 0 || index >= int(rows_.size()) ||
+        !editors_[size_t(index)])
+        return true;
     if (!isWritable(size_t(index))) return true;
     const PropertyRow& row = rows_[size_t(index)];
     QWidget* editor = editors_[size_t(index)];
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        const bool partMasked = row.editor == PropertyEditor::Mask && !isBlankMasked(line) && !line->hasAcceptableInput();
+        const bool partMasked = row.editor == PropertyEditor::Mask && !isBlankMasked(line) &&
+                                !line->hasAcceptableInput();
         const QString refusal = partMasked ? kIncomplete : refusalOf(row.editor, line->text());
         if (!refusal.isEmpty()) {
             // The box takes the focus from the editor: that is not a second leaving of it.
@@ -317,7 +337,9 @@ bool PropertyGrid::commit(int index) {
     if (!dataset_->isOpen() || dataset_->currentRow() < 0) return true;
     const QVariant stored = dataset_->value(row.field);
     // A spin box cannot be empty: its 0 over no value is no change either.
-    const bool emptyAsShown = stored.isNull() && (v.toString().isEmpty() || (row.editor == PropertyEditor::Spin && v.toInt() == 0));
+    const bool emptyAsShown =
+        stored.isNull() &&
+        (v.toString().isEmpty() || (row.editor == PropertyEditor::Spin && v.toInt() == 0));
     if (stored == v || emptyAsShown) return true;
     const bool ok = runGuarded(window(), [&] {
         dataset_->setValue(row.field, v);
@@ -333,7 +355,8 @@ bool PropertyGrid::commit(int index) {
 bool PropertyGrid::commitFocused() {
     QWidget* focus = QApplication::focusWidget();
     for (size_t i = 0; i < editors_.size(); ++i)
-        if (editors_[i] && (editors_[i]->hasFocus() || editors_[i]->isAncestorOf(focus))) return commit(int(i));
+        if (editors_[i] && (editors_[i]->hasFocus() || editors_[i]->isAncestorOf(focus)))
+            return commit(int(i));
     return true;
 }
 

@@ -1,29 +1,40 @@
 #pragma once
 
-#include "db/Dataset.h"
-
 #include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QTreeWidget>
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "db/Dataset.h"
 
 namespace ortelan::ui {
 
 // TypedDate: a date typed through the mask 99.99.9999, where an empty mask is no date (a
 // Date editor always holds one). A Password line shows what is typed masked and is never
 // bound: it starts empty, its value is what was typed, and the screen decides what to store.
-enum class PropertyEditor { Text, Mask, Lookup, Memo, Money, Date, TypedDate, Spin, Check, ValueList, Password };
+enum class PropertyEditor {
+    Text,
+    Mask,
+    Lookup,
+    Memo,
+    Money,
+    Date,
+    TypedDate,
+    Spin,
+    Check,
+    ValueList,
+    Password
+};
 
 // One row of a vertical property list.
 struct PropertyRow {
     QString caption;
     QString field;  // empty for a category row
     PropertyEditor editor = PropertyEditor::Text;
-    QString mask;                          // Mask: a QLineEdit input mask
+    QString mask;  // Mask: a QLineEdit input mask
     bool readOnly = false;
     bool focusable = true;
     QHash<QString, QString> displayTexts;  // stored value → text (read-only rows, value lists)
@@ -57,11 +68,13 @@ inline const QString kPhoneMask = QStringLiteral("(000)999-9999;_");
 // `written` hook runs after it); an error is reported and the typed text stays.
 class PropertyGrid : public QTreeWidget {
     Q_OBJECT
-public:
+  public:
     explicit PropertyGrid(std::vector<PropertyRow> rows, QWidget* parent = nullptr);
 
     void bind(db::Dataset* dataset);
-    void setWrittenHook(std::function<void(const QString& field)> hook) { written_ = std::move(hook); }
+    void setWrittenHook(std::function<void(const QString& field)> hook) {
+        written_ = std::move(hook);
+    }
     // Read-only until its screen allows editing; rows marked readOnly stay so.
     void setEditable(bool on);
     // The caption column is never narrower than its widest caption in the grid's font.
@@ -83,18 +96,22 @@ public:
     bool commitFocused();
     void reload();
 
-signals:
+  signals:
     void valueChanged(const QString& field, const QVariant& value);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     QWidget* createEditor(const PropertyRow& row);
     void applyAccess(size_t index);
-    bool isWritable(size_t index) const { return editable_ && !rows_[index].readOnly && !rows_[index].isCategory(); }
-    bool isBound(const PropertyRow& row) const { return dataset_ && row.editor != PropertyEditor::Password; }
+    bool isWritable(size_t index) const {
+        return editable_ && !rows_[index].readOnly && !rows_[index].isCategory();
+    }
+    bool isBound(const PropertyRow& row) const {
+        return dataset_ && row.editor != PropertyEditor::Password;
+    }
     void show(const PropertyRow& row, QWidget* editor, const QVariant& value);
     QVariant read(const PropertyRow& row, QWidget* editor) const;
     bool commit(int index);

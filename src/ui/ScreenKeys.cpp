@@ -1,12 +1,12 @@
 #include "ScreenKeys.h"
 
-#include "GridBinding.h"
-#include "PropertyGrid.h"
-
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+
+#include "GridBinding.h"
+#include "PropertyGrid.h"
 
 namespace ortelan::ui {
 
@@ -17,7 +17,7 @@ bool isFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F35; }
 // What the shared layer asks of any item view beyond its public face: whether a cell
 // editor is open, and writing and closing it as leaving the cell would.
 class ViewState : public QAbstractItemView {
-public:
+  public:
     static bool isEditing(const QAbstractItemView* view) {
         return (view->*(&ViewState::state))() == QAbstractItemView::EditingState;
     }
@@ -47,7 +47,8 @@ ScreenKeys::ScreenKeys(QWidget* screen) : QObject(screen), screen_(screen) {
 }
 
 void ScreenKeys::install(QWidget* screen) {
-    if (!screen->findChild<ScreenKeys*>(QString(), Qt::FindDirectChildrenOnly)) new ScreenKeys(screen);
+    if (!screen->findChild<ScreenKeys*>(QString(), Qt::FindDirectChildrenOnly))
+        new ScreenKeys(screen);
 }
 
 QAction* ScreenKeys::commandFor(const QKeyEvent& key) const {
@@ -59,7 +60,8 @@ QAction* ScreenKeys::commandFor(const QKeyEvent& key) const {
 
 void acceptAnyModifier(QAction* command) {
     const QKeyCombination key = command->shortcut()[0];
-    const Qt::KeyboardModifier each[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier};
+    const Qt::KeyboardModifier each[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+                                         Qt::MetaModifier};
     QList<QKeySequence> keys;
     for (int held = 0; held < 16; ++held) {
         Qt::KeyboardModifiers modifiers;
@@ -76,7 +78,8 @@ bool ScreenKeys::routes(const QKeyEvent& key, QWidget* target) const {
 }
 
 bool ScreenKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) return false;
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || target->window() != screen_) return false;
     auto* key = static_cast<QKeyEvent*>(event);
@@ -115,7 +118,8 @@ void discardItemEditor(QAbstractItemView* view) {
 
 bool commitOpenEditors(QWidget* screen) {
     const int before = reportedErrors();
-    for (QAbstractItemView* view : screen->findChildren<QAbstractItemView*>()) commitItemEditor(view);
+    for (QAbstractItemView* view : screen->findChildren<QAbstractItemView*>())
+        commitItemEditor(view);
     for (PropertyGrid* list : screen->findChildren<PropertyGrid*>()) list->commitFocused();
     return reportedErrors() == before;
 }

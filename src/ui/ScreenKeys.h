@@ -16,13 +16,13 @@ namespace ortelan::ui {
 // first command that has a key; it looks only at the screen's own window, so a dialog the
 // screen opens keeps its keys.
 class ScreenKeys : public QObject {
-public:
+  public:
     static void install(QWidget* screen);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     explicit ScreenKeys(QWidget* screen);
     QAction* commandFor(const QKeyEvent& key) const;
     bool routes(const QKeyEvent& key, QWidget* target) const;

@@ -1,19 +1,9 @@
 // The account screens on a real company database, driven as a user would: through
 // their commands, the grid's views and the message service.
 
-#include "CompanyScreenTest.h"
-#include "EventLoop.h"
-#include "ModalSteps.h"
-#include "RecordingServices.h"
-#include "Snapshot.h"
-#include "Sql.h"
-#include "TestDatabases.h"
 #include "accounts/Accounts.h"
-#include "accounts/TFrm_Cari_Arama.h"
-#include "accounts/TFrm_Cari_Grup.h"
-#include "accounts/TFrm_Cari_Kart.h"
-#include "accounts/TFrm_Cari_Liste.h"
-#include "ui/PropertyGrid.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +13,18 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <gtest/gtest.h>
+#include "CompanyScreenTest.h"
+#include "EventLoop.h"
+#include "ModalSteps.h"
+#include "RecordingServices.h"
+#include "Snapshot.h"
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "accounts/TFrm_Cari_Arama.h"
+#include "accounts/TFrm_Cari_Grup.h"
+#include "accounts/TFrm_Cari_Kart.h"
+#include "accounts/TFrm_Cari_Liste.h"
+#include "ui/PropertyGrid.h"
 
 using namespace ortelan;
 using accounts::TFrm_Cari_Liste;
@@ -31,21 +32,36 @@ using accounts::TFrm_Cari_Liste;
 using test::onModal;
 
 class AccountsTest : public test::CompanyScreenTest {
-protected:
+  protected:
     void SetUp() override {
         QDir(program.path()).mkpath(QStringLiteral("Ayarlar"));
         auto setup = test::TestDatabases::connect(path);
         db::Transaction tr(setup.get());
-        test::exec(tr, "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (20, -1, 'İNŞAAT')");
-        test::exec(tr, "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (21, 20, 'TAŞERON')");
-        test::exec(tr, "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (22, -1, 'BOŞ GRUP')");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (1, '120.001', 'AKSU HAFRİYAT', 20)");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (2, '120.002', 'ALTIN YAPI', 20)");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (3, '320.001', 'aksoy nakliyat', 21)");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (4, '320.002', 'O''NEIL MAKİNA', 21)");
+        test::exec(tr,
+                   "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (20, -1, 'İNŞAAT')");
+        test::exec(tr,
+                   "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (21, 20, 'TAŞERON')");
+        test::exec(tr,
+                   "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (22, -1, 'BOŞ GRUP')");
+        test::exec(tr,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (1, "
+                   "'120.001', 'AKSU HAFRİYAT', 20)");
+        test::exec(tr,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (2, "
+                   "'120.002', 'ALTIN YAPI', 20)");
+        test::exec(tr,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (3, "
+                   "'320.001', 'aksoy nakliyat', 21)");
+        test::exec(tr,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (4, "
+                   "'320.002', 'O''NEIL MAKİNA', 21)");
         test::exec(tr, "ALTER SEQUENCE GEN_CARI_KART_ID RESTART WITH 100");
-        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (1, 1, 'B', 100)");
-        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (2, 2, 'A', 250)");
+        test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (1, 1, "
+                   "'B', 100)");
+        test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (2, 2, "
+                   "'A', 250)");
         tr.commit();
         dm.connectTo(path, "masterkey");
     }
@@ -89,7 +105,9 @@ TEST_F(AccountsTest, ListShowsTheGroupsAccountsWithBalanceFooter) {
     // Equal sums: settled.
     auto other = test::TestDatabases::connect(path);
     db::Transaction tr(other.get());
-    test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (3, 1, 'B', 150)");
+    test::exec(
+        tr,
+        "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (3, 1, 'B', 150)");
     tr.commit();
     dm.Tbl_Cari_Liste.refresh();
     EXPECT_EQ(footer(*list, "TOPLAM_BAKIYE"), "0,00");
@@ -129,7 +147,8 @@ TEST_F(AccountsTest, EmptyGroupAndAccountsInUseAreRefusedWithTheirMessages) {
     EXPECT_EQ(dm.Tbl_Cari_Liste.rowCount(), 1);
     auto other = test::TestDatabases::connect(path);
     db::Transaction tr(other.get());
-    EXPECT_EQ(test::scalar(tr, "SELECT COUNT(*) FROM CARI_KART WHERE CARI_GRUP_ID = 21").toInt(), 1);
+    EXPECT_EQ(test::scalar(tr, "SELECT COUNT(*) FROM CARI_KART WHERE CARI_GRUP_ID = 21").toInt(),
+              1);
 }
 
 TEST_F(AccountsTest, RecalculationRebuildsTotalsFromMovements) {
@@ -137,7 +156,8 @@ TEST_F(AccountsTest, RecalculationRebuildsTotalsFromMovements) {
         auto other = test::TestDatabases::connect(path);
         db::Transaction tr(other.get());
         // Totals gone wrong: an account without movements that shows a debt.
-        test::exec(tr, "UPDATE CARI_KART SET TOPLAM_BORC = 99, TOPLAM_ALACAK = 1 WHERE ID IN (1, 3)");
+        test::exec(tr,
+                   "UPDATE CARI_KART SET TOPLAM_BORC = 99, TOPLAM_ALACAK = 1 WHERE ID IN (1, 3)");
         tr.commit();
     }
     int calls = 0;
@@ -149,9 +169,14 @@ TEST_F(AccountsTest, RecalculationRebuildsTotalsFromMovements) {
     EXPECT_EQ(calls, 4);
     auto other = test::TestDatabases::connect(path);
     db::Transaction tr(other.get());
-    EXPECT_DOUBLE_EQ(test::scalar(tr, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 1").toDouble(), 100);
-    EXPECT_DOUBLE_EQ(test::scalar(tr, "SELECT TOPLAM_ALACAK FROM CARI_KART WHERE ID = 1").toDouble(), 0);
-    EXPECT_DOUBLE_EQ(test::scalar(tr, "SELECT TOPLAM_BORC + TOPLAM_ALACAK FROM CARI_KART WHERE ID = 3").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(test::scalar(tr, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 1").toDouble(),
+                     100);
+    EXPECT_DOUBLE_EQ(
+        test::scalar(tr, "SELECT TOPLAM_ALACAK FROM CARI_KART WHERE ID = 1").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(
+        test::scalar(tr, "SELECT TOPLAM_BORC + TOPLAM_ALACAK FROM CARI_KART WHERE ID = 3")
+            .toDouble(),
+        0);
     EXPECT_EQ(test::scalar(tr, "SELECT BAKIYE_DURUM FROM CARI_KART WHERE ID = 3").toString(), "K");
 }
 
@@ -175,8 +200,10 @@ TEST_F(AccountsTest, BalanceListsLeaveOutWhatRoundsToZeroAndTakeLargeBalances) {
     EXPECT_EQ(ids(false, false), QList<int>{2});
     EXPECT_TRUE(ids(true, true).isEmpty()) << "0.004 is no debt";
     EXPECT_TRUE(ids(false, true).isEmpty());
-    test::exec(tr, "UPDATE CARI_KART SET TOPLAM_BORC = 0, TOPLAM_ALACAK = 12345678.90 WHERE ID = 4");
-    test::exec(tr, "UPDATE CARI_KART SET TOPLAM_BORC = 987654321012.34, TOPLAM_ALACAK = 0 WHERE ID = 3");
+    test::exec(tr,
+               "UPDATE CARI_KART SET TOPLAM_BORC = 0, TOPLAM_ALACAK = 12345678.90 WHERE ID = 4");
+    test::exec(
+        tr, "UPDATE CARI_KART SET TOPLAM_BORC = 987654321012.34, TOPLAM_ALACAK = 0 WHERE ID = 3");
     EXPECT_EQ(ids(true, true), QList<int>{3});
     EXPECT_EQ(ids(false, true), QList<int>{4});
     EXPECT_EQ(ids(false, false), (QList<int>{2, 4}));
@@ -201,7 +228,8 @@ TEST_F(AccountsTest, NewAccountNeedsAGroupAndCancelLeavesNoTrace) {
     EXPECT_EQ(dm.Tbl_Cari_Liste.rowCount(), 2);
     auto other = test::TestDatabases::connect(path);
     db::Transaction tr(other.get());
-    EXPECT_EQ(test::scalar(tr, "SELECT COUNT(*) FROM CARI_KART").toInt(), 4) << "the posted row was rolled back";
+    EXPECT_EQ(test::scalar(tr, "SELECT COUNT(*) FROM CARI_KART").toInt(), 4)
+        << "the posted row was rolled back";
 }
 
 TEST_F(AccountsTest, ChangingTheGroupMovesTheListWithTheAccountSelected) {
@@ -240,7 +268,9 @@ TEST_F(AccountsTest, SearchIsAPrefixOfTheTitleBoundAsAParameter) {
     for (const Case& c : cases) {
         search.searchBox()->setText(QString::fromUtf8(c.typed));
         QStringList titles;
-        for (int r = 0; r < dm.Tbl_Cari_Arama.rowCount(); ++r) titles << dm.Tbl_Cari_Arama.value(r, dm.Tbl_Cari_Arama.columnIndex("UNVANI")).toString();
+        for (int r = 0; r < dm.Tbl_Cari_Arama.rowCount(); ++r)
+            titles
+                << dm.Tbl_Cari_Arama.value(r, dm.Tbl_Cari_Arama.columnIndex("UNVANI")).toString();
         EXPECT_EQ(titles, c.titles) << c.typed;
         EXPECT_EQ(search.pickButton()->isEnabled(), !c.titles.isEmpty()) << c.typed;
     }
@@ -274,7 +304,8 @@ TEST_F(AccountsTest, SearchForJobCardsPicksOnlyOnSelect) {
 TEST_F(AccountsTest, GroupEditorAddsBesideAndUnderAndUndoesOnCancel) {
     const auto children = [](QTreeWidgetItem* item) {
         QStringList out;
-        for (int i = 0; i < item->childCount(); ++i) out << item->child(i)->data(0, Qt::UserRole).toString();
+        for (int i = 0; i < item->childCount(); ++i)
+            out << item->child(i)->data(0, Qt::UserRole).toString();
         return out;
     };
     accounts::TFrm_Cari_Grup editor(dm);
@@ -322,5 +353,6 @@ TEST_F(AccountsTest, GroupEditorAddsBesideAndUnderAndUndoesOnCancel) {
     editor.cancel();
     auto other = test::TestDatabases::connect(path);
     db::Transaction tr(other.get());
-    EXPECT_EQ(test::scalar(tr, "SELECT COUNT(*) FROM CARI_GRUP").toInt(), 4) << "nothing of the window stays";
+    EXPECT_EQ(test::scalar(tr, "SELECT COUNT(*) FROM CARI_GRUP").toInt(), 4)
+        << "nothing of the window stays";
 }

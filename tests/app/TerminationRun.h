@@ -3,20 +3,19 @@
 // Starts the program (the termination driver) in one state, sends it a signal and
 // reports how it ended. Shared by the embedded and the server tests.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
 
 namespace ortelan::test {
 
 struct TerminationOutcome {
-    bool ready = false;     // reached the state
-    bool exited = false;    // ended on its own after the signal
+    bool ready = false;   // reached the state
+    bool exited = false;  // ended on its own after the signal
     bool crashed = false;
     int exitCode = -1;
     qint64 pid = 0;
@@ -30,8 +29,8 @@ inline QString stateName(const char* state, int signal) {
 
 // Generous limits: the machine may be busy with other builds; the program itself needs
 // well under a second.
-inline TerminationOutcome runAndSignal(const QString& driver, const QString& programFolder, const char* state,
-                                       int signal, int secondsToExit = 10) {
+inline TerminationOutcome runAndSignal(const QString& driver, const QString& programFolder,
+                                       const char* state, int signal, int secondsToExit = 10) {
     TerminationOutcome out;
     QProcess program;
     program.setProcessChannelMode(QProcess::SeparateChannels);
@@ -44,7 +43,8 @@ inline TerminationOutcome runAndSignal(const QString& driver, const QString& pro
     QElapsedTimer waited;
     waited.start();
     QByteArray stdoutText;
-    while (!stdoutText.contains("READY") && program.state() == QProcess::Running && waited.elapsed() < 120000) {
+    while (!stdoutText.contains("READY") && program.state() == QProcess::Running &&
+           waited.elapsed() < 120000) {
         program.waitForReadyRead(500);
         stdoutText += program.readAllStandardOutput();
     }
@@ -63,13 +63,15 @@ inline TerminationOutcome runAndSignal(const QString& driver, const QString& pro
     }
     out.crashed = program.exitStatus() == QProcess::CrashExit;
     out.exitCode = program.exitCode();
-    out.output = QString::fromLocal8Bit(stdoutText + program.readAllStandardOutput() + program.readAllStandardError());
+    out.output = QString::fromLocal8Bit(stdoutText + program.readAllStandardOutput() +
+                                        program.readAllStandardError());
     return out;
 }
 
 // Runs the program into `state`, signals it and checks that it ended by itself, promptly
 // and without crashing. Returns its process id, 0 when it never reached the state.
-inline qint64 expectSignalEndsIt(const QString& driver, const QString& programFolder, const char* state, int signal) {
+inline qint64 expectSignalEndsIt(const QString& driver, const QString& programFolder,
+                                 const char* state, int signal) {
     const TerminationOutcome out = runAndSignal(driver, programFolder, state, signal);
     EXPECT_TRUE(out.ready) << "never reached the state\n" << qPrintable(out.output);
     if (!out.ready) return 0;

@@ -1,26 +1,4 @@
-#include "EventLoop.h"
-#include "ModalSteps.h"
-#include "RecordingServices.h"
-#include "ModalSteps.h"
-#include "accounts/TFrm_Cari_Arama.h"
-#include "accounts/TFrm_Cari_Liste.h"
-#include "admin/TFrm_Firma_Tanimlari.h"
-#include "admin/TFrm_Kullanici.h"
-#include "jobs/TFrm_Is_Karti.h"
-#include "jobs/TFrm_Is_Karti_Rapor.h"
-#include "movements/TFrm_Hizli_Cari_Hareket.h"
-#include "Sql.h"
-#include "TestDatabases.h"
-#include "app/LoginPanel.h"
-#include "app/TFRMANAFORM.h"
-#include "data/Frm_DataModule.h"
-#include "data/Frm_DataModule_Firma.h"
-#include "data/IniFile.h"
-#include "data/PasswordHash.h"
-#include "data/Settings.h"
-#include "movements/TFrm_VadeListesi.h"
-#include "reports/Frm_DataModule_Rapor.h"
-#include "ui/PanelStatusBar.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,10 +14,30 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include "EventLoop.h"
+#include "ModalSteps.h"
+#include "RecordingServices.h"
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "accounts/TFrm_Cari_Arama.h"
+#include "accounts/TFrm_Cari_Liste.h"
+#include "admin/TFrm_Firma_Tanimlari.h"
+#include "admin/TFrm_Kullanici.h"
+#include "app/LoginPanel.h"
+#include "app/TFRMANAFORM.h"
+#include "data/Frm_DataModule.h"
+#include "data/Frm_DataModule_Firma.h"
+#include "data/IniFile.h"
+#include "data/PasswordHash.h"
+#include "data/Settings.h"
+#include "jobs/TFrm_Is_Karti.h"
+#include "jobs/TFrm_Is_Karti_Rapor.h"
+#include "movements/TFrm_Hizli_Cari_Hareket.h"
+#include "movements/TFrm_VadeListesi.h"
+#include "reports/Frm_DataModule_Rapor.h"
+#include "ui/PanelStatusBar.h"
 
 using namespace ortelan;
 using app::TFRMANAFORM;
@@ -55,7 +53,7 @@ void showAndWait(TFRMANAFORM& window) {
 // A program folder whose configuration names a database folder with the registry and
 // the DEMO company, and the main window started on it.
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     QTemporaryDir programFolder;
     test::RecordingMessages messages;
@@ -65,14 +63,17 @@ protected:
     void SetUp() override {
         dbs.newRegistry();
         test::TestDatabases::companyAt(data::settings::companyPath(dbs.folder(), "DEMO"));
-        data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL", "Veri Tabani Yol", dbs.folder());
+        data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL",
+                             "Veri Tabani Yol", dbs.folder());
     }
 
     // One account, "YILDIZ", in the DEMO company's first group.
     void addAccount() {
         auto demo = test::TestDatabases::connect(data::settings::companyPath(dbs.folder(), "DEMO"));
         db::Transaction tr(demo.get());
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) SELECT 1, '120.001', 'YILDIZ', MIN(PR_ID) FROM CARI_GRUP");
+        test::exec(tr,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) SELECT 1, "
+                   "'120.001', 'YILDIZ', MIN(PR_ID) FROM CARI_GRUP");
         tr.commit();
     }
 
@@ -113,18 +114,29 @@ TEST_F(MainWindowTest, StartsLoggedOutWithTheCompanyCodes) {
     EXPECT_FALSE(window->navigationTree()->isVisible());
     EXPECT_EQ(window->loginPanel()->companyBox()->count(), 1);
     EXPECT_EQ(window->loginPanel()->companyBox()->itemText(0), "DEMO");
-    EXPECT_TRUE(window->findChild<QWidget*>("firstUsePassword")->property("text").toString().endsWith(": 1234"));
+    EXPECT_TRUE(window->findChild<QWidget*>("firstUsePassword")
+                    ->property("text")
+                    .toString()
+                    .endsWith(": 1234"));
     EXPECT_EQ(panel(1), "Dravik Ortelan Hesap Yönetim 1.0.2");
-    EXPECT_TRUE(QRegularExpression(R"(^\d\d\.\d\d\.\d{4}  \d\d:\d\d:\d\d$)").match(panel(8)).hasMatch()) << qPrintable(panel(8));
+    EXPECT_TRUE(
+        QRegularExpression(R"(^\d\d\.\d\d\.\d{4}  \d\d:\d\d:\d\d$)").match(panel(8)).hasMatch())
+        << qPrintable(panel(8));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(MainWindowTest, LoginOutcomes) {
-    registrySql("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), 'BOS', '')");
-    registrySql("INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), '1', 'ikinci')");
+    registrySql(
+        "INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), "
+        "'BOS', '')");
+    registrySql(
+        "INSERT INTO KULLANICI (ID, KULLANICI_ADI, SIFRE) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), "
+        "'1', 'ikinci')");
     start();
     // Added by another workstation after start-up: not in the list, still found.
-    registrySql("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), 'YENI', 'DEMO')");
+    registrySql(
+        "INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), "
+        "'YENI', 'DEMO')");
     const struct {
         const char* name;
         QString company, user, password;
@@ -136,9 +148,11 @@ TEST_F(MainWindowTest, LoginOutcomes) {
         {"company code is case-sensitive", "demo", "1", "1234", "Yanlış Firma Kodu", false},
         {"unknown user", "DEMO", "2", "1234", "Yanlış Kullanıcı Adı", false},
         {"wrong password", "DEMO", "1", "12345", "Yanlış Şifre", false},
-        {"the first of two users named 1 is compared", "DEMO", "1", "ikinci", "Yanlış Şifre", false},
+        {"the first of two users named 1 is compared", "DEMO", "1", "ikinci", "Yanlış Şifre",
+         false},
         {"empty file name fails with the database's error", "BOS", "1", "1234", "I/O error", false},
-        {"company added after start-up", "YENI", "1", "1234", "Bugüne ait ödeme ve tahsilatlarınızı görmek istiyor musunuz ?", true},
+        {"company added after start-up", "YENI", "1", "1234",
+         "Bugüne ait ödeme ve tahsilatlarınızı görmek istiyor musunuz ?", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,7 +204,8 @@ TEST_F(MainWindowTest, LegacyPlainPasswordIsReplacedByItsHash) {
     ASSERT_TRUE(window->isLoggedIn()) << qPrintable(messages.lastText());
     auto other = test::TestDatabases::connect(data::settings::registryPath(dbs.folder()));
     db::Transaction tr(other.get());
-    const QString stored = test::scalar(tr, "SELECT SIFRE FROM KULLANICI WHERE KULLANICI_ADI = '1'").toString();
+    const QString stored =
+        test::scalar(tr, "SELECT SIFRE FROM KULLANICI WHERE KULLANICI_ADI = '1'").toString();
     EXPECT_TRUE(data::isPasswordHash(stored));
     EXPECT_TRUE(data::checkPassword(stored, "eski").matches);
 }
@@ -199,7 +214,9 @@ TEST_F(MainWindowTest, ChangeCompanyRefillsTheListAndKeepsTheConnection) {
     start();
     typeLogin("DEMO", "1", "1234");
     ASSERT_TRUE(window->isLoggedIn());
-    registrySql("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), 'IKINCI', 'X')");
+    registrySql(
+        "INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, DATA_YOL) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), "
+        "'IKINCI', 'X')");
 
     window->commands()->action(app::SirketDegistir)->trigger();
     EXPECT_FALSE(window->isLoggedIn());
@@ -210,7 +227,8 @@ TEST_F(MainWindowTest, ChangeCompanyRefillsTheListAndKeepsTheConnection) {
     EXPECT_EQ(box->itemText(1), "IKINCI");
     EXPECT_TRUE(box->currentText().isEmpty());
     EXPECT_TRUE(window->loginPanel()->userBox()->text().isEmpty());
-    EXPECT_TRUE(window->company()->IBDatabase.isConnected()) << "the old company stays open until the next login";
+    EXPECT_TRUE(window->company()->IBDatabase.isConnected())
+        << "the old company stays open until the next login";
     EXPECT_EQ(panel(5), "Aktif Firma: DEMO");
 }
 
@@ -236,7 +254,8 @@ TEST_F(MainWindowTest, TreeItemsWithoutACommandOpenNothing) {
     messages.shown.clear();  // the question about today's due items
     QTreeWidget* tree = window->navigationTree();
     QTreeWidgetItem* root = tree->topLevelItem(0);
-    QTreeWidgetItem* help = tree->findItems("Yardım", Qt::MatchExactly | Qt::MatchRecursive).first();
+    QTreeWidgetItem* help =
+        tree->findItems("Yardım", Qt::MatchExactly | Qt::MatchRecursive).first();
     for (QTreeWidgetItem* item : {root, help}) {
         const QRect rect = tree->visualItemRect(item);
         // What a mouse sends: click, then the second press as a double click, then release.
@@ -250,7 +269,8 @@ TEST_F(MainWindowTest, TreeItemsWithoutACommandOpenNothing) {
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(desktop.opened.isEmpty());
 
-    QTreeWidgetItem* topics = tree->findItems("Yardım Konuları", Qt::MatchExactly | Qt::MatchRecursive).first();
+    QTreeWidgetItem* topics =
+        tree->findItems("Yardım Konuları", Qt::MatchExactly | Qt::MatchRecursive).first();
     emit tree->itemActivated(topics, 0);
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened.first(), QUrl::fromLocalFile(programFolder.path() + "/Yardim.pdf"));
@@ -262,25 +282,31 @@ TEST_F(MainWindowTest, JobCardsPickTheirAccountThroughTheSearch) {
     addAccount();
     start();
     typeLogin("DEMO", "1", "1234");
-    QTreeWidgetItem* jobs = window->navigationTree()->findItems("İş Kartı", Qt::MatchExactly | Qt::MatchRecursive).first();
+    QTreeWidgetItem* jobs = window->navigationTree()
+                                ->findItems("İş Kartı", Qt::MatchExactly | Qt::MatchRecursive)
+                                .first();
     ASSERT_TRUE(jobs->flags() & Qt::ItemIsEnabled);
     QString opened;
-    test::onModal<accounts::TFrm_Cari_Arama>([&](accounts::TFrm_Cari_Arama& search) { search.reject(); });
+    test::onModal<accounts::TFrm_Cari_Arama>(
+        [&](accounts::TFrm_Cari_Arama& search) { search.reject(); });
     emit window->navigationTree()->itemActivated(jobs, 0);
-    EXPECT_FALSE(window->company()->Tbl_Is_Karti_Cari.isOpen()) << "Esc in the search opens no job cards";
+    EXPECT_FALSE(window->company()->Tbl_Is_Karti_Cari.isOpen())
+        << "Esc in the search opens no job cards";
 
     test::onModal<accounts::TFrm_Cari_Arama>([&](accounts::TFrm_Cari_Arama& search) {
-        test::onModal<jobs::TFrm_Is_Karti>([&](jobs::TFrm_Is_Karti& screen) { opened = screen.windowTitle(); },
-                                           [](jobs::TFrm_Is_Karti& screen) {
-                                               screen.command(jobs::TFrm_Is_Karti::Cancel)->trigger();
-                                           });
+        test::onModal<jobs::TFrm_Is_Karti>(
+            [&](jobs::TFrm_Is_Karti& screen) { opened = screen.windowTitle(); },
+            [](jobs::TFrm_Is_Karti& screen) {
+                screen.command(jobs::TFrm_Is_Karti::Cancel)->trigger();
+            });
         search.pick();
     });
     window->commands()->action(app::IsKarti)->trigger();
     EXPECT_EQ(opened, "İş Kartı - YILDIZ");
 
     QString report;
-    test::onModal<jobs::TFrm_Is_Karti_Rapor>([&](jobs::TFrm_Is_Karti_Rapor& screen) { report = screen.windowTitle(); });
+    test::onModal<jobs::TFrm_Is_Karti_Rapor>(
+        [&](jobs::TFrm_Is_Karti_Rapor& screen) { report = screen.windowTitle(); });
     window->commands()->action(app::IsKartiRaporlar)->trigger();
     EXPECT_EQ(report, "İş Kartı Raporlar");
 }
@@ -291,7 +317,8 @@ TEST_F(MainWindowTest, AccountsCommandShowsTheCompanysAccounts) {
     typeLogin("DEMO", "1", "1234");
     int shown = -1;
     QTimer::singleShot(0, [&] {
-        if (auto* list = qobject_cast<accounts::TFrm_Cari_Liste*>(QApplication::activeModalWidget())) {
+        if (auto* list =
+                qobject_cast<accounts::TFrm_Cari_Liste*>(QApplication::activeModalWidget())) {
             shown = list->grid()->dataset()->rowCount();
             list->reject();
         }
@@ -305,7 +332,8 @@ TEST_F(MainWindowTest, QuickEntryCommandOpensTheMovementsOfEveryAccount) {
     typeLogin("DEMO", "1", "1234");
     QString title;
     QTimer::singleShot(0, [&] {
-        if (auto* quick = qobject_cast<movements::TFrm_Hizli_Cari_Hareket*>(QApplication::activeModalWidget())) {
+        if (auto* quick = qobject_cast<movements::TFrm_Hizli_Cari_Hareket*>(
+                QApplication::activeModalWidget())) {
             title = quick->windowTitle();
             quick->command(movements::MovementEntry::Cancel)->trigger();
         }
@@ -326,12 +354,14 @@ TEST_F(MainWindowTest, DueListOpensOnYesAfterLoginAndFromTheNavigation) {
     int opened = 0;
     auto onDueList = [&] {
         QTimer::singleShot(0, [&] {
-            auto* list = qobject_cast<movements::TFrm_VadeListesi*>(QApplication::activeModalWidget());
+            auto* list =
+                qobject_cast<movements::TFrm_VadeListesi*>(QApplication::activeModalWidget());
             if (!list) return;
             ++opened;
             EXPECT_EQ(list->windowTitle(), "Vadesi Gelenler");
             EXPECT_TRUE(window->company()->Tbl_Vade_Listesi.isOpen());
-            EXPECT_TRUE(list->command(movements::TFrm_VadeListesi::Command::Preview)->isEnabled()) << "it prints through the report module";
+            EXPECT_TRUE(list->command(movements::TFrm_VadeListesi::Command::Preview)->isEnabled())
+                << "it prints through the report module";
             list->reject();
         });
     };
@@ -346,7 +376,8 @@ TEST_F(MainWindowTest, DueListOpensOnYesAfterLoginAndFromTheNavigation) {
     EXPECT_EQ(opened, 1);
 
     QTreeWidget* tree = window->navigationTree();
-    QTreeWidgetItem* item = tree->findItems("Vadesi Gelenler", Qt::MatchExactly | Qt::MatchRecursive).first();
+    QTreeWidgetItem* item =
+        tree->findItems("Vadesi Gelenler", Qt::MatchExactly | Qt::MatchRecursive).first();
     EXPECT_TRUE(item->flags() & Qt::ItemIsEnabled);
     onDueList();
     emit tree->itemActivated(item, 0);
@@ -371,9 +402,11 @@ TEST_F(MainWindowTest, FitsAnXgaScreenAndOverflowingButtonsGoToTheExtensionMenu)
     bar->setMaximumWidth(400);
     auto* extension = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
     ASSERT_TRUE(extension);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return extension->isVisible(); }, 5000)) << "no extension menu";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return extension->isVisible(); }, 5000))
+        << "no extension menu";
     QWidget* exitButton = bar->widgetForAction(window->commands()->action(app::ProgramdanCikis));
-    EXPECT_FALSE(exitButton && exitButton->isVisible()) << "an overflowing button stays on the bar, cut off";
+    EXPECT_FALSE(exitButton && exitButton->isVisible())
+        << "an overflowing button stays on the bar, cut off";
 }
 
 TEST_F(MainWindowTest, ContextMenuKeyOpensThePopupOnlyWhenLoggedIn) {
@@ -393,7 +426,8 @@ TEST_F(MainWindowTest, DesktopCommandsOpenTheirTargets) {
     window->commands()->action(app::ProgramKlasoru)->trigger();
     ASSERT_EQ(desktop.opened.size(), 2);
     EXPECT_EQ(desktop.opened[0].scheme(), "mailto");
-    EXPECT_TRUE(desktop.opened[0].toString().contains("subject=Dravik Yazilim Ortelan 1.0.1 hakkinda...&body="))
+    EXPECT_TRUE(desktop.opened[0].toString().contains(
+        "subject=Dravik Yazilim Ortelan 1.0.1 hakkinda...&body="))
         << qPrintable(desktop.opened[0].toString());
     EXPECT_EQ(messages.lastText(), "Programın Çalıştığı Klasör :\n" + programFolder.path() + "/");
     EXPECT_EQ(messages.shown.last().caption, "Bilgi");
@@ -404,7 +438,7 @@ namespace {
 
 // Another program holding a database file open: isql, attached through the embedded engine.
 class HeldByAnotherProgram {
-public:
+  public:
     explicit HeldByAnotherProgram(const QString& path) {
         isql_.start("isql-fb", {"-q", "-user", "SYSDBA", "-password", "masterkey", path});
         isql_.write("SELECT 'BAGLANDI' FROM RDB$DATABASE;\n");
@@ -418,7 +452,7 @@ public:
     }
     bool attached = false;
 
-private:
+  private:
     QProcess isql_;
 };
 
@@ -437,10 +471,12 @@ TEST(MainWindowStart, StartupFailuresSayWhatToFix) {
         QString databaseText;  // empty: the database is not asked
     } cases[] = {
         {"no folder configured", "", [] {}, "Veri tabanı klasörü ayarlanmamış.", ""},
-        {"folder missing", "/yok/ortelan", [] {}, "Veri tabanı klasörü bulunamadı: /yok/ortelan", ""},
+        {"folder missing", "/yok/ortelan", [] {}, "Veri tabanı klasörü bulunamadı: /yok/ortelan",
+         ""},
         {"drive letter of an older installation", "C:\\Program Files\\Ortelan", [] {},
          "Veri tabanı klasörü bulunamadı: C:\\Program Files\\Ortelan", ""},
-        {"registry missing", folder, [] {}, "Firma listesi veri tabanı bulunamadı: " + registry, "No such file"},
+        {"registry missing", folder, [] {}, "Firma listesi veri tabanı bulunamadı: " + registry,
+         "No such file"},
         {"registry is no database", folder,
          [&] {
              QFile f(registry);
@@ -448,22 +484,25 @@ TEST(MainWindowStart, StartupFailuresSayWhatToFix) {
              f.write(QByteArray(20000, 'x'));
          },
          "Firma listesi veri tabanı bozuk ya da eksik: " + registry, "not a valid database"},
-        {"registry without its tables", folder, [&] { QFile::remove(registry), test::TestDatabases::companyAt(registry); },
+        {"registry without its tables", folder,
+         [&] { QFile::remove(registry), test::TestDatabases::companyAt(registry); },
          "Firma listesi veri tabanı bozuk ya da eksik: " + registry, "Table unknown"},
-        {"server unreachable", "localhost/1:" + folder, [] {}, "Veri tabanı sunucusuna ulaşılamadı: localhost/1",
-         "Unable to complete network request"},
+        {"server unreachable", "localhost/1:" + folder, [] {},
+         "Veri tabanı sunucusuna ulaşılamadı: localhost/1", "Unable to complete network request"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir programFolder;
-        data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL", "Veri Tabani Yol", c.setting);
+        data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL",
+                             "Veri Tabani Yol", c.setting);
         c.prepare();
         test::RecordingMessages messages;
         TFRMANAFORM window(programFolder.path());
         showAndWait(window);
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_TRUE(messages.lastText().startsWith(c.begins)) << qPrintable(messages.lastText());
-        EXPECT_TRUE(messages.lastText().contains(c.databaseText)) << qPrintable(messages.lastText());
+        EXPECT_TRUE(messages.lastText().contains(c.databaseText))
+            << qPrintable(messages.lastText());
         EXPECT_EQ(messages.shown.last().icon, ui::MessageIcon::Error);
         EXPECT_TRUE(window.isVisible());
     }
@@ -475,7 +514,8 @@ TEST_F(MainWindowTest, AnotherProgramOnTheSameFilesIsNamedWithTheServerAdvice) {
         ASSERT_TRUE(isql.attached);
         start();
         ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_TRUE(messages.lastText().startsWith("Firma listesi veri tabanı başka bir program tarafından kullanılıyor"))
+        EXPECT_TRUE(messages.lastText().startsWith(
+            "Firma listesi veri tabanı başka bir program tarafından kullanılıyor"))
             << qPrintable(messages.lastText());
         EXPECT_TRUE(messages.lastText().contains("sunucu üzerinden"));
         EXPECT_TRUE(messages.lastText().contains("Database already opened with engine instance"));
@@ -488,15 +528,17 @@ TEST_F(MainWindowTest, AnotherProgramOnTheSameFilesIsNamedWithTheServerAdvice) {
     typeLogin("DEMO", "1", "1234");
     EXPECT_FALSE(window->isLoggedIn());
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.lastText().startsWith("DEMO firmasının veri tabanı dosyası başka bir program tarafından kullanılıyor: " +
-                                               data::settings::companyPath(dbs.folder(), "DEMO")))
+    EXPECT_TRUE(messages.lastText().startsWith(
+        "DEMO firmasının veri tabanı dosyası başka bir program tarafından kullanılıyor: " +
+        data::settings::companyPath(dbs.folder(), "DEMO")))
         << qPrintable(messages.lastText());
     EXPECT_TRUE(messages.lastText().contains("sunucu üzerinden"));
 }
 
 TEST(MainWindowStart, MissingRegistryShowsTheErrorAndStillOpens) {
     QTemporaryDir programFolder, emptyFolder;
-    data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL", "Veri Tabani Yol", emptyFolder.path());
+    data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL",
+                         "Veri Tabani Yol", emptyFolder.path());
     test::RecordingMessages messages;
     TFRMANAFORM window(programFolder.path());
     showAndWait(window);
@@ -545,14 +587,17 @@ TEST_F(MainWindowTest, CancelOnTheLoginPanelClosesWithoutAsking) {
 }
 
 TEST_F(MainWindowTest, ReportsPrintTheCompanyLoggedInto) {
-    registrySql("INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) VALUES (GEN_ID(GEN_FIRMA_TANIM_ID, 1), 'IKINCI', "
-                "'İKİNCİ HAFRİYAT A.Ş.', 'DEMO')");
+    registrySql(
+        "INSERT INTO FIRMA_TANIM (ID, FIRMA_KODU, UNVANI, DATA_YOL) VALUES "
+        "(GEN_ID(GEN_FIRMA_TANIM_ID, 1), 'IKINCI', "
+        "'İKİNCİ HAFRİYAT A.Ş.', 'DEMO')");
     start();
     typeLogin("IKINCI", "1", "1234");
     ASSERT_TRUE(window->isLoggedIn());
     QFile file(programFolder.filePath("Firma.fr3"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"(<report><band kind="reportTitle" height="10"><text w="100" h="10">[Fr_Firma."UNVANI"]</text></band></report>)");
+    file.write(
+        R"(<report><band kind="reportTitle" height="10"><text w="100" h="10">[Fr_Firma."UNVANI"]</text></band></report>)");
     file.close();
     ASSERT_TRUE(window->reports()->loadTemplate(file.fileName()));
     const auto& pages = window->reports()->prepareReport().pages;
@@ -579,7 +624,8 @@ TEST_F(MainWindowTest, ACompanyAddedHereCanBeLoggedIntoAfterChangingCompany) {
     EXPECT_EQ(usersTitle, "Kullanıcı Bilgisi");
 
     QTreeWidget* tree = window->navigationTree();
-    QTreeWidgetItem* item = tree->findItems("Şirket Bilgisi", Qt::MatchExactly | Qt::MatchRecursive).first();
+    QTreeWidgetItem* item =
+        tree->findItems("Şirket Bilgisi", Qt::MatchExactly | Qt::MatchRecursive).first();
     ASSERT_TRUE(item->flags() & Qt::ItemIsEnabled);
     test::onModal<admin::TFrm_Firma_Tanimlari>([&](admin::TFrm_Firma_Tanimlari& companies) {
         companies.command(Command::Add)->trigger();
@@ -599,7 +645,8 @@ TEST_F(MainWindowTest, ACompanyAddedHereCanBeLoggedIntoAfterChangingCompany) {
     EXPECT_EQ(panel(5), "Aktif Firma: ORNEK");
     int accounts = -1, groups = -1;
     QTimer::singleShot(0, [&] {
-        if (auto* list = qobject_cast<accounts::TFrm_Cari_Liste*>(QApplication::activeModalWidget())) {
+        if (auto* list =
+                qobject_cast<accounts::TFrm_Cari_Liste*>(QApplication::activeModalWidget())) {
             accounts = list->grid()->dataset()->rowCount();
             groups = window->company()->Tbl_Cari_Grup_Liste.rowCount();
             list->reject();

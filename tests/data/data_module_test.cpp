@@ -1,18 +1,18 @@
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QSignalSpy>
+
 #include "EventLoop.h"
 #include "Sql.h"
 #include "TestDatabases.h"
 #include "data/Frm_DataModule.h"
 
-#include <QDate>
-#include <QSignalSpy>
-
-#include <gtest/gtest.h>
-
 using namespace ortelan;
 using data::Frm_DataModule;
 
 class DataModuleTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     QString path = dbs.newCompany();
     Frm_DataModule dm;
@@ -21,9 +21,12 @@ protected:
         {
             auto setup = test::TestDatabases::connect(path);
             db::Transaction tr(setup.get());
-            test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) "
-                           "SELECT 1, '120.001', 'YILDIZ İNŞAAT', PR_ID FROM CARI_GRUP");
-            test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (1001, 1, 'B', 100)");
+            test::exec(tr,
+                       "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) "
+                       "SELECT 1, '120.001', 'YILDIZ İNŞAAT', PR_ID FROM CARI_GRUP");
+            test::exec(tr,
+                       "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES "
+                       "(1001, 1, 'B', 100)");
             tr.commit();
         }
         dm.connectTo(path, "masterkey");
@@ -61,23 +64,30 @@ TEST_F(DataModuleTest, LedgerMovementGetsTheAccountTodayAndOrigin) {
 
     dm.Tbl_Hizli_Cari_Hareket.open();
     dm.Tbl_Hizli_Cari_Hareket.append();
-    EXPECT_EQ(dm.Tbl_Hizli_Cari_Hareket.value("CARI_KART_ID"), QVariant()) << "quick entry picks the account later";
+    EXPECT_EQ(dm.Tbl_Hizli_Cari_Hareket.value("CARI_KART_ID"), QVariant())
+        << "quick entry picks the account later";
     EXPECT_EQ(dm.Tbl_Hizli_Cari_Hareket.value("TARIH").toDate(), QDate::currentDate());
     EXPECT_EQ(dm.Tbl_Hizli_Cari_Hareket.value("ISLEM_YERI").toString(), "CH");
 }
 
 TEST(JobDuration, MinutesBecomeHoursAndMinutes) {
-    const std::pair<int, double> cases[] = {{150, 2.30}, {90, 1.30}, {135, 2.15}, {59, 0.59}, {600, 10.00}, {1, 0.01}};
-    for (auto [minutes, hmm] : cases) EXPECT_DOUBLE_EQ(data::minutesAsHoursMinutes(minutes), hmm) << minutes;
+    const std::pair<int, double> cases[] = {{150, 2.30}, {90, 1.30},   {135, 2.15},
+                                            {59, 0.59},  {600, 10.00}, {1, 0.01}};
+    for (auto [minutes, hmm] : cases)
+        EXPECT_DOUBLE_EQ(data::minutesAsHoursMinutes(minutes), hmm) << minutes;
 }
 
 TEST_F(DataModuleTest, JobRowReadBackWritesTheDurationIntoQuantity) {
     {
         auto setup = test::TestDatabases::connect(path);
         db::Transaction tr(setup.get());
-        test::exec(tr, "INSERT INTO IS_KARTI (ID, CARI_KART_ID, TARIH, IS_BASLANGIC, IS_BITIS, MIKTAR) VALUES "
-                       "(1, 1, '10.03.2026', '2026-03-10 08:00', '2026-03-10 10:30', 7)");
-        test::exec(tr, "INSERT INTO IS_KARTI (ID, CARI_KART_ID, TARIH, MIKTAR) VALUES (2, 1, '11.03.2026', 7)");
+        test::exec(
+            tr,
+            "INSERT INTO IS_KARTI (ID, CARI_KART_ID, TARIH, IS_BASLANGIC, IS_BITIS, MIKTAR) VALUES "
+            "(1, 1, '10.03.2026', '2026-03-10 08:00', '2026-03-10 10:30', 7)");
+        test::exec(tr,
+                   "INSERT INTO IS_KARTI (ID, CARI_KART_ID, TARIH, MIKTAR) VALUES (2, 1, "
+                   "'11.03.2026', 7)");
         tr.commit();
     }
     dm.Tbl_Is_Karti_Cari.open();
@@ -94,13 +104,14 @@ TEST_F(DataModuleTest, JobRowReadBackWritesTheDurationIntoQuantity) {
 
     dm.Tbl_Is_Karti.next();
     dm.Tbl_Is_Karti.refreshRow();
-    EXPECT_DOUBLE_EQ(dm.Tbl_Is_Karti.value("MIKTAR").toDouble(), 7) << "no duration: the typed quantity stays";
+    EXPECT_DOUBLE_EQ(dm.Tbl_Is_Karti.value("MIKTAR").toDouble(), 7)
+        << "no duration: the typed quantity stays";
     EXPECT_EQ(dm.Tbl_Is_Karti.state(), db::DatasetState::Browse);
 }
 
 TEST_F(DataModuleTest, CommittedChangesElsewhereRereadOnlyTheOpenScreensData) {
-    for (db::Dataset* d : {&dm.Tbl_Cari_Hareket_Cari, &dm.Tbl_Cari_Hareket, &dm.Tbl_Cari_Kart, &dm.Tbl_Cari_Grup_Liste,
-                           &dm.Tbl_Cari_Liste, &dm.Tbl_Hizli_Cari_Hareket})
+    for (db::Dataset* d : {&dm.Tbl_Cari_Hareket_Cari, &dm.Tbl_Cari_Hareket, &dm.Tbl_Cari_Kart,
+                           &dm.Tbl_Cari_Grup_Liste, &dm.Tbl_Cari_Liste, &dm.Tbl_Hizli_Cari_Hareket})
         d->open();
     // Only the ledger is on screen.
     data::EventInterest ledger(dm, {{data::kAccountsChanged, {&dm.Tbl_Cari_Hareket_Cari}},
@@ -113,10 +124,13 @@ TEST_F(DataModuleTest, CommittedChangesElsewhereRereadOnlyTheOpenScreensData) {
 
     auto other = test::TestDatabases::connect(path);  // a second workstation
     db::Transaction tr(other.get());
-    test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (1002, 1, 'B', 50)");
+    test::exec(tr,
+               "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (1002, 1, "
+               "'B', 50)");
     tr.commit();
 
-    ASSERT_TRUE(test::waitUntil([&] { return ledgerAccount.count() > 0 && ledgerMovements.count() > 0; }));
+    ASSERT_TRUE(
+        test::waitUntil([&] { return ledgerAccount.count() > 0 && ledgerMovements.count() > 0; }));
     test::settle(200);
     EXPECT_EQ(card.count(), 0);
     EXPECT_EQ(list.count(), 0);
@@ -148,7 +162,8 @@ TEST_F(DataModuleTest, GroupEventWaitsForTheAccountBeingTyped) {
     EXPECT_EQ(dm.Tbl_Cari_Liste.value("UNVANI").toString(), "YAZILIYOR");
     QSignalSpy list(&dm.Tbl_Cari_Liste, &db::Dataset::reread);
     dm.Tbl_Cari_Liste.post();
-    EXPECT_TRUE(test::waitUntil([&] { return list.count() == 1; })) << "the deferred re-read runs after the post";
+    EXPECT_TRUE(test::waitUntil([&] { return list.count() == 1; }))
+        << "the deferred re-read runs after the post";
     EXPECT_EQ(dm.Tbl_Cari_Liste.value("UNVANI").toString(), "YAZILIYOR");
 }
 
@@ -156,7 +171,8 @@ TEST_F(DataModuleTest, EventNamesAreComparedExactly) {
     dm.Tbl_Cari_Kart.open();
     data::EventInterest cardOpen(dm, {{data::kAccountsChanged, {&dm.Tbl_Cari_Kart}}});
     QSignalSpy card(&dm.Tbl_Cari_Kart, &db::Dataset::reread);
-    for (const char* name : {"carikartdegisti", "CariKartDegisti", "CARIKARTDEGISTI "}) dm.handleDatabaseEvent(name);
+    for (const char* name : {"carikartdegisti", "CariKartDegisti", "CARIKARTDEGISTI "})
+        dm.handleDatabaseEvent(name);
     test::settle(200);
     EXPECT_EQ(card.count(), 0);
     for (int i = 0; i < 3; ++i) dm.handleDatabaseEvent("CARIKARTDEGISTI");
@@ -176,7 +192,8 @@ TEST(ReportBuffer, HoldsCopiesAndSortsWhenAsked) {
     EXPECT_EQ(h.value(0, "BORC_ALACAK").toString(), "B");
     h.setSortColumn("ACIKLAMA");
     EXPECT_EQ(h.value(0, "ACIKLAMA").toString(), "Çek");
-    EXPECT_EQ(h.value(2, "ACIKLAMA").toString(), "Şantiye") << "Turkish order: Ç after C, Ş after S";
+    EXPECT_EQ(h.value(2, "ACIKLAMA").toString(), "Şantiye")
+        << "Turkish order: Ç after C, Ş after S";
     h.clear();
     EXPECT_EQ(h.rowCount(), 0);
 }
@@ -192,7 +209,9 @@ TEST_F(DataModuleTest, SavingAnAccountKeepsTheTotalsTheMovementsMade) {
     dm.Tbl_Cari_Hareket.post();  // re-reads the account, which saves its pending edit first
     EXPECT_EQ(dm.Tbl_Cari_Hareket_Cari.value("YETKILI").toString(), "Ayşe Yıldız");
     EXPECT_DOUBLE_EQ(dm.Tbl_Cari_Hareket_Cari.value("TOPLAM_BORC").toDouble(), 140);
-    EXPECT_DOUBLE_EQ(test::scalar(dm.IBTransaction, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 1").toDouble(), 140);
+    EXPECT_DOUBLE_EQ(
+        test::scalar(dm.IBTransaction, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 1").toDouble(),
+        140);
 }
 
 TEST_F(DataModuleTest, AnotherCompanyStartsWithNothingOfThePreviousOnShow) {

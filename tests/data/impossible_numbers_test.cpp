@@ -1,18 +1,17 @@
 // NaN and infinity never reach a company database: not from a typed cell, not from a
 // bound parameter, and not from another client that binds them raw (the triggers).
 
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <cstring>
+#include <limits>
+
 #include "Sql.h"
 #include "TestDatabases.h"
 #include "data/Frm_DataModule.h"
 #include "db/DbError.h"
 #include "db/FbClient.h"
-
-#include <QDate>
-
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <limits>
 
 using namespace ortelan;
 using data::Frm_DataModule;
@@ -33,22 +32,27 @@ void executeWithRawDouble(db::Transaction& tr, const QString& sql, double value)
         db::fb::Owned<IMessageMetadata> meta(builder->getMetadata(st));
         QByteArray message(int(meta->getMessageLength(st)), '\0');
         std::memcpy(message.data() + meta->getOffset(st, 0), &value, sizeof value);
-        tr.database()->handle()->execute(st, tr.handle(), text.size(), text.constData(), 3, meta.get(),
-                                         message.data(), nullptr, nullptr);
+        tr.database()->handle()->execute(st, tr.handle(), text.size(), text.constData(), 3,
+                                         meta.get(), message.data(), nullptr, nullptr);
     });
 }
 
 class ImpossibleNumbers : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     QString path = dbs.newCompany();
 
     void SetUp() override {
         auto setup = test::TestDatabases::connect(path);
         db::Transaction tr(setup.get());
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (1, '120.001', 'YILDIZ İNŞAAT')");
-        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (1001, 1, 'B', 100)");
-        test::exec(tr, "INSERT INTO SATIS_FATURASI_UST (ID, CARI_KART_ID, EVRAK_NO) VALUES (1, 1, 'F1')");
+        test::exec(
+            tr,
+            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (1, '120.001', 'YILDIZ İNŞAAT')");
+        test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (1001, "
+                   "1, 'B', 100)");
+        test::exec(
+            tr, "INSERT INTO SATIS_FATURASI_UST (ID, CARI_KART_ID, EVRAK_NO) VALUES (1, 1, 'F1')");
         tr.commit();
     }
 };
@@ -65,8 +69,9 @@ TEST_F(ImpossibleNumbers, TypedAmountIsRefusedAndTheRowKeepsWhatWasTyped) {
     dm.Tbl_Cari_Hareket.setValue("ACIKLAMA", "NAKLİYE");
     dm.Tbl_Cari_Hareket.setValue("BORC_ALACAK", "B");
     dm.Tbl_Cari_Hareket.setValue("TUTAR", "25.5");
-    for (const QVariant& typed : {QVariant("nan"), QVariant("NaN"), QVariant("inf"), QVariant("-inf"),
-                                  QVariant("1e400"), QVariant(kNaN), QVariant(-kInf)}) {
+    for (const QVariant& typed :
+         {QVariant("nan"), QVariant("NaN"), QVariant("inf"), QVariant("-inf"), QVariant("1e400"),
+          QVariant(kNaN), QVariant(-kInf)}) {
         SCOPED_TRACE(qPrintable(typed.toString()));
         try {
             dm.Tbl_Cari_Hareket.setValue("TUTAR", typed);
@@ -93,7 +98,8 @@ TEST_F(ImpossibleNumbers, BoundParameterIsRefusedBeforeTheStatementRuns) {
     }
     q.setParam("TUTAR", 80.0);
     q.execute();
-    EXPECT_DOUBLE_EQ(test::scalar(tr, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 1").toDouble(), 80);
+    EXPECT_DOUBLE_EQ(test::scalar(tr, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 1").toDouble(),
+                     80);
 }
 
 // Every number a user types into a movement, a job card or an invoice line.
@@ -128,5 +134,6 @@ TEST_F(ImpossibleNumbers, TriggersRefuseThemFromAnyClient) {
         executeWithRawDouble(tr, sql, 2.0);  // a finite value still goes through
         tr.rollback();
     }
-    EXPECT_DOUBLE_EQ(test::scalar(tr, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 1").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(test::scalar(tr, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 1").toDouble(),
+                     100);
 }

@@ -1,18 +1,17 @@
 // What other users of the machine must not get: the administrator's password in the
 // configuration file, and the engine's lock folder.
 
-#include "data/Settings.h"
-#include "db/FbClient.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "data/Settings.h"
+#include "db/FbClient.h"
 
 using namespace ortelan;
 
@@ -31,7 +30,8 @@ TEST(LocalSecurity, ConfigurationFileIsReadableByItsOwnerOnly) {
     EXPECT_EQ(modeOf(config), 0600u);
 
     // A file an editor left open to everyone is closed again by the next write.
-    ASSERT_TRUE(QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(config, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     ASSERT_TRUE(data::settings::writeSetting(config, data::settings::kAdminPasswordKey, "gizli"));
     EXPECT_EQ(modeOf(config), 0600u);
     EXPECT_EQ(data::settings::adminPassword(config), "gizli");
@@ -53,7 +53,8 @@ TEST(LocalSecurity, PrivateLockFolderIsRefusedUnlessItIsOursAndClosed) {
     const QString foreign = dir.filePath("baskasinin");
     QDir().mkdir(foreign);
     ::chmod(QFile::encodeName(foreign).constData(), 0700);
-    const bool canGiveAway = ::chown(QFile::encodeName(foreign).constData(), someoneElse, someoneElse) == 0;
+    const bool canGiveAway =
+        ::chown(QFile::encodeName(foreign).constData(), someoneElse, someoneElse) == 0;
     const QString link = dir.filePath("baglanti");
     QFile::link(fresh, link);
     const QString plainFile = dir.filePath("dosya");
@@ -61,7 +62,8 @@ TEST(LocalSecurity, PrivateLockFolderIsRefusedUnlessItIsOursAndClosed) {
 
     for (const QString& refused : {open, link, plainFile}) {
         const QString problem = db::fb::usePrivateFolder(refused, me);
-        EXPECT_TRUE(problem.startsWith("Veri tabanı kilit klasörü kullanılamıyor: " + refused)) << qPrintable(problem);
+        EXPECT_TRUE(problem.startsWith("Veri tabanı kilit klasörü kullanılamıyor: " + refused))
+            << qPrintable(problem);
     }
     if (canGiveAway) {
         EXPECT_FALSE(db::fb::usePrivateFolder(foreign, me).isEmpty()) << "belongs to another user";

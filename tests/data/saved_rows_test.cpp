@@ -1,24 +1,25 @@
 // F2's marking of saved rows: exactly the rows not yet "P", found through the indexes on
 // EDIT_RECORD rather than by reading every saved row, in new and in upgraded companies.
 
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
 #include "Sql.h"
 #include "TestDatabases.h"
 #include "data/CompanySchema.h"
 #include "db/Query.h"
 
-#include <QRegularExpression>
-
-#include <gtest/gtest.h>
-
 using namespace ortelan;
 using data::schema::markSavedSql;
 
 namespace {
-const char* const kIndexes[] = {"IX_CARI_HAREKET_KART_EDIT", "IX_CARI_HAREKET_EDIT", "IX_IS_KARTI_KART_EDIT"};
+const char* const kIndexes[] = {"IX_CARI_HAREKET_KART_EDIT", "IX_CARI_HAREKET_EDIT",
+                                "IX_IS_KARTI_KART_EDIT"};
 }
 
 class SavedRowsTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     QString path = dbs.newCompany();
     std::unique_ptr<db::Database> database = test::TestDatabases::connect(path);
@@ -38,7 +39,10 @@ protected:
     }
     int unsaved(const QString& table, int account) {
         return test::scalar(tr, QString("SELECT COUNT(*) FROM %1 WHERE CARI_KART_ID = %2 "
-                                        "AND EDIT_RECORD IS DISTINCT FROM 'P'").arg(table).arg(account)).toInt();
+                                        "AND EDIT_RECORD IS DISTINCT FROM 'P'")
+                                    .arg(table)
+                                    .arg(account))
+            .toInt();
     }
 };
 
@@ -46,14 +50,21 @@ protected:
 // saved; "P" rows and other accounts' rows are left alone.
 TEST_F(SavedRowsTest, MarksExactlyTheRowsNotYetSaved) {
     for (int id : {1, 2})
-        test::exec(tr, QString("INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (%1, 'K%1', 'HESAP')").arg(id));
+        test::exec(
+            tr, QString("INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (%1, 'K%1', 'HESAP')")
+                    .arg(id));
     const QStringList markers{"'P'", "'I'", "'E'", "NULL", "'p'", "' '", "'Ş'", "'Z'", "'P'"};
     int id = 0;
     for (const QString& table : {"CARI_HAREKET", "IS_KARTI"})
         for (int account : {1, 2})
             for (const QString& marker : markers)
-                test::exec(tr, QString("INSERT INTO %1 (ID, CARI_KART_ID, EDIT_RECORD) VALUES (%2, %3, %4)")
-                                   .arg(table).arg(++id).arg(account).arg(marker));
+                test::exec(
+                    tr,
+                    QString("INSERT INTO %1 (ID, CARI_KART_ID, EDIT_RECORD) VALUES (%2, %3, %4)")
+                        .arg(table)
+                        .arg(++id)
+                        .arg(account)
+                        .arg(marker));
     for (const QString& table : {"CARI_HAREKET", "IS_KARTI"}) {
         EXPECT_EQ(mark(table, 1), 7u) << qPrintable(table);
         EXPECT_EQ(unsaved(table, 1), 0) << qPrintable(table);
@@ -78,10 +89,13 @@ TEST_F(SavedRowsTest, TheSavedRowsAreNeverRead) {
     };
     for (const auto& c : cases) {
         const QString used = plan(markSavedSql(c.table, c.oneAccount));
-        const QRegularExpression indexList(QString(R"(^PLAN \(%1 INDEX \(([A-Z_, ]+)\)\)$)").arg(c.table));
-        const QStringList indexes = indexList.match(used).captured(1).split(", ", Qt::SkipEmptyParts);
+        const QRegularExpression indexList(
+            QString(R"(^PLAN \(%1 INDEX \(([A-Z_, ]+)\)\)$)").arg(c.table));
+        const QStringList indexes =
+            indexList.match(used).captured(1).split(", ", Qt::SkipEmptyParts);
         EXPECT_EQ(indexes.size(), 3) << qPrintable(used);
-        for (const QString& index : indexes) EXPECT_TRUE(c.indexes.contains(index)) << qPrintable(used);
+        for (const QString& index : indexes)
+            EXPECT_TRUE(c.indexes.contains(index)) << qPrintable(used);
     }
 }
 
@@ -91,15 +105,20 @@ TEST_F(SavedRowsTest, AnOlderCompanyGetsTheIndexesAtLogin) {
     for (const bool dropped : {true, false}) {
         tr.commit();
         if (dropped)
-            for (const char* index : kIndexes) database->executeImmediate(QString("DROP INDEX %1").arg(index));
-        database->executeImmediate("CREATE OR ALTER FUNCTION SEMA_SURUMU RETURNS INTEGER AS BEGIN RETURN 2; END");
+            for (const char* index : kIndexes)
+                database->executeImmediate(QString("DROP INDEX %1").arg(index));
+        database->executeImmediate(
+            "CREATE OR ALTER FUNCTION SEMA_SURUMU RETURNS INTEGER AS BEGIN RETURN 2; END");
         ASSERT_EQ(data::schema::companyVersion(*database), 2);
         data::schema::upgradeCompany(*database);
         EXPECT_EQ(data::schema::companyVersion(*database), data::schema::kCompanyVersion);
         for (const char* index : kIndexes)
-            EXPECT_EQ(test::scalar(tr, QString("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'").arg(index))
-                          .toInt(),
-                      1)
+            EXPECT_EQ(
+                test::scalar(tr,
+                             QString("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '%1'")
+                                 .arg(index))
+                    .toInt(),
+                1)
                 << index << (dropped ? " after none" : " after all");
     }
 }

@@ -1,18 +1,20 @@
-#include "data/IniFile.h"
-#include "data/PasswordHash.h"
 #include "data/Settings.h"
+
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "data/IniFile.h"
+#include "data/PasswordHash.h"
 
 using namespace ortelan::data;
 
 namespace {
 QByteArray utf16(const QByteArray& mark, const QString& text, bool bigEndian) {
-    return mark + QStringEncoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE)(text);
+    return mark +
+           QStringEncoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE)(text);
 }
 
 void writeFile(const QString& path, const QByteArray& text) {
@@ -30,19 +32,24 @@ TEST(Settings, DatabaseFolderIsReadFromSectionAndKey) {
         QByteArray text;
         QString folder;
     } cases[] = {
-        {"as written by the installer", "[DB_YOL]\r\nVeri Tabani Yol=/srv/ortelan\r\n", "/srv/ortelan"},
-        {"letter case and blanks around '=' do not matter", "[db_yol]\nveri tabani yol = /srv/x \n", "/srv/x"},
+        {"as written by the installer", "[DB_YOL]\r\nVeri Tabani Yol=/srv/ortelan\r\n",
+         "/srv/ortelan"},
+        {"letter case and blanks around '=' do not matter", "[db_yol]\nveri tabani yol = /srv/x \n",
+         "/srv/x"},
         {"section and key swapped", "[Veri Tabani Yol]\nDB_YOL=/srv/ortelan\n", ""},
         {"key in another section", "[BASKA]\nVeri Tabani Yol=/srv/ortelan\n", ""},
-        {"server path kept whole", "[DB_YOL]\nVeri Tabani Yol=sunucu:/var/lib/ortelan\n", "sunucu:/var/lib/ortelan"},
-        {"an older file in the Turkish code page", "[DB_YOL]\nVeri Tabani Yol=/srv/\xDEirket \xDDnan\xE7\n",
-         "/srv/Şirket İnanç"},
-        {"double quotes around a path with blanks", "[DB_YOL]\nVeri Tabani Yol=\"/srv/Ortak Veri\"\n", "/srv/Ortak Veri"},
+        {"server path kept whole", "[DB_YOL]\nVeri Tabani Yol=sunucu:/var/lib/ortelan\n",
+         "sunucu:/var/lib/ortelan"},
+        {"an older file in the Turkish code page",
+         "[DB_YOL]\nVeri Tabani Yol=/srv/\xDEirket \xDDnan\xE7\n", "/srv/Şirket İnanç"},
+        {"double quotes around a path with blanks",
+         "[DB_YOL]\nVeri Tabani Yol=\"/srv/Ortak Veri\"\n", "/srv/Ortak Veri"},
         {"single quotes", "[DB_YOL]\nVeri Tabani Yol= '/srv/x' \n", "/srv/x"},
         {"a lone quote is part of the value", "[DB_YOL]\nVeri Tabani Yol=\"/srv/x\n", "\"/srv/x"},
-        {"UTF-16 with a byte-order mark (Notepad's Unicode)", utf16("\xFF\xFE", "[DB_YOL]\r\nVeri Tabani Yol=/srv/Şirket\r\n", false),
-         "/srv/Şirket"},
-        {"UTF-16 big-endian", utf16("\xFE\xFF", "[DB_YOL]\nVeri Tabani Yol=/srv/x\n", true), "/srv/x"},
+        {"UTF-16 with a byte-order mark (Notepad's Unicode)",
+         utf16("\xFF\xFE", "[DB_YOL]\r\nVeri Tabani Yol=/srv/Şirket\r\n", false), "/srv/Şirket"},
+        {"UTF-16 big-endian", utf16("\xFE\xFF", "[DB_YOL]\nVeri Tabani Yol=/srv/x\n", true),
+         "/srv/x"},
         {"UTF-16 without a mark", utf16("", "[DB_YOL]\nVeri Tabani Yol=/srv/x\n", false), "/srv/x"},
     };
     for (const auto& c : cases) {

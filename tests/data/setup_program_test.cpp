@@ -1,12 +1,7 @@
 // ortelan-setup as an administrator runs it: interrupted at several points (a closed
 // terminal, kill -9, Ctrl+C, SIGTERM) and run again, and its refusals.
 
-#include "SetupProgram.h"
-#include "Sql.h"
-#include "TestDatabases.h"
-#include "data/IniFile.h"
-#include "data/Settings.h"
-#include "db/DbError.h"
+#include <gtest/gtest.h>
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -15,10 +10,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
-#include <gtest/gtest.h>
-
 #include <csignal>
+
+#include "SetupProgram.h"
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "data/IniFile.h"
+#include "data/Settings.h"
+#include "db/DbError.h"
 
 using namespace ortelan;
 
@@ -77,7 +76,8 @@ TEST(SetupProgram, InterruptedAnywhereLeavesNothingALaterRunAccepts) {
         const QString partial = folder + "/" + c.buildingFile + ".kurulum";
         QElapsedTimer waited;
         waited.start();
-        while (!QFileInfo::exists(partial) && p.state() == QProcess::Running && waited.elapsed() < 120000)
+        while (!QFileInfo::exists(partial) && p.state() == QProcess::Running &&
+               waited.elapsed() < 120000)
             QThread::usleep(500);
         ASSERT_TRUE(QFileInfo::exists(partial)) << "the setup never got there";
         ::kill(pid_t(p.processId()), c.signal);
@@ -92,13 +92,15 @@ TEST(SetupProgram, InterruptedAnywhereLeavesNothingALaterRunAccepts) {
         }
         for (const Target& t : kTargets) {
             const QString path = folder + "/" + t.relative;
-            if (QFileInfo::exists(path)) EXPECT_TRUE(isComplete(path, t.lastMark)) << qPrintable(path);
+            if (QFileInfo::exists(path))
+                EXPECT_TRUE(isComplete(path, t.lastMark)) << qPrintable(path);
         }
 
         const test::SetupProgram::Result again = setup.run({"--db-folder", folder});
         EXPECT_EQ(again.exitCode, 0) << qPrintable(again.output);
         for (const Target& t : kTargets)
-            EXPECT_TRUE(isComplete(folder + "/" + t.relative, t.lastMark)) << qPrintable(t.relative);
+            EXPECT_TRUE(isComplete(folder + "/" + t.relative, t.lastMark))
+                << qPrintable(t.relative);
         EXPECT_EQ(leftovers(folder), QStringList());
     }
 }
@@ -115,13 +117,16 @@ TEST(SetupProgram, RefusesAnEmptyFolderAndSaysWhenTheConfigurationNamesAnother) 
     EXPECT_EQ(data::settings::databaseFolder(setup.config()), first);
     const test::SetupProgram::Result another = setup.run({"--db-folder", second});
     EXPECT_EQ(another.exitCode, 0) << qPrintable(another.output);
-    EXPECT_TRUE(another.output.contains("Ayar dosyası hâlâ ilk klasörü gösteriyor: " + first)) << qPrintable(another.output);
-    EXPECT_EQ(data::settings::databaseFolder(setup.config()), first) << "never changed behind the user's back";
+    EXPECT_TRUE(another.output.contains("Ayar dosyası hâlâ ilk klasörü gösteriyor: " + first))
+        << qPrintable(another.output);
+    EXPECT_EQ(data::settings::databaseFolder(setup.config()), first)
+        << "never changed behind the user's back";
 
     const QString blocked = dir.filePath("dosya");
     QFile(blocked).open(QIODevice::WriteOnly);
     const test::SetupProgram::Result unmakeable = setup.run({"--db-folder", blocked + "/veri"});
     EXPECT_EQ(unmakeable.exitCode, 1);
-    EXPECT_TRUE(unmakeable.output.startsWith("Veri tabanı klasörü oluşturulamadı: " + blocked + "/veri"))
+    EXPECT_TRUE(
+        unmakeable.output.startsWith("Veri tabanı klasörü oluşturulamadı: " + blocked + "/veri"))
         << qPrintable(unmakeable.output);
 }

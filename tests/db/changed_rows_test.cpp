@@ -1,16 +1,16 @@
 // A re-read after other workstations' commits brings exactly what a fresh read would, in
 // the same order, while views see only the rows that changed, came or went.
 
-#include "Sql.h"
-#include "TestDatabases.h"
-#include "db/Dataset.h"
-#include "db/DatasetModel.h"
+#include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "db/Dataset.h"
+#include "db/DatasetModel.h"
 
 using namespace ortelan;
 using db::Dataset;
@@ -20,29 +20,39 @@ const QString kLedger = "select * from CARI_HAREKET where cari_kart_id = :id ord
 }
 
 class ChangedRowsTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     QString path = dbs.newCompany();
     std::unique_ptr<db::Database> database = test::TestDatabases::connect(path);
-    std::unique_ptr<db::Database> otherDatabase = test::TestDatabases::connect(path);  // another workstation
+    std::unique_ptr<db::Database> otherDatabase =
+        test::TestDatabases::connect(path);  // another workstation
     db::Transaction tr{database.get()};
     db::Transaction other{otherDatabase.get()};
     Dataset movements{"Tbl_Hareket", &tr};
 
     void SetUp() override {
         for (int id : {1, 2})
-            test::exec(other, QString("INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (%1, 'K%1', 'HESAP')").arg(id));
+            test::exec(
+                other,
+                QString("INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (%1, 'K%1', 'HESAP')")
+                    .arg(id));
         for (int i = 1; i <= 40; ++i)
-            test::exec(other, QString("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, TUTAR) VALUES "
-                                      "(%1, %2, DATE '2026-01-01' + %3, 'H%1', %1)")
-                                  .arg(i)
-                                  .arg(i % 4 == 0 ? 2 : 1)
-                                  .arg(i % 9));
+            test::exec(
+                other,
+                QString(
+                    "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, TUTAR) VALUES "
+                    "(%1, %2, DATE '2026-01-01' + %3, 'H%1', %1)")
+                    .arg(i)
+                    .arg(i % 4 == 0 ? 2 : 1)
+                    .arg(i % 9));
         test::exec(other, "SET GENERATOR GEN_CARI_HAREKET_ID TO 100");
         other.commit();
         movements.setSelectSql(kLedger);
         movements.setParam("ID", 1);
-        movements.setModify({"CARI_HAREKET", {"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "TUTAR"}, {}, "ID",
+        movements.setModify({"CARI_HAREKET",
+                             {"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "TUTAR"},
+                             {},
+                             "ID",
                              "GEN_CARI_HAREKET_ID"});
     }
 
@@ -78,20 +88,35 @@ TEST_F(ChangedRowsTest, RandomCommitsElsewhereEndInWhatAFreshReadGives) {
             const int id = int(random.bounded(1, 41));
             switch (random.bounded(5)) {
                 case 0:
-                    test::exec(other, QString("UPDATE CARI_HAREKET SET ACIKLAMA = 'değişti %1' WHERE ID = %2").arg(round).arg(id));
+                    test::exec(
+                        other,
+                        QString("UPDATE CARI_HAREKET SET ACIKLAMA = 'değişti %1' WHERE ID = %2")
+                            .arg(round)
+                            .arg(id));
                     break;
                 case 1:  // moves it within the select's order
-                    test::exec(other, QString("UPDATE CARI_HAREKET SET TARIH = TARIH + %1 WHERE ID = %2").arg(round % 5 - 2).arg(id));
+                    test::exec(other,
+                               QString("UPDATE CARI_HAREKET SET TARIH = TARIH + %1 WHERE ID = %2")
+                                   .arg(round % 5 - 2)
+                                   .arg(id));
                     break;
                 case 2:
-                    test::exec(other, QString("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA) VALUES "
-                                              "(%1, 1, DATE '2026-01-03', 'yeni')").arg(nextId++));
+                    test::exec(
+                        other,
+                        QString(
+                            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA) VALUES "
+                            "(%1, 1, DATE '2026-01-03', 'yeni')")
+                            .arg(nextId++));
                     break;
                 case 3:
                     test::exec(other, QString("DELETE FROM CARI_HAREKET WHERE ID = %1").arg(id));
                     break;
                 case 4:  // leaves the select, or comes into it
-                    test::exec(other, QString("UPDATE CARI_HAREKET SET CARI_KART_ID = 3 - CARI_KART_ID WHERE ID = %1").arg(id));
+                    test::exec(
+                        other,
+                        QString(
+                            "UPDATE CARI_HAREKET SET CARI_KART_ID = 3 - CARI_KART_ID WHERE ID = %1")
+                            .arg(id));
                     break;
             }
         }

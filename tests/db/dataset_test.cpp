@@ -1,28 +1,31 @@
-#include "EventLoop.h"
-#include "Sql.h"
-#include "TestDatabases.h"
 #include "db/Dataset.h"
-#include "db/DatasetModel.h"
-#include "db/DbError.h"
+
+#include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
-#include <gtest/gtest.h>
+#include "EventLoop.h"
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "db/DatasetModel.h"
+#include "db/DbError.h"
 
 using namespace ortelan;
 using db::Dataset;
 using db::DatasetState;
 
 namespace {
-const QStringList kAccountColumns{"ID", "CARI_KODU", "UNVANI", "TOPLAM_BORC", "TOPLAM_ALACAK",
-                                  "BAKIYE_DURUM", "CARI_GRUP_ID", "NOTLAR"};
-const QStringList kMovementColumns{"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "EVRAK_TIPI",
-                                   "BORC_ALACAK", "TUTAR", "BORC_TUTAR", "ALACAK_TUTAR", "NOTLAR"};
+const QStringList kAccountColumns{"ID",           "CARI_KODU",     "UNVANI",
+                                  "TOPLAM_BORC",  "TOPLAM_ALACAK", "BAKIYE_DURUM",
+                                  "CARI_GRUP_ID", "NOTLAR"};
+const QStringList kMovementColumns{"ID",           "CARI_KART_ID", "TARIH", "ACIKLAMA",
+                                   "EVRAK_TIPI",   "BORC_ALACAK",  "TUTAR", "BORC_TUTAR",
+                                   "ALACAK_TUTAR", "NOTLAR"};
 }  // namespace
 
 class DatasetTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     std::unique_ptr<db::Database> database = test::TestDatabases::connect(dbs.newCompany());
     db::Transaction tr{database.get()};
@@ -34,10 +37,17 @@ protected:
                    "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) "
                    "SELECT 10 + ID, 'C' || ID, 'HESAP ' || ID, 1 FROM TANIMLAR");
         for (int id : {1, 2, 3})
-            test::exec(tr, QString("INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (%1, 'K%1', 'ŞİRKET %1')").arg(id));
+            test::exec(
+                tr,
+                QString(
+                    "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (%1, 'K%1', 'ŞİRKET %1')")
+                    .arg(id));
         for (int i = 0; i < 4; ++i)
-            test::exec(tr, QString("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) "
-                                   "VALUES (%1, %2, 'B', 10)").arg(100 + i).arg(i % 2 + 1));
+            test::exec(tr,
+                       QString("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) "
+                               "VALUES (%1, %2, 'B', 10)")
+                           .arg(100 + i)
+                           .arg(i % 2 + 1));
         accounts.setSelectSql("select * from CARI_KART where id < 10 order by id");
         accounts.setModify({"CARI_KART", kAccountColumns, {}, "ID", "GEN_CARI_KART_ID"});
         movements.setSelectSql("select * from CARI_HAREKET where cari_kart_id=:id order by id");
@@ -137,13 +147,15 @@ TEST_F(DatasetTest, UpdateAndDeleteUseTheOldKey) {
     EXPECT_TRUE(movements.isEmpty());
     EXPECT_DOUBLE_EQ(accounts.value("TOPLAM_BORC").toDouble(), 0);
     EXPECT_EQ(accounts.value("BAKIYE_DURUM").toString(), "K");
-    EXPECT_EQ(test::scalar(tr, "SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 1").toInt(), 0);
+    EXPECT_EQ(test::scalar(tr, "SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 1").toInt(),
+              0);
 }
 
 TEST_F(DatasetTest, DuplicateResultNamesAreNumberedAndLookupIgnoresCase) {
     Dataset joined("Tbl_Join", &tr);
-    joined.setSelectSql("select h.aciklama, k.unvani as aciklama, h.id, k.id from cari_hareket h "
-                        "join cari_kart k on k.id = h.cari_kart_id order by h.id");
+    joined.setSelectSql(
+        "select h.aciklama, k.unvani as aciklama, h.id, k.id from cari_hareket h "
+        "join cari_kart k on k.id = h.cari_kart_id order by h.id");
     joined.open();
     EXPECT_EQ(joined.fields().names(), (QStringList{"ACIKLAMA", "ACIKLAMA1", "ID", "ID1"}));
     EXPECT_EQ(joined.value("aciklama1").toString(), "ŞİRKET 1");
@@ -155,9 +167,11 @@ TEST_F(DatasetTest, DuplicateResultNamesAreNumberedAndLookupIgnoresCase) {
 TEST_F(DatasetTest, FilterAndSortAreWhatWalkersSee) {
     accounts.setSelectSql("select * from CARI_KART order by id");
     accounts.open();
-    accounts.setFilter({db::RowFilter::Join::All, {{"UNVANI", db::FilterOp::BeginsWith, "ş", {}}}, {}});
+    accounts.setFilter(
+        {db::RowFilter::Join::All, {{"UNVANI", db::FilterOp::BeginsWith, "ş", {}}}, {}});
     QStringList walked;
-    for (bool ok = accounts.first(); ok; ok = accounts.next()) walked << accounts.value("CARI_KODU").toString();
+    for (bool ok = accounts.first(); ok; ok = accounts.next())
+        walked << accounts.value("CARI_KODU").toString();
     EXPECT_EQ(walked, (QStringList{"K1", "K2", "K3"}));
     accounts.setSort({{"ID", Qt::DescendingOrder}});
     EXPECT_EQ(accounts.value(0, accounts.fields().indexOf("CARI_KODU")).toString(), "K3");
@@ -198,7 +212,8 @@ TEST_F(DatasetTest, ModelFollowsInsertsEditsAndDeletes) {
     EXPECT_TRUE(model.setData(model.index(1, tutar), 12.5, Qt::EditRole));
     EXPECT_DOUBLE_EQ(model.data(model.index(1, borc), Qt::DisplayRole).toDouble(), 12.5)
         << "auto-post shows the derived value at once";
-    EXPECT_FALSE(model.flags(model.index(0, movements.fields().indexOf("YIL"))).testFlag(Qt::ItemIsEditable))
+    EXPECT_FALSE(
+        model.flags(model.index(0, movements.fields().indexOf("YIL"))).testFlag(Qt::ItemIsEditable))
         << "columns outside the modify list are read-only";
     movements.append();
     EXPECT_EQ(model.rowCount(), 3);
@@ -289,7 +304,8 @@ TEST_F(DatasetTest, AnotherCommitMergesIntoTheModelWithoutAReset) {
 }
 
 TEST_F(DatasetTest, TabbingThroughCellsSendsNothingAndRulesMakeCellsReadOnly) {
-    accounts.setModify({"CARI_KART", {"ID", "CARI_KODU", "UNVANI", "NOTLAR"}, {}, "ID", "GEN_CARI_KART_ID"});
+    accounts.setModify(
+        {"CARI_KART", {"ID", "CARI_KODU", "UNVANI", "NOTLAR"}, {}, "ID", "GEN_CARI_KART_ID"});
     accounts.open();
     QSignalSpy states(&accounts, &Dataset::stateChanged);
     accounts.setValue("UNVANI", accounts.value("UNVANI"));
@@ -300,15 +316,18 @@ TEST_F(DatasetTest, TabbingThroughCellsSendsNothingAndRulesMakeCellsReadOnly) {
     db::DatasetModel model(&accounts);
     model.setEditableColumns([](int) { return true; });
     const auto editable = [&](int row, const char* column) {
-        return model.flags(model.index(row, accounts.fields().indexOf(column))).testFlag(Qt::ItemIsEditable);
+        return model.flags(model.index(row, accounts.fields().indexOf(column)))
+            .testFlag(Qt::ItemIsEditable);
     };
     EXPECT_TRUE(editable(0, "UNVANI"));
     EXPECT_FALSE(editable(0, "TOPLAM_BORC")) << "totals the update leaves out cannot be typed into";
     EXPECT_FALSE(editable(0, "ID")) << "the key";
-    accounts.setRowEditable("CARI_KODU", [](const QVariant& code) { return code.toString() != "K2"; });
+    accounts.setRowEditable("CARI_KODU",
+                            [](const QVariant& code) { return code.toString() != "K2"; });
     EXPECT_TRUE(editable(0, "UNVANI"));
     EXPECT_FALSE(editable(1, "UNVANI")) << "a locked row";
-    EXPECT_FALSE(model.setData(model.index(1, accounts.fields().indexOf("UNVANI")), "X", Qt::EditRole));
+    EXPECT_FALSE(
+        model.setData(model.index(1, accounts.fields().indexOf("UNVANI")), "X", Qt::EditRole));
     EXPECT_EQ(accounts.value(1, accounts.fields().indexOf("UNVANI")).toString(), "ŞİRKET 2");
 }
 

@@ -1,22 +1,23 @@
+#include <gtest/gtest.h>
+
+#include <QThread>
+
 #include "EventLoop.h"
 #include "Sql.h"
 #include "TestDatabases.h"
 #include "db/EventListener.h"
 
-#include <QThread>
-
-#include <gtest/gtest.h>
-
 using namespace ortelan;
 
 class EventTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     QString path = dbs.newCompany();
     std::unique_ptr<db::Database> listening = test::TestDatabases::connect(path);
     std::unique_ptr<db::Database> writing = test::TestDatabases::connect(path);
     db::Transaction tr{writing.get()};
-    db::EventListener listener{listening.get(), {"C_GRUP_DEGISTI", "C_HAREKET_DEGISTI", "CARIKARTDEGISTI"}};
+    db::EventListener listener{listening.get(),
+                               {"C_GRUP_DEGISTI", "C_HAREKET_DEGISTI", "CARIKARTDEGISTI"}};
     QStringList received;
     bool onGuiThread = true;
 

@@ -1,14 +1,14 @@
 // Filters, sorting and money sums as the grids, footers and printouts see them.
 
+#include <gtest/gtest.h>
+
+#include <QDate>
+
 #include "Sql.h"
 #include "TestDatabases.h"
 #include "db/Dataset.h"
 #include "db/MemoryTable.h"
 #include "db/Money.h"
-
-#include <QDate>
-
-#include <gtest/gtest.h>
 
 using namespace ortelan;
 using db::FilterOp;
@@ -19,14 +19,15 @@ namespace {
 // Five rows of every kind a filter meets: Turkish letters in both cases, a NULL date,
 // an empty text, amounts with cents.
 const char* kRows =
-    "select 1 as N, cast('Işık Yapı' as varchar(20)) as AD, date '2026-12-01' as T, cast(100.10 as numeric(15,2)) as M from rdb$database union all "
+    "select 1 as N, cast('Işık Yapı' as varchar(20)) as AD, date '2026-12-01' as T, cast(100.10 as "
+    "numeric(15,2)) as M from rdb$database union all "
     "select 2, 'ışıl inşaat', date '2026-12-31', 200.20 from rdb$database union all "
     "select 3, 'İzmir Hafriyat', null, -300.30 from rdb$database union all "
     "select 4, '', date '2027-01-01', 0 from rdb$database union all "
     "select 5, 'Çınar', date '2026-11-30', 5 from rdb$database";
 
 class RowRulesTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     std::unique_ptr<db::Database> database = test::TestDatabases::connect(dbs.newCompany());
     db::Transaction tr{database.get()};
@@ -69,15 +70,19 @@ TEST_F(RowRulesTest, FilterOperatorsOnTextDatesAndNumbers) {
 
     // (date in December and amount over 150) or an empty name
     RowFilter december{RowFilter::Join::All,
-                       {{"T", FilterOp::GreaterOrEqual, dec1}, {"T", FilterOp::LessOrEqual, dec31}, {"M", FilterOp::Greater, 150}},
+                       {{"T", FilterOp::GreaterOrEqual, dec1},
+                        {"T", FilterOp::LessOrEqual, dec31},
+                        {"M", FilterOp::Greater, 150}},
                        {}};
     rows.setFilter({RowFilter::Join::Any, {{"AD", FilterOp::IsEmpty, {}}}, {december}});
     EXPECT_EQ(shown(), (std::vector<int>{2, 4}));
-    EXPECT_EQ(rows.filter().describe([](const QString& c) { return c == "T" ? QString("Tarih") : c; }),
-              "AD boş veya (Tarih >= 01.12.2026 ve Tarih <= 31.12.2026 ve M > 150)");
+    EXPECT_EQ(
+        rows.filter().describe([](const QString& c) { return c == "T" ? QString("Tarih") : c; }),
+        "AD boş veya (Tarih >= 01.12.2026 ve Tarih <= 31.12.2026 ve M > 150)");
     rows.clearFilter();
     EXPECT_EQ(rows.rowCount(), 5);
-    EXPECT_THROW(rows.setFilter({RowFilter::Join::All, {{"YOK", FilterOp::Equal, 1}}, {}}), db::DbError);
+    EXPECT_THROW(rows.setFilter({RowFilter::Join::All, {{"YOK", FilterOp::Equal, 1}}, {}}),
+                 db::DbError);
 }
 
 TEST_F(RowRulesTest, SortFollowsTheTurkishAlphabetOverSeveralColumnsAndClears) {
@@ -94,12 +99,15 @@ TEST_F(RowRulesTest, MoneyColumnsKeepTheirScale) {
 }
 
 TEST(MemoryTableSource, ReadsLikeADatasetThroughTheRowSource) {
-    db::MemoryTable table("Tbl_Bellek", {{"ACIKLAMA", db::FieldType::Text}, {"TUTAR", db::FieldType::Double}});
-    for (const char* text : {"şantiye", "Sondaj", "çek"}) table.setValue(table.append(), "ACIKLAMA", text);
+    db::MemoryTable table("Tbl_Bellek",
+                          {{"ACIKLAMA", db::FieldType::Text}, {"TUTAR", db::FieldType::Double}});
+    for (const char* text : {"şantiye", "Sondaj", "çek"})
+        table.setValue(table.append(), "ACIKLAMA", text);
     table.setSortColumn("ACIKLAMA");
     const db::RowSource& source = table;
     QStringList seen;
-    for (int r = 0; r < source.rowCount(); ++r) seen << source.value(r, source.columnIndex("aciklama")).toString();
+    for (int r = 0; r < source.rowCount(); ++r)
+        seen << source.value(r, source.columnIndex("aciklama")).toString();
     EXPECT_EQ(seen, (QStringList{"çek", "Sondaj", "şantiye"}));
     EXPECT_EQ(source.columnType(1), db::FieldType::Double);
 }

@@ -1,14 +1,14 @@
 // Rows as datasets hold them: every column type packed and read back, a row too large for
 // 16-bit ends, thousands of rows across blocks and re-reads, notes read only when asked.
 
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
 #include "Sql.h"
 #include "TestDatabases.h"
 #include "db/Dataset.h"
 #include "db/DbError.h"
-
-#include <QDateTime>
-
-#include <gtest/gtest.h>
 
 using namespace ortelan;
 using db::Dataset;
@@ -23,7 +23,7 @@ struct Column {
 }  // namespace
 
 class RowStorageTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     std::unique_ptr<db::Database> database = test::TestDatabases::connect(dbs.newCompany());
     db::Transaction tr{database.get()};
@@ -31,12 +31,18 @@ protected:
 
 TEST_F(RowStorageTest, EveryTypeReadsBackAndOneValueIsReplacedWithoutTouchingTheOthers) {
     db::Query q(&tr);
-    q.setSql("select cast(null as integer) n_int, 42 i, cast(-7 as smallint) s, cast(9000000000 as bigint) b, "
-             "cast(-12.5 as double precision) d, cast(1234.56 as numeric(15,2)) m, date '2026-02-28' dt, "
-             "time '13:45:10' tm, timestamp '2026-02-28 13:45:10' ts, true bo, cast('AB ' as char(5)) ch, "
-             "cast('' as varchar(10)) empty_text, cast(null as varchar(10)) null_text, "
-             "cast('Işık İnşaat' as varchar(20)) tr, cast('çok satırlı\nnot' as blob sub_type text) memo, "
-             "cast(null as blob sub_type text) null_memo, cast(null as date) null_date from rdb$database");
+    q.setSql(
+        "select cast(null as integer) n_int, 42 i, cast(-7 as smallint) s, cast(9000000000 as "
+        "bigint) b, "
+        "cast(-12.5 as double precision) d, cast(1234.56 as numeric(15,2)) m, date '2026-02-28' "
+        "dt, "
+        "time '13:45:10' tm, timestamp '2026-02-28 13:45:10' ts, true bo, cast('AB ' as char(5)) "
+        "ch, "
+        "cast('' as varchar(10)) empty_text, cast(null as varchar(10)) null_text, "
+        "cast('Işık İnşaat' as varchar(20)) tr, cast('çok satırlı\nnot' as blob sub_type text) "
+        "memo, "
+        "cast(null as blob sub_type text) null_memo, cast(null as date) null_date from "
+        "rdb$database");
     q.execute();
     ASSERT_TRUE(q.next());
     const Column columns[] = {
@@ -70,14 +76,16 @@ TEST_F(RowStorageTest, EveryTypeReadsBackAndOneValueIsReplacedWithoutTouchingThe
     // Replacing a value, NULL or not, of every column in turn leaves the rest alone.
     for (const Column& target : columns) {
         const int t = fields.require(target.name);
-        for (const QVariant& replacement : {QVariant(), row.isNull(t) ? QVariant() : row.value(fields, t)}) {
+        for (const QVariant& replacement :
+             {QVariant(), row.isNull(t) ? QVariant() : row.value(fields, t)}) {
             const db::PackedRow changed = row.with(fields, t, replacement);
             for (const Column& c : columns) {
                 const int i = fields.require(c.name);
                 if (i == t) {
                     EXPECT_EQ(changed.value(fields, i), replacement) << c.name;
                 } else {
-                    EXPECT_EQ(changed.isNull(i), row.isNull(i)) << target.name << " changed " << c.name;
+                    EXPECT_EQ(changed.isNull(i), row.isNull(i))
+                        << target.name << " changed " << c.name;
                     EXPECT_EQ(changed.raw(i), row.raw(i)) << target.name << " changed " << c.name;
                 }
             }
@@ -89,8 +97,10 @@ TEST_F(RowStorageTest, EveryTypeReadsBackAndOneValueIsReplacedWithoutTouchingThe
 // More than 65,535 bytes of text in one row: the ends of its values no longer fit in 16 bits.
 TEST_F(RowStorageTest, ARowWithMoreTextThanSixteenBitsAddressReadsBack) {
     db::Query q(&tr);
-    q.setSql("select cast('baş' as varchar(10)) a, cast(rpad('x', 32000, 'ş') as blob sub_type text) || "
-             "rpad('y', 32000, 'ğ') || rpad('z', 6000, 'ü') big, cast('son' as varchar(10)) c, 5 n from rdb$database");
+    q.setSql(
+        "select cast('baş' as varchar(10)) a, cast(rpad('x', 32000, 'ş') as blob sub_type text) || "
+        "rpad('y', 32000, 'ğ') || rpad('z', 6000, 'ü') big, cast('son' as varchar(10)) c, 5 n from "
+        "rdb$database");
     q.execute();
     ASSERT_TRUE(q.next());
     const db::Fields& fields = q.fields();
@@ -115,10 +125,13 @@ TEST_F(RowStorageTest, ARowWithMoreTextThanSixteenBitsAddressReadsBack) {
 // 40,000 rows of growing text fill small blocks and then 2 MB ones; re-reads pack them
 // again into the blocks of the read before, and what changed between comes along.
 TEST_F(RowStorageTest, ThousandsOfRowsSurviveBlocksAndReReads) {
-    const QString thousand = "with recursive n as (select 0 i from rdb$database union all select i + 1 from n where i < 199) ";
+    const QString thousand =
+        "with recursive n as (select 0 i from rdb$database union all select i + 1 from n where i < "
+        "199) ";
     Dataset rows("Tbl_Cok", &tr);
-    rows.setSelectSql(thousand + "select a.i * 200 + b.i k, lpad('', mod(a.i * 200 + b.i, 300), 'ğ') t, "
-                                 "iif(mod(b.i, 7) = 0, null, a.i) v from n a cross join n b order by 1");
+    rows.setSelectSql(thousand +
+                      "select a.i * 200 + b.i k, lpad('', mod(a.i * 200 + b.i, 300), 'ğ') t, "
+                      "iif(mod(b.i, 7) = 0, null, a.i) v from n a cross join n b order by 1");
     rows.setModify({{}, {}, {}, "K", {}});
     rows.open();
     ASSERT_EQ(rows.rowCount(), 40000);
@@ -126,7 +139,8 @@ TEST_F(RowStorageTest, ThousandsOfRowsSurviveBlocksAndReReads) {
     auto check = [&](const char* when) {
         for (int r = 0; r < rows.rowCount(); r += 997) {
             EXPECT_EQ(rows.value(r, 0).toInt(), r) << when;
-            EXPECT_EQ(rows.value(r, t).toString(), QString(r % 300, QChar(u'ğ'))) << when << " row " << r;
+            EXPECT_EQ(rows.value(r, t).toString(), QString(r % 300, QChar(u'ğ')))
+                << when << " row " << r;
             EXPECT_EQ(rows.value(r, v).isNull(), r % 200 % 7 == 0) << when << " row " << r;
         }
     };
@@ -140,22 +154,27 @@ TEST_F(RowStorageTest, ThousandsOfRowsSurviveBlocksAndReReads) {
 }
 
 class MemoOnDemandTest : public RowStorageTest {
-protected:
+  protected:
     Dataset movements{"Tbl_Hareket", &tr};
     void SetUp() override {
         test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (1, 'K1', 'ŞİRKET')");
         for (int i = 1; i <= 3; ++i)
-            test::exec(tr, QString("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, ACIKLAMA, TUTAR, NOTLAR) VALUES "
-                                   "(%1, 1, 'H%1', 10, %2)")
-                               .arg(i)
-                               .arg(i == 2 ? "NULL" : QString("'Not %1: teslim tutanağı'").arg(i)));
+            test::exec(
+                tr,
+                QString(
+                    "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, ACIKLAMA, TUTAR, NOTLAR) VALUES "
+                    "(%1, 1, 'H%1', 10, %2)")
+                    .arg(i)
+                    .arg(i == 2 ? "NULL" : QString("'Not %1: teslim tutanağı'").arg(i)));
         movements.setSelectSql("select * from CARI_HAREKET order by id");
-        movements.setModify({"CARI_HAREKET", {"ID", "CARI_KART_ID", "ACIKLAMA", "TUTAR", "NOTLAR"}, {}, "ID", {}});
+        movements.setModify(
+            {"CARI_HAREKET", {"ID", "CARI_KART_ID", "ACIKLAMA", "TUTAR", "NOTLAR"}, {}, "ID", {}});
         movements.setMemosOnDemand(true);
         movements.open();
     }
     QString storedNote(int id) {
-        return test::scalar(tr, QString("SELECT NOTLAR FROM CARI_HAREKET WHERE ID = %1").arg(id)).toString();
+        return test::scalar(tr, QString("SELECT NOTLAR FROM CARI_HAREKET WHERE ID = %1").arg(id))
+            .toString();
     }
 };
 
@@ -195,7 +214,8 @@ TEST_F(MemoOnDemandTest, NotesShowWhenAskedAndPostsNeverWriteWhatWasNotRead) {
 }
 
 TEST_F(MemoOnDemandTest, AFilterOnNotesReadsThem) {
-    movements.setFilter({db::RowFilter::Join::All, {{"NOTLAR", db::FilterOp::Contains, "TUTANAĞI", {}}}, {}});
+    movements.setFilter(
+        {db::RowFilter::Join::All, {{"NOTLAR", db::FilterOp::Contains, "TUTANAĞI", {}}}, {}});
     ASSERT_EQ(movements.rowCount(), 2);
     EXPECT_EQ(movements.value(0, 0).toInt(), 1);
     EXPECT_EQ(movements.value(1, 0).toInt(), 3);

@@ -1,16 +1,17 @@
-#include "Sql.h"
-#include "TestDatabases.h"
-#include "db/DbError.h"
 #include "db/Transaction.h"
 
 #include <gtest/gtest.h>
+
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "db/DbError.h"
 
 using namespace ortelan;
 using test::exec;
 using test::scalar;
 
 class TransactionTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     std::unique_ptr<db::Database> database = test::TestDatabases::connect(dbs.newCompany());
     db::Transaction a{database.get()}, b{database.get()};
@@ -43,7 +44,8 @@ TEST_F(TransactionTest, NowaitConflictRaisesAtOnce) {
         FAIL() << "the second writer must not wait";
     } catch (const db::DbError& e) {
         EXPECT_TRUE(e.isUpdateConflict()) << qPrintable(e.message());
-        EXPECT_TRUE(e.message().contains("update conflicts with concurrent update")) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains("update conflicts with concurrent update"))
+            << qPrintable(e.message());
     }
 }
 
@@ -54,7 +56,8 @@ TEST_F(TransactionTest, BadStatementsRaiseTheDatabaseMessage) {
     } cases[] = {
         {"SELECT NOPE FROM CARI_GRUP", "Column unknown"},
         {"SELECT * FROM NO_SUCH_TABLE", "Table unknown"},
-        {"INSERT INTO CARI_HAREKET (ID, EVRAK_TIPI) VALUES (1, 'ÇOK UZUN BİR EVRAK TİPİ METNİ')", "truncation"},
+        {"INSERT INTO CARI_HAREKET (ID, EVRAK_TIPI) VALUES (1, 'ÇOK UZUN BİR EVRAK TİPİ METNİ')",
+         "truncation"},
     };
     for (const auto& c : cases) {
         try {
@@ -81,8 +84,10 @@ TEST(Connection, MissingFileGivesTheDatabaseError) {
 
 TEST_F(TransactionTest, ParametersRoundTripTheirTypes) {
     db::Query q(&a);
-    q.setSql("SELECT CAST(:D AS DATE), CAST(:T AS TIMESTAMP), CAST(:S AS VARCHAR(20)), CAST(:N AS DOUBLE PRECISION), "
-             "CAST(:I AS INTEGER), CAST(:EMPTY AS DATE) FROM RDB$DATABASE");
+    q.setSql(
+        "SELECT CAST(:D AS DATE), CAST(:T AS TIMESTAMP), CAST(:S AS VARCHAR(20)), CAST(:N AS "
+        "DOUBLE PRECISION), "
+        "CAST(:I AS INTEGER), CAST(:EMPTY AS DATE) FROM RDB$DATABASE");
     const QDateTime stamp(QDate(2026, 3, 1), QTime(8, 30, 15));
     q.setParam("d", QDate(2026, 2, 28));
     q.setParam("t", stamp);

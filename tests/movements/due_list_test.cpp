@@ -2,6 +2,18 @@
 // back, printing through the report module (the preview replaced by a hook), export, and
 // the shared dataset it leaves behind.
 
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
 #include "CompanyScreenTest.h"
 #include "EventLoop.h"
 #include "GridTyping.h"
@@ -15,18 +27,6 @@
 #include "ui/DatePresets.h"
 #include "ui/FilterBar.h"
 #include "ui/PropertyGrid.h"
-
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPrintDialog>
-#include <QTest>
-#include <QToolBar>
-#include <QToolButton>
-
-#include <gtest/gtest.h>
 
 using namespace ortelan;
 using movements::TFrm_Cari_Hareket;
@@ -59,24 +59,33 @@ const Movement kMovements[] = {
     {1, 2, kToday, "ÇEK HAFTA BAŞI", "ÇEK", "A", 1250.50, otherDayThisWeek(false)},
     {2, 1, kToday, "SENET DÜN", "SENET", "B", 800, kToday.addDays(-1)},
     {3, 3, kToday, "SENET YARIN", "SENET", "B", 2000, kToday.addDays(1)},
-    {4, 1, kToday, "ÇEK GELECEK HAFTA", "ÇEK", "A", 300, ui::periodRange(ui::Period::NextWeek, kToday).first},
+    {4, 1, kToday, "ÇEK GELECEK HAFTA", "ÇEK", "A", 300,
+     ui::periodRange(ui::Period::NextWeek, kToday).first},
     {5, 2, kToday, "VADESİZ FATURA", "FATURA", "B", 5000, {}},
-    {6, 3, kToday.addDays(-400), "ESKİ ÇEK", "ÇEK", "A", 100, ui::periodRange(ui::Period::ThisWeek, kToday).first.addDays(-1)},
+    {6, 3, kToday.addDays(-400), "ESKİ ÇEK", "ÇEK", "A", 100,
+     ui::periodRange(ui::Period::ThisWeek, kToday).first.addDays(-1)},
     {7, 3, kToday, "HAFTA SONU HAVALE", "HAVALE", "-", 75, otherDayThisWeek(true), nullptr},
 };
 
-QString sqlDate(const QDate& d) { return d.isValid() ? u'\'' + d.toString(Qt::ISODate) + u'\'' : QStringLiteral("NULL"); }
+QString sqlDate(const QDate& d) {
+    return d.isValid() ? u'\'' + d.toString(Qt::ISODate) + u'\'' : QStringLiteral("NULL");
+}
 
 QString insertSql(const Movement& m) {
     const bool bank = m.bank != nullptr;
-    return QStringLiteral("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR, "
-                          "VADE_TARIHI, EVRAK_NO, BANKA, SUBE, HESAP_NO) VALUES (%1, %2, %3, '%4', '%5', '%6', %7, %8, "
-                          "'E-%1', %9, %10, 'TR%1')")
+    return QStringLiteral(
+               "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, "
+               "BORC_ALACAK, TUTAR, "
+               "VADE_TARIHI, EVRAK_NO, BANKA, SUBE, HESAP_NO) VALUES (%1, %2, %3, '%4', '%5', "
+               "'%6', %7, %8, "
+               "'E-%1', %9, %10, 'TR%1')")
         .arg(m.id)
         .arg(m.account)
-        .arg(sqlDate(m.date), QString::fromUtf8(m.text), QString::fromUtf8(m.type), QString::fromUtf8(m.flag))
+        .arg(sqlDate(m.date), QString::fromUtf8(m.text), QString::fromUtf8(m.type),
+             QString::fromUtf8(m.flag))
         .arg(m.amount)
-        .arg(sqlDate(m.due), bank ? u'\'' + QString::fromUtf8(m.bank) + u'\'' : QStringLiteral("NULL"),
+        .arg(sqlDate(m.due),
+             bank ? u'\'' + QString::fromUtf8(m.bank) + u'\'' : QStringLiteral("NULL"),
              bank ? QStringLiteral("'MERKEZ'") : QStringLiteral("NULL"));
 }
 
@@ -92,7 +101,8 @@ QStringList dueIn(ui::Period period) {
 
 QStringList column(const db::Dataset& rows, const QString& field) {
     QStringList values;
-    for (int r = 0; r < rows.rowCount(); ++r) values << rows.value(r, rows.columnIndex(field)).toString();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        values << rows.value(r, rows.columnIndex(field)).toString();
     return values;
 }
 
@@ -103,7 +113,8 @@ QStringList sorted(QStringList list) {
 
 QStringList texts(const QMenu* menu) {
     QStringList out;
-    for (const QAction* a : menu->actions()) out << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    for (const QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("|") : a->text());
     return out;
 }
 
@@ -118,23 +129,28 @@ void onLedger(std::function<void(TFrm_Cari_Hareket&)> step) {
 }  // namespace
 
 class DueListTest : public test::CompanyScreenTest {
-protected:
+  protected:
     reports::Frm_DataModule_Rapor engine;
     QList<reports::PreparedReport> previews;
     std::unique_ptr<db::Database> other;
 
     void SetUp() override {
         QDir(program.path()).mkpath(QStringLiteral("Rapor"));
-        QFile::copy(QStringLiteral(ORTELAN_TEMPLATE_DIR "/Vade_Listesi.fr3"), program.filePath(QStringLiteral("Rapor/Vade_Listesi.fr3")));
+        QFile::copy(QStringLiteral(ORTELAN_TEMPLATE_DIR "/Vade_Listesi.fr3"),
+                    program.filePath(QStringLiteral("Rapor/Vade_Listesi.fr3")));
         other = test::TestDatabases::connect(path);
-        sql({"INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, TEL_NO_1, GSM_NO) "
+        sql(
+            {"INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, TEL_NO_1, GSM_NO) "
              "VALUES (1, '120.001', 'AKSU HAFRİYAT', '(212)555-0101', '(532)111-2233')",
-             "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, TEL_NO_1) VALUES (2, '120.002', 'BETON YAPI', '(216)444-0202')",
-             "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, GSM_NO) VALUES (3, '320.001', 'CEYLAN NAKLİYAT', '(555)999-8877')"});
+             "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, TEL_NO_1) VALUES (2, '120.002', 'BETON "
+             "YAPI', '(216)444-0202')",
+             "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, GSM_NO) VALUES (3, '320.001', 'CEYLAN "
+             "NAKLİYAT', '(555)999-8877')"});
         for (const Movement& m : kMovements) sql({insertSql(m)});
         sql({"ALTER SEQUENCE GEN_CARI_HAREKET_ID RESTART WITH 100"});
         dm.connectTo(path, "masterkey");
-        engine.setPreviewHook([this](const reports::PreparedReport& report) { previews << report; });
+        engine.setPreviewHook(
+            [this](const reports::PreparedReport& report) { previews << report; });
     }
 
     // Statements of another workstation, committed.
@@ -146,7 +162,8 @@ protected:
 
     std::unique_ptr<TFrm_VadeListesi> open() {
         auto screen = std::make_unique<TFrm_VadeListesi>(
-            dm, context, reports::ReportAccess{&engine, nullptr, program.filePath(QStringLiteral("Rapor"))});
+            dm, context,
+            reports::ReportAccess{&engine, nullptr, program.filePath(QStringLiteral("Rapor"))});
         screen->show();
         EXPECT_TRUE(dm.Tbl_Vade_Listesi.isOpen());
         return screen;
@@ -158,7 +175,9 @@ protected:
         return grid->footerText(grid->columnOfField(QString::fromLatin1(field)));
     }
 
-    int shownRows(const TFrm_VadeListesi& screen) { return screen.grid()->view(ui::Band::Middle)->model()->rowCount(); }
+    int shownRows(const TFrm_VadeListesi& screen) {
+        return screen.grid()->view(ui::Band::Middle)->model()->rowCount();
+    }
 
     // A movement is printed exactly when it falls due in the period.
     static void expectPrintedOnly(const QStringList& printed, ui::Period period) {
@@ -172,7 +191,8 @@ protected:
 TEST_F(DueListTest, OpensOnTodaysDueRowsAndFiltreYokShowsEveryMovementByAccount) {
     auto screen = open();
     EXPECT_EQ(screen->windowTitle(), "Vadesi Gelenler");
-    EXPECT_EQ(dm.Tbl_Vade_Listesi.filter().describe(), ui::presetFilter("VADE_TARIHI", ui::Period::Today, kToday).describe());
+    EXPECT_EQ(dm.Tbl_Vade_Listesi.filter().describe(),
+              ui::presetFilter("VADE_TARIHI", ui::Period::Today, kToday).describe());
     EXPECT_EQ(shownRows(*screen), 0) << "nothing falls due today";
     EXPECT_EQ(footer(*screen, "TARIH"), "KS: 0");
     EXPECT_EQ(screen->filterBar()->text(),
@@ -180,7 +200,8 @@ TEST_F(DueListTest, OpensOnTodaysDueRowsAndFiltreYokShowsEveryMovementByAccount)
 
     screen->preset("Filtre Yok")->trigger();
     ASSERT_EQ(shownRows(*screen), int(std::size(kMovements)));
-    EXPECT_EQ(column(dm.Tbl_Vade_Listesi, "CARI_KART_ID"), QStringList({"1", "1", "2", "2", "3", "3", "3"}));
+    EXPECT_EQ(column(dm.Tbl_Vade_Listesi, "CARI_KART_ID"),
+              QStringList({"1", "1", "2", "2", "3", "3", "3"}));
     EXPECT_EQ(screen->filterBar()->text(), "Filtre Yok");
     EXPECT_EQ(footer(*screen, "TARIH"), "KS: 7");
     EXPECT_EQ(footer(*screen, "BORC_TUTAR"), "7.800,00");
@@ -195,8 +216,8 @@ TEST_F(DueListTest, EachPresetReplacesTheWholeFilterAndKeepsTheCurrentRow) {
     } cases[] = {
         {"Vade Tarihi : Bu hafta içinde", dueIn(ui::Period::ThisWeek)},
         {"Vade Tarihi : Dün", dueIn(ui::Period::Yesterday)},
-        {"Tarih : Bugün", sorted({"ÇEK HAFTA BAŞI", "SENET DÜN", "SENET YARIN", "ÇEK GELECEK HAFTA", "VADESİZ FATURA",
-                                  "HAFTA SONU HAVALE"})},
+        {"Tarih : Bugün", sorted({"ÇEK HAFTA BAŞI", "SENET DÜN", "SENET YARIN", "ÇEK GELECEK HAFTA",
+                                  "VADESİZ FATURA", "HAFTA SONU HAVALE"})},
         {"Vade Tarihi : Bir sonraki hafta", dueIn(ui::Period::NextWeek)},
     };
     for (const auto& c : cases) {
@@ -210,7 +231,8 @@ TEST_F(DueListTest, EachPresetReplacesTheWholeFilterAndKeepsTheCurrentRow) {
     ASSERT_TRUE(dm.Tbl_Vade_Listesi.locate("ACIKLAMA", "ÇEK HAFTA BAŞI"));
     screen->preset("Vade Tarihi : Bu hafta içinde")->trigger();
     EXPECT_EQ(dm.Tbl_Vade_Listesi.value("ACIKLAMA").toString(), "ÇEK HAFTA BAŞI");
-    EXPECT_EQ(screen->grid()->binding()->selectionModel()->currentIndex().row(), dm.Tbl_Vade_Listesi.currentRow());
+    EXPECT_EQ(screen->grid()->binding()->selectionModel()->currentIndex().row(),
+              dm.Tbl_Vade_Listesi.currentRow());
 }
 
 TEST_F(DueListTest, ThisWeeksPreviewPrintsOnlyThisWeeksRows) {
@@ -223,10 +245,12 @@ TEST_F(DueListTest, ThisWeeksPreviewPrintsOnlyThisWeeksRows) {
     EXPECT_EQ(engine.Fr_Rapor.source(), &dm.Tbl_Vade_Listesi);
     const QStringList printed = test::reportTexts(previews.first());
     expectPrintedOnly(printed, ui::Period::ThisWeek);
-    for (const QString& t : printed) EXPECT_FALSE(t.contains("Hata") || t.contains("null")) << qPrintable(t);
+    for (const QString& t : printed)
+        EXPECT_FALSE(t.contains("Hata") || t.contains("null")) << qPrintable(t);
     EXPECT_TRUE(printed.contains(QString("KS: %1").arg(dueIn(ui::Period::ThisWeek).size())))
         << qPrintable(printed.join(" | "));
-    EXPECT_TRUE(printed.contains("(555)999-8877")) << "the mobile number where the account has no telephone";
+    EXPECT_TRUE(printed.contains("(555)999-8877"))
+        << "the mobile number where the account has no telephone";
 }
 
 TEST_F(DueListTest, PrintingSendsTheShownRowsToThePrintDialog) {
@@ -280,7 +304,9 @@ TEST_F(DueListTest, BackFromTheLedgerKeepsTheFilterAndTheRowNumber) {
     } cases[] = {
         {"another workstation adds a movement of an earlier account", 3,
          [&](TFrm_Cari_Hareket&) {
-             sql({"INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA) VALUES (50, 1, CURRENT_DATE, 'YENİ')"});
+             sql(
+                 {"INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA) VALUES (50, 1, "
+                  "CURRENT_DATE, 'YENİ')"});
          }},
         {"another workstation removes the movements of an earlier account", 3,
          [&](TFrm_Cari_Hareket&) { sql({"DELETE FROM CARI_HAREKET WHERE CARI_KART_ID = 1"}); }},
@@ -310,12 +336,15 @@ TEST_F(DueListTest, BackFromTheLedgerKeepsTheFilterAndTheRowNumber) {
         screen->command(movements::TFrm_VadeListesi::Command::Ledger)->trigger();
         EXPECT_TRUE(opened);
         db::Transaction tr(other.get());
-        const int today = test::scalar(tr, "SELECT COUNT(*) FROM CARI_HAREKET WHERE TARIH = CURRENT_DATE").toInt();
+        const int today =
+            test::scalar(tr, "SELECT COUNT(*) FROM CARI_HAREKET WHERE TARIH = CURRENT_DATE")
+                .toInt();
         EXPECT_EQ(dm.Tbl_Vade_Listesi.filter().describe(), filter);
         EXPECT_EQ(screen->filterBar()->text(), bar);
         EXPECT_EQ(dm.Tbl_Vade_Listesi.rowCount(), today);
         EXPECT_EQ(dm.Tbl_Vade_Listesi.currentRow(), std::min(c.row, today - 1));
-        EXPECT_EQ(screen->grid()->binding()->selectionModel()->currentIndex().row(), dm.Tbl_Vade_Listesi.currentRow());
+        EXPECT_EQ(screen->grid()->binding()->selectionModel()->currentIndex().row(),
+                  dm.Tbl_Vade_Listesi.currentRow());
     }
 }
 
@@ -348,10 +377,10 @@ TEST_F(DueListTest, MenusToolbarAndPopupAsTheUserFindsThem) {
     for (const QAction* a : screen->findChild<QMenuBar*>()->actions()) bar << a->text();
     EXPECT_EQ(bar, QStringList({"Filtrele Uygula", "F9 Cari Harekete Git", "Yazdır", "Gönder"}));
     EXPECT_EQ(texts(screen->popupMenu()),
-              QStringList({"Filtrele Uygula", "F9 Cari Harekete Git", "|", "Vade Tarihi : Dün", "Vade Tarihi : Bugün",
-                           "Vade Tarihi : Yarın", "|", "Vade Tarihi : Bu hafta içinde", "|",
-                           "Vade Tarihi : Bu ay içinde", "|", "Çıktı Ön İzleme", "Yazıcıya Gönder", "|", "Gönder", "|",
-                           "Geri Dön"}));
+              QStringList({"Filtrele Uygula", "F9 Cari Harekete Git", "|", "Vade Tarihi : Dün",
+                           "Vade Tarihi : Bugün", "Vade Tarihi : Yarın", "|",
+                           "Vade Tarihi : Bu hafta içinde", "|", "Vade Tarihi : Bu ay içinde", "|",
+                           "Çıktı Ön İzleme", "Yazıcıya Gönder", "|", "Gönder", "|", "Geri Dön"}));
     const QMenu* filters = screen->popupMenu()->actions().first()->menu();
     ASSERT_TRUE(filters);
     EXPECT_EQ(texts(filters).count("|"), 8);
@@ -360,10 +389,12 @@ TEST_F(DueListTest, MenusToolbarAndPopupAsTheUserFindsThem) {
     QStringList buttons;
     for (const QAction* a : screen->toolbar()->actions())
         if (!a->isSeparator() && !a->text().isEmpty()) buttons << a->text();
-    EXPECT_EQ(buttons, QStringList({"Vade Tarihi : Dün", "Vade Tarihi : Bu gün", "Vade Tarihi : Yarın",
-                                    "Vade Tarihi : Bu hafta", "Vade Tarihi : Bu ay", "Çıktı Ön İzleme",
-                                    "Cari Harekete Git", "Esc Geri Dön"}));
-    EXPECT_FALSE(screen->command(movements::TFrm_VadeListesi::Command::Design)->isEnabled()) << "the designer comes later";
+    EXPECT_EQ(buttons,
+              QStringList({"Vade Tarihi : Dün", "Vade Tarihi : Bu gün", "Vade Tarihi : Yarın",
+                           "Vade Tarihi : Bu hafta", "Vade Tarihi : Bu ay", "Çıktı Ön İzleme",
+                           "Cari Harekete Git", "Esc Geri Dön"}));
+    EXPECT_FALSE(screen->command(movements::TFrm_VadeListesi::Command::Design)->isEnabled())
+        << "the designer comes later";
 
     // A large button is its preset.
     screen->toolbar()->actions()[3]->trigger();  // "Vade Tarihi : Bu hafta"
@@ -390,7 +421,8 @@ TEST_F(DueListTest, TextExportWritesTheShownRows) {
     auto screen = open();
     screen->preset("Vade Tarihi : Bu hafta içinde")->trigger();
     messages.nextFileName = program.filePath("vade.txt");
-    const QMenu* send = screen->popupMenu()->actions()[screen->popupMenu()->actions().size() - 3]->menu();
+    const QMenu* send =
+        screen->popupMenu()->actions()[screen->popupMenu()->actions().size() - 3]->menu();
     ASSERT_TRUE(send);
     for (QAction* a : send->actions())
         if (a->text() == "Metin Belgesi") a->trigger();
@@ -422,7 +454,8 @@ TEST_F(DueListTest, TypedAmountsAgreeToTheCentInTheDatabaseTheFootersAndThePrint
     };
     const char* const debit = "1.234.581,54";
     const char* const credit = "1.000.000.000.002,80";
-    sql({"DELETE FROM CARI_HAREKET WHERE ID <> 7"});  // a neutral movement of today opens the ledger
+    sql({"DELETE FROM CARI_HAREKET WHERE ID <> 7"});  // a neutral movement of today opens the
+                                                      // ledger
     auto screen = open();
     screen->preset("Tarih : Bugün")->trigger();
     ASSERT_EQ(dm.Tbl_Vade_Listesi.rowCount(), 1);
@@ -437,10 +470,14 @@ TEST_F(DueListTest, TypedAmountsAgreeToTheCentInTheDatabaseTheFootersAndThePrint
         // The header's captions, phone numbers and totals are whole, in the bold they are shown in.
         for (ui::PropertyGrid* block : ledger.header()->findChildren<ui::PropertyGrid*>()) {
             for (int i = 0; i < block->topLevelItemCount(); ++i)
-                EXPECT_LE(block->fontMetrics().horizontalAdvance(block->topLevelItem(i)->text(0)), block->columnWidth(0));
-            for (const char* field : {"GSM_NO", "TOPLAM_ALACAK", "TOPLAM_BORC", "TOPLAM_BAKIYE", "BAKIYE_DURUM"})
+                EXPECT_LE(block->fontMetrics().horizontalAdvance(block->topLevelItem(i)->text(0)),
+                          block->columnWidth(0));
+            for (const char* field :
+                 {"GSM_NO", "TOPLAM_ALACAK", "TOPLAM_BORC", "TOPLAM_BAKIYE", "BAKIYE_DURUM"})
                 if (auto* line = qobject_cast<QLineEdit*>(block->editor(field)))
-                    EXPECT_LT(line->fontMetrics().horizontalAdvance(line->text()) + 8, line->width()) << qPrintable(line->text());
+                    EXPECT_LT(line->fontMetrics().horizontalAdvance(line->text()) + 8,
+                              line->width())
+                        << qPrintable(line->text());
         }
         test::snapshot(&ledger, "cari_hareket_tutarlar");
         ledger.command(movements::MovementEntry::Save)->trigger();
@@ -449,7 +486,8 @@ TEST_F(DueListTest, TypedAmountsAgreeToTheCentInTheDatabaseTheFootersAndThePrint
 
     db::Transaction tr(other.get());
     db::Query stored(&tr);
-    stored.setSql("SELECT TUTAR, BORC_TUTAR + ALACAK_TUTAR FROM CARI_HAREKET WHERE ID >= 100 ORDER BY ID");
+    stored.setSql(
+        "SELECT TUTAR, BORC_TUTAR + ALACAK_TUTAR FROM CARI_HAREKET WHERE ID >= 100 ORDER BY ID");
     stored.execute();
     for (const auto& a : amounts) {
         ASSERT_TRUE(stored.next());
@@ -457,8 +495,10 @@ TEST_F(DueListTest, TypedAmountsAgreeToTheCentInTheDatabaseTheFootersAndThePrint
         EXPECT_EQ(stored.value(1).toDouble(), a.kept) << a.typed << ": its debit or credit side";
     }
     stored.close();
-    EXPECT_EQ(test::scalar(tr, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 3").toDouble(), 1234581.54);
-    EXPECT_EQ(test::scalar(tr, "SELECT TOPLAM_ALACAK FROM CARI_KART WHERE ID = 3").toDouble(), 1000000000002.80);
+    EXPECT_EQ(test::scalar(tr, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 3").toDouble(),
+              1234581.54);
+    EXPECT_EQ(test::scalar(tr, "SELECT TOPLAM_ALACAK FROM CARI_KART WHERE ID = 3").toDouble(),
+              1000000000002.80);
 
     ASSERT_EQ(dm.Tbl_Vade_Listesi.rowCount(), 1 + int(std::size(amounts)));
     EXPECT_EQ(footer(*screen, "BORC_TUTAR"), debit);

@@ -4,23 +4,7 @@
 // changed by another workstation is never overwritten with a stale copy, writes of many
 // rows are all-or-nothing, and nothing is left without its account or group.
 
-#include "app/ProgramNavigator.h"
-#include "EventLoop.h"
-#include "GridTyping.h"
-#include "ModalSteps.h"
-#include "RecordingServices.h"
-#include "Sql.h"
-#include "TestDatabases.h"
-#include "accounts/Accounts.h"
-#include "accounts/TFrm_Cari_Grup.h"
-#include "accounts/TFrm_Cari_Kart.h"
-#include "accounts/TFrm_Cari_Liste.h"
-#include "data/CompanySchema.h"
-#include "movements/TFrm_Cari_Hareket.h"
-#include "movements/TFrm_Hizli_Cari_Hareket.h"
-#include "movements/TFrm_Taksit_Giris.h"
-#include "movements/TFrm_VadeListesi.h"
-#include "ui/PropertyGrid.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +15,23 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include <gtest/gtest.h>
+#include "EventLoop.h"
+#include "GridTyping.h"
+#include "ModalSteps.h"
+#include "RecordingServices.h"
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "accounts/Accounts.h"
+#include "accounts/TFrm_Cari_Grup.h"
+#include "accounts/TFrm_Cari_Kart.h"
+#include "accounts/TFrm_Cari_Liste.h"
+#include "app/ProgramNavigator.h"
+#include "data/CompanySchema.h"
+#include "movements/TFrm_Cari_Hareket.h"
+#include "movements/TFrm_Hizli_Cari_Hareket.h"
+#include "movements/TFrm_Taksit_Giris.h"
+#include "movements/TFrm_VadeListesi.h"
+#include "ui/PropertyGrid.h"
 
 using namespace ortelan;
 using accounts::TFrm_Cari_Liste;
@@ -77,13 +77,14 @@ QAction* menuAction(QWidget* window, const QString& caption) {
 }  // namespace
 
 class EditContractTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     QString path = dbs.newCompany();
     QTemporaryDir program;
     test::RecordingMessages messages;
     data::Frm_DataModule dm;
-    app::ProgramNavigator navigator{dm, {QStringLiteral("DEMO"), QStringLiteral("1"), program.path()}};
+    app::ProgramNavigator navigator{dm,
+                                    {QStringLiteral("DEMO"), QStringLiteral("1"), program.path()}};
     const ui::ScreenContext& context = navigator.context();
     std::unique_ptr<db::Database> other;  // another workstation
     std::unique_ptr<db::Transaction> otherTr;
@@ -92,16 +93,30 @@ protected:
         QDir(program.path()).mkpath(QStringLiteral("Ayarlar"));
         auto setup = test::TestDatabases::connect(path);
         db::Transaction tr(setup.get());
-        test::exec(tr, "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (20, -1, 'İNŞAAT')");
-        test::exec(tr, "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (30, -1, 'BOŞ GRUP')");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (1, '120.001', 'AKSU HAFRİYAT', 20)");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (2, '120.002', 'ALTIN YAPI', 20)");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (3, '120.003', 'İSKENDER NAKLİYAT', 20)");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (4, '120.004', 'GÜNEY İNŞAAT', 20)");
-        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR, EDIT_RECORD) "
-                       "VALUES (1, 2, '2025-01-10', 'KAZI', 'FATURA', 'B', 1000, 'P')");
-        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR, EDIT_RECORD) "
-                       "VALUES (2, 2, '2025-02-10', 'ÖDEME', 'NAKİT', 'A', 400, 'P')");
+        test::exec(tr,
+                   "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (20, -1, 'İNŞAAT')");
+        test::exec(tr,
+                   "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (30, -1, 'BOŞ GRUP')");
+        test::exec(tr,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (1, "
+                   "'120.001', 'AKSU HAFRİYAT', 20)");
+        test::exec(tr,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (2, "
+                   "'120.002', 'ALTIN YAPI', 20)");
+        test::exec(tr,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (3, "
+                   "'120.003', 'İSKENDER NAKLİYAT', 20)");
+        test::exec(tr,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (4, "
+                   "'120.004', 'GÜNEY İNŞAAT', 20)");
+        test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, "
+                   "BORC_ALACAK, TUTAR, EDIT_RECORD) "
+                   "VALUES (1, 2, '2025-01-10', 'KAZI', 'FATURA', 'B', 1000, 'P')");
+        test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, "
+                   "BORC_ALACAK, TUTAR, EDIT_RECORD) "
+                   "VALUES (2, 2, '2025-02-10', 'ÖDEME', 'NAKİT', 'A', 400, 'P')");
         test::exec(tr, "ALTER SEQUENCE GEN_CARI_HAREKET_ID RESTART WITH 100");
         test::exec(tr, "ALTER SEQUENCE GEN_CARI_KART_ID RESTART WITH 100");
         test::exec(tr, "ALTER SEQUENCE GEN_CARI_GRUP_ID RESTART WITH 100");
@@ -121,21 +136,26 @@ protected:
     // lost its account or group.
     void expectConsistent() {
         EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_KART K WHERE ABS(K.TOPLAM_BORC - "
-                            "(SELECT COALESCE(SUM(BORC_TUTAR), 0) FROM CARI_HAREKET H WHERE H.CARI_KART_ID = K.ID)) > 0.001 "
-                            "OR ABS(K.TOPLAM_ALACAK - (SELECT COALESCE(SUM(ALACAK_TUTAR), 0) FROM CARI_HAREKET H "
+                            "(SELECT COALESCE(SUM(BORC_TUTAR), 0) FROM CARI_HAREKET H WHERE "
+                            "H.CARI_KART_ID = K.ID)) > 0.001 "
+                            "OR ABS(K.TOPLAM_ALACAK - (SELECT COALESCE(SUM(ALACAK_TUTAR), 0) FROM "
+                            "CARI_HAREKET H "
                             "WHERE H.CARI_KART_ID = K.ID)) > 0.001")
                       .toInt(),
                   0)
             << "totals equal the sums of the movements";
-        EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET H WHERE H.CARI_KART_ID IS NOT NULL AND NOT EXISTS "
+        EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET H WHERE H.CARI_KART_ID IS NOT NULL "
+                            "AND NOT EXISTS "
                             "(SELECT 1 FROM CARI_KART K WHERE K.ID = H.CARI_KART_ID)")
                       .toInt(),
                   0)
             << "movements without their account";
-        EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_KART K WHERE K.CARI_GRUP_ID IS NOT NULL AND NOT EXISTS "
-                            "(SELECT 1 FROM CARI_GRUP G WHERE G.PR_ID = K.CARI_GRUP_ID)")
-                      .toInt(),
-                  0)
+        EXPECT_EQ(
+            committed(
+                "SELECT COUNT(*) FROM CARI_KART K WHERE K.CARI_GRUP_ID IS NOT NULL AND NOT EXISTS "
+                "(SELECT 1 FROM CARI_GRUP G WHERE G.PR_ID = K.CARI_GRUP_ID)")
+                .toInt(),
+            0)
             << "accounts without their group";
     }
 
@@ -167,7 +187,8 @@ TEST_F(EditContractTest, AccountListSearchesAsYouTypeAndEnterOpensTheLedgerWitho
     EXPECT_FALSE(grid->isEditable());
     ui::BandView* view = grid->view(ui::Band::Middle);
     view->setFocus();
-    view->setCurrentIndex(grid->binding()->model()->index(0, grid->modelColumn(grid->columnOfField("UNVANI"))));
+    view->setCurrentIndex(
+        grid->binding()->model()->index(0, grid->modelColumn(grid->columnOfField("UNVANI"))));
     QTest::keyClicks(view, "is");  // lower case finds the dotted capital İ
     EXPECT_EQ(dm.Tbl_Cari_Liste.value("UNVANI").toString(), "İSKENDER NAKLİYAT");
     EXPECT_EQ(openEditor(*grid), nullptr) << "no editor opens on a read-only grid";
@@ -180,7 +201,8 @@ TEST_F(EditContractTest, AccountListSearchesAsYouTypeAndEnterOpensTheLedgerWitho
     QTest::keyClick(view, Qt::Key_Return);
     EXPECT_EQ(opened, "Cari Hareket - GÜNEY İNŞAAT");
     EXPECT_EQ(dm.Tbl_Cari_Liste.state(), db::DatasetState::Browse);
-    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_KART WHERE UNVANI IN ('G', 'I', 'İ')").toInt(), 0);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_KART WHERE UNVANI IN ('G', 'I', 'İ')").toInt(),
+              0);
 }
 
 // ---- keys reach the screen -----------------------------------------------------------------
@@ -193,7 +215,8 @@ TEST_F(EditContractTest, ScreenKeysReachTheScreenBeforeAnyItemView) {
         Qt::Key code;
         const char* command;
     };
-    auto check = [&](QWidget* screen, QWidget* focus, const char* focusName, std::initializer_list<Case> cases) {
+    auto check = [&](QWidget* screen, QWidget* focus, const char* focusName,
+                     std::initializer_list<Case> cases) {
         for (const Case& c : cases) {
             QAction* command = nullptr;
             for (QAction* a : screen->actions())
@@ -201,7 +224,8 @@ TEST_F(EditContractTest, ScreenKeysReachTheScreenBeforeAnyItemView) {
             ASSERT_NE(command, nullptr) << c.command;
             QObject::disconnect(command, &QAction::triggered, nullptr, nullptr);
             int ran = 0;
-            const auto counting = QObject::connect(command, &QAction::triggered, screen, [&ran] { ++ran; });
+            const auto counting =
+                QObject::connect(command, &QAction::triggered, screen, [&ran] { ++ran; });
             focus->setFocus();
             QTest::keyClick(focus, c.code);
             QObject::disconnect(counting);
@@ -211,14 +235,18 @@ TEST_F(EditContractTest, ScreenKeysReachTheScreenBeforeAnyItemView) {
 
     auto list = openList();
     check(list.get(), list->grid()->view(ui::Band::Middle), "account grid",
-          {{"F2", Qt::Key_F2, "Cari Kart Ekle"}, {"F5", Qt::Key_F5, "Cari Kart Değiştir"},
-           {"F9", Qt::Key_F9, "F9 Cari Hareket"}, {"Esc", Qt::Key_Escape, "Geri Dön"}});
-    check(list.get(), list->tree(), "group tree", {{"F2", Qt::Key_F2, "Cari Kart Ekle"}, {"F9", Qt::Key_F9, "F9 Cari Hareket"}});
+          {{"F2", Qt::Key_F2, "Cari Kart Ekle"},
+           {"F5", Qt::Key_F5, "Cari Kart Değiştir"},
+           {"F9", Qt::Key_F9, "F9 Cari Hareket"},
+           {"Esc", Qt::Key_Escape, "Geri Dön"}});
+    check(list.get(), list->tree(), "group tree",
+          {{"F2", Qt::Key_F2, "Cari Kart Ekle"}, {"F9", Qt::Key_F9, "F9 Cari Hareket"}});
 
     accounts::TFrm_Cari_Grup groups(dm);
     groups.show();
     QApplication::setActiveWindow(&groups);
-    check(&groups, groups.tree(), "group editor's tree", {{"F2", Qt::Key_F2, "F2 Kaydet"}, {"F3", Qt::Key_F3, "F3 Vazgeç"}});
+    check(&groups, groups.tree(), "group editor's tree",
+          {{"F2", Qt::Key_F2, "F2 Kaydet"}, {"F3", Qt::Key_F3, "F3 Vazgeç"}});
 
     dm.Tbl_Cari_Kart.setSelectSql("Select * from CARI_KART where  ID = :ID");
     dm.Tbl_Cari_Kart.setParam("ID", 1);
@@ -227,13 +255,15 @@ TEST_F(EditContractTest, ScreenKeysReachTheScreenBeforeAnyItemView) {
     card.show();
     QApplication::setActiveWindow(&card);
     QWidget* title = card.findChild<ui::PropertyGrid*>()->editor("UNVANI");
-    check(&card, title, "card's property list", {{"F2", Qt::Key_F2, "F2 Kaydet"}, {"F3", Qt::Key_F3, "F3 Vazgeç"}});
+    check(&card, title, "card's property list",
+          {{"F2", Qt::Key_F2, "F2 Kaydet"}, {"F3", Qt::Key_F3, "F3 Vazgeç"}});
     groups.cancel();
     card.cancel();
 
     inLedger(2, [&](TFrm_Cari_Hareket& ledger) {
         ui::BandView* grid = ledger.grid()->view(ui::Band::Middle);
-        check(&ledger, grid, "ledger grid", {{"F5", Qt::Key_F5, "F5 Değiştir"}, {"F3", Qt::Key_F3, "F3 Vazgeç"}});
+        check(&ledger, grid, "ledger grid",
+              {{"F5", Qt::Key_F5, "F5 Değiştir"}, {"F3", Qt::Key_F3, "F3 Vazgeç"}});
         check(&ledger, ledger.totals(), "totals panel", {{"F2", Qt::Key_F2, "F2 Kaydet"}});
         ledger.QDialog::done(QDialog::Rejected);
     });
@@ -254,14 +284,17 @@ TEST_F(EditContractTest, GroupEditorSavesTheNameStillBeingTypedAndF2NeverRenames
         EXPECT_FALSE(groups.isVisible());
     }
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_GRUP WHERE PR_NAME = 'YOL YAPIM'").toInt(), 1);
-    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_GRUP WHERE PR_NAME IS NULL OR PR_NAME = ''").toInt(), 0);
+    EXPECT_EQ(
+        committed("SELECT COUNT(*) FROM CARI_GRUP WHERE PR_NAME IS NULL OR PR_NAME = ''").toInt(),
+        0);
 
     accounts::TFrm_Cari_Grup groups(dm);
     groups.show();
     QApplication::setActiveWindow(&groups);
     groups.tree()->setFocus();
     QTest::keyClick(groups.tree(), Qt::Key_F2);
-    EXPECT_FALSE(groups.isVisible()) << "F2 saved and closed instead of renaming the selected group";
+    EXPECT_FALSE(groups.isVisible())
+        << "F2 saved and closed instead of renaming the selected group";
 }
 
 TEST_F(EditContractTest, CardSavesWithF2WhileTheFocusIsInItsPropertyList) {
@@ -270,7 +303,8 @@ TEST_F(EditContractTest, CardSavesWithF2WhileTheFocusIsInItsPropertyList) {
     bool closed = false;
     onModal<accounts::TFrm_Cari_Kart>(
         [&](accounts::TFrm_Cari_Kart& card) {
-            auto* title = qobject_cast<QLineEdit*>(card.findChild<ui::PropertyGrid*>()->editor("UNVANI"));
+            auto* title =
+                qobject_cast<QLineEdit*>(card.findChild<ui::PropertyGrid*>()->editor("UNVANI"));
             ASSERT_NE(title, nullptr);
             title->setFocus();
             title->setText("AKSU HAFRİYAT A.Ş.");
@@ -280,7 +314,8 @@ TEST_F(EditContractTest, CardSavesWithF2WhileTheFocusIsInItsPropertyList) {
         [](accounts::TFrm_Cari_Kart& card) { card.cancel(); });
     list->command(accounts::TFrm_Cari_Liste::Command::ChangeAccount)->trigger();
     EXPECT_TRUE(closed);
-    EXPECT_EQ(committed("SELECT UNVANI FROM CARI_KART WHERE ID = 1").toString(), "AKSU HAFRİYAT A.Ş.");
+    EXPECT_EQ(committed("SELECT UNVANI FROM CARI_KART WHERE ID = 1").toString(),
+              "AKSU HAFRİYAT A.Ş.");
 }
 
 TEST_F(EditContractTest, ABadDateStillBeingTypedStopsTheSaveOnceAndKeepsTheTextInItsCell) {
@@ -298,17 +333,20 @@ TEST_F(EditContractTest, ABadDateStillBeingTypedStopsTheSaveOnceAndKeepsTheTextI
         ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
         QApplication::processEvents();
         EXPECT_TRUE(ledger.isVisible()) << "nothing saved, the ledger stays";
-        EXPECT_EQ(messages.shown.size(), 1) << "one message: " << qPrintable(messages.shown.last().text);
+        EXPECT_EQ(messages.shown.size(), 1)
+            << "one message: " << qPrintable(messages.shown.last().text);
         EXPECT_EQ(messages.lastText(), kBadDate);
         EXPECT_EQ(dm.Tbl_Cari_Hareket.currentRow(), row);
         QLineEdit* again = openEditor(*ledger.grid());
         ASSERT_NE(again, nullptr) << "the refused cell is open again";
         EXPECT_EQ(again->text(), "31.02.2026");
-        EXPECT_EQ(ledger.grid()->columnOfModel(ledger.grid()->binding()->selectionModel()->currentIndex().column()),
+        EXPECT_EQ(ledger.grid()->columnOfModel(
+                      ledger.grid()->binding()->selectionModel()->currentIndex().column()),
                   ledger.grid()->columnOfField("TARIH"));
         EXPECT_TRUE(again->hasFocus() || QApplication::focusWidget() == nullptr);
     });
-    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 2) << "nothing of the ledger was committed";
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 2)
+        << "nothing of the ledger was committed";
 }
 
 // ---- another workstation -----------------------------------------------------------------------
@@ -319,20 +357,27 @@ TEST_F(EditContractTest, ARefusedUpdateNeverPostsAStaleCopyOfTheRow) {
     db::Transaction bTr(other.get());
     db::Dataset b("B", &bTr);
     b.setSelectSql("select * from CARI_HAREKET order by ID");
-    b.setModify({"CARI_HAREKET", {"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "BORC_ALACAK", "TUTAR", "EDIT_RECORD"},
-                 {}, "ID", "GEN_CARI_HAREKET_ID"});
+    b.setModify({"CARI_HAREKET",
+                 {"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "BORC_ALACAK", "TUTAR", "EDIT_RECORD"},
+                 {},
+                 "ID",
+                 "GEN_CARI_HAREKET_ID"});
     b.open();
 
     db::Transaction aTr(&dm.IBDatabase);
-    test::exec(aTr, "UPDATE CARI_HAREKET SET ACIKLAMA = 'KAZI VE DÖKÜM', EDIT_RECORD = 'E' WHERE ID = 1");  // A, not saved
+    test::exec(aTr,
+               "UPDATE CARI_HAREKET SET ACIKLAMA = 'KAZI VE DÖKÜM', EDIT_RECORD = 'E' WHERE ID = "
+               "1");                 // A, not saved
     b.setValue("EDIT_RECORD", "E");  // B's F5 on the same row
     EXPECT_THROW(b.post(), db::DbError);
-    EXPECT_EQ(b.state(), db::DatasetState::Edit) << "the stored row is still what B started from: B's change stays";
+    EXPECT_EQ(b.state(), db::DatasetState::Edit)
+        << "the stored row is still what B started from: B's change stays";
     EXPECT_EQ(b.value("EDIT_RECORD").toString(), "E");
     test::exec(aTr, "UPDATE CARI_HAREKET SET EDIT_RECORD = 'P' WHERE ID = 1");
     aTr.commit();  // A saves
     b.post();      // B moves on
-    EXPECT_EQ(committed("SELECT ACIKLAMA FROM CARI_HAREKET WHERE ID = 1").toString(), "KAZI VE DÖKÜM")
+    EXPECT_EQ(committed("SELECT ACIKLAMA FROM CARI_HAREKET WHERE ID = 1").toString(),
+              "KAZI VE DÖKÜM")
         << "A's saved description survives";
     bTr.commit();
 
@@ -348,16 +393,20 @@ TEST_F(EditContractTest, ARefusedUpdateNeverPostsAStaleCopyOfTheRow) {
         b.post();
         ADD_FAILURE() << "the post over a changed row went through";
     } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().contains("başka bir iş istasyonunda değiştirildi")) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().contains("başka bir iş istasyonunda değiştirildi"))
+            << qPrintable(e.message());
     }
     EXPECT_EQ(b.state(), db::DatasetState::Browse);
     EXPECT_EQ(b.value("ACIKLAMA").toString(), "ÖDEME (HAVALE)");
-    EXPECT_EQ(committed("SELECT ACIKLAMA FROM CARI_HAREKET WHERE ID = 2").toString(), "ÖDEME (HAVALE)");
+    EXPECT_EQ(committed("SELECT ACIKLAMA FROM CARI_HAREKET WHERE ID = 2").toString(),
+              "ÖDEME (HAVALE)");
     expectConsistent();
 }
 
 TEST_F(EditContractTest, AnInstalmentPlanRefusedHalfWayWritesNothingAndItsRetryWritesItOnce) {
-    test::exec(*otherTr, "UPDATE CARI_KART SET OZEL_KOD = 'X' WHERE ID = 2");  // another workstation holds the account
+    test::exec(*otherTr,
+               "UPDATE CARI_KART SET OZEL_KOD = 'X' WHERE ID = 2");  // another workstation holds
+                                                                     // the account
     inLedger(2, [&](TFrm_Cari_Hareket& ledger) {
         onModal<movements::TFrm_Taksit_Giris>(
             [&](movements::TFrm_Taksit_Giris& w) {
@@ -371,7 +420,8 @@ TEST_F(EditContractTest, AnInstalmentPlanRefusedHalfWayWritesNothingAndItsRetryW
                 w.command(movements::TFrm_Taksit_Giris::Command::Save)->trigger();
                 ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
                 EXPECT_TRUE(w.isVisible());
-                EXPECT_TRUE(messages.lastText().contains("hiçbir satırı yazılmadı")) << qPrintable(messages.lastText());
+                EXPECT_TRUE(messages.lastText().contains("hiçbir satırı yazılmadı"))
+                    << qPrintable(messages.lastText());
                 EXPECT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 2) << "the grid shows none of the plan";
                 otherTr->commit();  // the other side saves
                 w.command(movements::TFrm_Taksit_Giris::Command::Save)->trigger();
@@ -383,15 +433,18 @@ TEST_F(EditContractTest, AnInstalmentPlanRefusedHalfWayWritesNothingAndItsRetryW
         ledger.command(movements::MovementEntry::Save)->trigger();
     });
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2").toInt(), 6);
-    EXPECT_DOUBLE_EQ(committed("SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 2").toDouble(), 4000.0);
+    EXPECT_DOUBLE_EQ(committed("SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 2").toDouble(),
+                     4000.0);
     expectConsistent();
 }
 
 TEST_F(EditContractTest, QuickEntrySaveAgainstALockCommitsNothingAndCanBeCancelled) {
     {
         db::Transaction tr(other.get());
-        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, BORC_ALACAK, TUTAR, EDIT_RECORD) "
-                       "VALUES (50, 1, '2025-03-01', 'AÇIK KALAN', 'B', 10, 'E')");
+        test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, BORC_ALACAK, "
+                   "TUTAR, EDIT_RECORD) "
+                   "VALUES (50, 1, '2025-03-01', 'AÇIK KALAN', 'B', 10, 'E')");
         tr.commit();
     }
     test::exec(*otherTr, "UPDATE CARI_HAREKET SET ACIKLAMA = 'BAŞKASI YAZIYOR' WHERE ID = 50");
@@ -406,8 +459,10 @@ TEST_F(EditContractTest, QuickEntrySaveAgainstALockCommitsNothingAndCanBeCancell
     screen.command(movements::MovementEntry::Save)->trigger();
     ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
     EXPECT_TRUE(screen.isVisible());
-    EXPECT_TRUE(messages.lastText().contains("Hiçbir şey kaydedilmedi")) << qPrintable(messages.lastText());
-    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 3) << "the new movement is not committed";
+    EXPECT_TRUE(messages.lastText().contains("Hiçbir şey kaydedilmedi"))
+        << qPrintable(messages.lastText());
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 3)
+        << "the new movement is not committed";
     screen.command(movements::MovementEntry::Cancel)->trigger();
     EXPECT_FALSE(screen.isVisible());
     otherTr->rollback();
@@ -415,14 +470,16 @@ TEST_F(EditContractTest, QuickEntrySaveAgainstALockCommitsNothingAndCanBeCancell
     expectConsistent();
 }
 
-// ---- nothing left without its account or group ----------------------------------------------------
+// ---- nothing left without its account or group
+// ----------------------------------------------------
 
 TEST_F(EditContractTest, AGroupAndAnAccountInUseByAnotherWorkstationCannotDisappear) {
     // A deletes the empty group while B moves an account into it: one of them is refused.
     test::exec(*otherTr, "DELETE FROM CARI_GRUP WHERE PR_ID = 30");
     {
         db::Transaction b(&dm.IBDatabase);
-        EXPECT_THROW(test::exec(b, "UPDATE CARI_KART SET CARI_GRUP_ID = 30 WHERE ID = 1"), db::DbError);
+        EXPECT_THROW(test::exec(b, "UPDATE CARI_KART SET CARI_GRUP_ID = 30 WHERE ID = 1"),
+                     db::DbError);
     }
     otherTr->commit();
     // The other way round: B's account is in the group first, A's delete is refused.
@@ -459,8 +516,10 @@ TEST_F(EditContractTest, AGroupAndAnAccountInUseByAnotherWorkstationCannotDisapp
 TEST_F(EditContractTest, TheDueListOpensNoLedgerForAMovementWithoutAnAccount) {
     {
         db::Transaction tr(other.get());
-        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, BORC_ALACAK, TUTAR, VADE_TARIHI) "
-                       "VALUES (60, NULL, CURRENT_DATE, 'HESAPSIZ', '-', 10, CURRENT_DATE)");
+        test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, BORC_ALACAK, "
+                   "TUTAR, VADE_TARIHI) "
+                   "VALUES (60, NULL, CURRENT_DATE, 'HESAPSIZ', '-', 10, CURRENT_DATE)");
         tr.commit();
     }
     movements::TFrm_VadeListesi list(dm, context);
@@ -478,26 +537,33 @@ TEST_F(EditContractTest, LoginUpgradesAnOlderCompanyAndGivesItsOrphansAHome) {
     dm.disconnectCompany();
     {
         auto old = test::TestDatabases::connect(path);
-        for (const char* ddl : {"ALTER TABLE CARI_HAREKET DROP CONSTRAINT FK_CARI_HAREKET_CARI_KART",
-                                "ALTER TABLE CARI_KART DROP CONSTRAINT FK_CARI_KART_CARI_GRUP",
-                                "ALTER TABLE IS_KARTI DROP CONSTRAINT FK_IS_KARTI_CARI_KART",
-                                "ALTER TABLE IS_YERI_TANIMLARI DROP CONSTRAINT FK_IS_YERI_TANIMLARI_CARI_KART",
-                                "ALTER TABLE SATIS_FATURASI_UST DROP CONSTRAINT FK_SATIS_FATURASI_UST_CARI_KART",
-                                "DROP TRIGGER CARI_GRUP_BD", "DROP FUNCTION SEMA_SURUMU"})
+        for (const char* ddl :
+             {"ALTER TABLE CARI_HAREKET DROP CONSTRAINT FK_CARI_HAREKET_CARI_KART",
+              "ALTER TABLE CARI_KART DROP CONSTRAINT FK_CARI_KART_CARI_GRUP",
+              "ALTER TABLE IS_KARTI DROP CONSTRAINT FK_IS_KARTI_CARI_KART",
+              "ALTER TABLE IS_YERI_TANIMLARI DROP CONSTRAINT FK_IS_YERI_TANIMLARI_CARI_KART",
+              "ALTER TABLE SATIS_FATURASI_UST DROP CONSTRAINT FK_SATIS_FATURASI_UST_CARI_KART",
+              "DROP TRIGGER CARI_GRUP_BD", "DROP FUNCTION SEMA_SURUMU"})
             old->executeImmediate(QString::fromLatin1(ddl));
         db::Transaction tr(old.get());
         test::exec(tr, "UPDATE CARI_KART SET CARI_GRUP_ID = 77 WHERE ID = 4");
-        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (70, 99, 'B', 5)");
+        test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR) VALUES (70, "
+                   "99, 'B', 5)");
         tr.commit();
         EXPECT_EQ(data::schema::companyVersion(*old), 1);
     }
     dm.connectTo(path, "masterkey");
     EXPECT_EQ(data::schema::companyVersion(dm.IBDatabase), data::schema::kCompanyVersion);
-    EXPECT_EQ(committed("SELECT CARI_GRUP_ID FROM CARI_KART WHERE ID = 4").toInt(), 1) << "to the first top group";
-    EXPECT_EQ(committed("SELECT K.UNVANI FROM CARI_HAREKET H JOIN CARI_KART K ON K.ID = H.CARI_KART_ID WHERE H.ID = 70")
+    EXPECT_EQ(committed("SELECT CARI_GRUP_ID FROM CARI_KART WHERE ID = 4").toInt(), 1)
+        << "to the first top group";
+    EXPECT_EQ(committed("SELECT K.UNVANI FROM CARI_HAREKET H JOIN CARI_KART K ON K.ID = "
+                        "H.CARI_KART_ID WHERE H.ID = 70")
                   .toString(),
               "SAHİPSİZ KAYITLAR");
-    EXPECT_THROW(test::exec(*otherTr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID) VALUES (71, 98)"), db::DbError)
+    EXPECT_THROW(
+        test::exec(*otherTr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID) VALUES (71, 98)"),
+        db::DbError)
         << "the keys are in place";
     EXPECT_THROW(test::exec(*otherTr, "DELETE FROM CARI_GRUP WHERE PR_ID = 1"), db::DbError)
         << "so is the rule a group with subgroups or accounts keeps";
@@ -505,7 +571,8 @@ TEST_F(EditContractTest, LoginUpgradesAnOlderCompanyAndGivesItsOrphansAHome) {
     expectConsistent();
 
     dm.disconnectCompany();
-    other->executeImmediate("CREATE OR ALTER FUNCTION SEMA_SURUMU RETURNS INTEGER AS BEGIN RETURN 999; END");
+    other->executeImmediate(
+        "CREATE OR ALTER FUNCTION SEMA_SURUMU RETURNS INTEGER AS BEGIN RETURN 999; END");
     try {
         dm.connectTo(path, "masterkey");
         ADD_FAILURE() << "a newer company was opened";
@@ -515,7 +582,8 @@ TEST_F(EditContractTest, LoginUpgradesAnOlderCompanyAndGivesItsOrphansAHome) {
     EXPECT_FALSE(dm.IBDatabase.isConnected());
 }
 
-// ---- re-reading keeps what was typed -----------------------------------------------------------------
+// ---- re-reading keeps what was typed
+// -----------------------------------------------------------------
 
 TEST_F(EditContractTest, QuickEntryListingKeepsARowWhosePostFailed) {
     movements::TFrm_Hizli_Cari_Hareket screen(dm, context);
@@ -523,12 +591,14 @@ TEST_F(EditContractTest, QuickEntryListingKeepsARowWhosePostFailed) {
     QApplication::setActiveWindow(&screen);
     screen.command(movements::MovementEntry::AddMovement)->trigger();
     dm.Tbl_Hizli_Cari_Hareket.setValue("ACIKLAMA", "YAZILAN");
-    dm.Tbl_Hizli_Cari_Hareket.setValue("CARI_KART_ID", 999);  // no such account: the post is refused
+    dm.Tbl_Hizli_Cari_Hareket.setValue("CARI_KART_ID",
+                                       999);  // no such account: the post is refused
     EXPECT_THROW(dm.Tbl_Hizli_Cari_Hareket.post(), db::DbError);
     const int rows = dm.Tbl_Hizli_Cari_Hareket.rowCount();
     screen.command(movements::TFrm_Hizli_Cari_Hareket::FirstListing + 1)->trigger();
     ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
-    EXPECT_EQ(dm.Tbl_Hizli_Cari_Hareket.rowCount(), rows) << "the listing did not drop the typed row";
+    EXPECT_EQ(dm.Tbl_Hizli_Cari_Hareket.rowCount(), rows)
+        << "the listing did not drop the typed row";
     EXPECT_EQ(dm.Tbl_Hizli_Cari_Hareket.value("ACIKLAMA").toString(), "YAZILAN");
     EXPECT_TRUE(dm.Tbl_Hizli_Cari_Hareket.isEditing());
     screen.command(movements::MovementEntry::Cancel)->trigger();

@@ -1,8 +1,8 @@
-#include "movements/InstalmentPlan.h"
-
 #include <gtest/gtest.h>
 
 #include <numeric>
+
+#include "movements/InstalmentPlan.h"
 
 using ortelan::movements::instalmentPlan;
 
@@ -28,23 +28,29 @@ TEST_P(InstalmentAmounts, SharesRoundHalfEvenAndTheLastLineTakesTheRest) {
         sumCents += std::llround(lines[i].amount * 100);
     }
     if (!lines.empty())
-        EXPECT_EQ(sumCents, std::llround((c.amount - c.downPayment) * 100)) << "lines must add up to the net amount";
+        EXPECT_EQ(sumCents, std::llround((c.amount - c.downPayment) * 100))
+            << "lines must add up to the net amount";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Plans, InstalmentAmounts,
-    testing::Values(PlanCase{"ThirdsPutTheCentOnTheLast", 1000, 0, 3, {333.33, 333.33, 333.34}},
-                    PlanCase{"SixthsRoundUpAndTheLastGivesBack", 100, 0, 6, {16.67, 16.67, 16.67, 16.67, 16.67, 16.65}},
-                    PlanCase{"ExactHalfCentGoesToEven", 0.25, 0, 2, {0.12, 0.13}},
-                    PlanCase{"HalfCentOddGoesUp", 0.06, 0, 4, {0.02, 0.02, 0.02, 0.00}},
-                    PlanCase{"DownPaymentComesOffFirst", 1000, 100, 3, {300, 300, 300}},
-                    PlanCase{"SingleLineTakesEverything", 1234.56, 0, 1, {1234.56}},
-                    PlanCase{"DownPaymentAboveAmountGivesNegativeLines", 100, 160, 4, {-15, -15, -15, -15}},
-                    PlanCase{"NegativeHalfCentGoesToEven", 100, 100.25, 2, {-0.12, -0.13}},
-                    PlanCase{"CountZeroGivesNoPlan", 1000, 0, 0, {}},
-                    PlanCase{"NegativeCountGivesNoPlan", 1000, 0, -2, {}},
-                    PlanCase{"AmountZeroGivesNoPlan", 0, 0, 3, {}},
-                    PlanCase{"NegativeAmountGivesNoPlan", -50, 0, 3, {}}),
+    testing::Values(
+        PlanCase{"ThirdsPutTheCentOnTheLast", 1000, 0, 3, {333.33, 333.33, 333.34}},
+        PlanCase{"SixthsRoundUpAndTheLastGivesBack",
+                 100,
+                 0,
+                 6,
+                 {16.67, 16.67, 16.67, 16.67, 16.67, 16.65}},
+        PlanCase{"ExactHalfCentGoesToEven", 0.25, 0, 2, {0.12, 0.13}},
+        PlanCase{"HalfCentOddGoesUp", 0.06, 0, 4, {0.02, 0.02, 0.02, 0.00}},
+        PlanCase{"DownPaymentComesOffFirst", 1000, 100, 3, {300, 300, 300}},
+        PlanCase{"SingleLineTakesEverything", 1234.56, 0, 1, {1234.56}},
+        PlanCase{"DownPaymentAboveAmountGivesNegativeLines", 100, 160, 4, {-15, -15, -15, -15}},
+        PlanCase{"NegativeHalfCentGoesToEven", 100, 100.25, 2, {-0.12, -0.13}},
+        PlanCase{"CountZeroGivesNoPlan", 1000, 0, 0, {}},
+        PlanCase{"NegativeCountGivesNoPlan", 1000, 0, -2, {}},
+        PlanCase{"AmountZeroGivesNoPlan", 0, 0, 3, {}},
+        PlanCase{"NegativeAmountGivesNoPlan", -50, 0, 3, {}}),
     [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
 
 TEST(InstalmentDates, StepByTheIntervalFromTheFirstDueDate) {
@@ -53,17 +59,24 @@ TEST(InstalmentDates, StepByTheIntervalFromTheFirstDueDate) {
         int interval;
         std::vector<QDate> expected;
     } cases[] = {
-        {QDate(2025, 1, 15), 30, {QDate(2025, 1, 15), QDate(2025, 2, 14), QDate(2025, 3, 16)}},  // not a leap year
-        {QDate(2024, 1, 15), 30, {QDate(2024, 1, 15), QDate(2024, 2, 14), QDate(2024, 3, 15)}},  // leap year
-        {QDate(2025, 12, 20), 7, {QDate(2025, 12, 20), QDate(2025, 12, 27), QDate(2026, 1, 3)}},  // over the year end
+        {QDate(2025, 1, 15),
+         30,
+         {QDate(2025, 1, 15), QDate(2025, 2, 14), QDate(2025, 3, 16)}},  // not a leap year
+        {QDate(2024, 1, 15),
+         30,
+         {QDate(2024, 1, 15), QDate(2024, 2, 14), QDate(2024, 3, 15)}},  // leap year
+        {QDate(2025, 12, 20),
+         7,
+         {QDate(2025, 12, 20), QDate(2025, 12, 27), QDate(2026, 1, 3)}},  // over the year end
         {QDate(2025, 5, 1), 0, {QDate(2025, 5, 1), QDate(2025, 5, 1), QDate(2025, 5, 1)}},
     };
     for (const auto& c : cases) {
         const auto lines = instalmentPlan(300, 0, 3, c.first, c.interval);
         ASSERT_EQ(lines.size(), 3u);
         for (size_t i = 0; i < 3; ++i)
-            EXPECT_EQ(lines[i].dueDate, c.expected[i]) << c.first.toString(Qt::ISODate).toStdString() << " + "
-                                                       << c.interval << ", line " << i + 1;
+            EXPECT_EQ(lines[i].dueDate, c.expected[i])
+                << c.first.toString(Qt::ISODate).toStdString() << " + " << c.interval << ", line "
+                << i + 1;
     }
 }
 

@@ -2,6 +2,14 @@
 // movement datasets opened as the ledger opens them. The preview is replaced by a hook
 // that keeps what the report was prepared from: the buffer, the attachments, the texts.
 
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <ostream>
+#include <stdexcept>
+
 #include "CompanyScreenTest.h"
 #include "RecordingServices.h"
 #include "Sql.h"
@@ -13,20 +21,13 @@
 #include "reports/ReportExport.h"
 #include "ui/DatePresets.h"
 
-#include <QAction>
-#include <QDir>
-#include <QFileInfo>
-
-#include <gtest/gtest.h>
-
-#include <ostream>
-#include <stdexcept>
-
 using namespace ortelan;
 using movements::printLedger;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[' << l.join(" | ").toStdString() << ']';
+}
 
 namespace {
 
@@ -48,7 +49,7 @@ QStringList descriptions(const db::RowSource& rows) {
 }  // namespace
 
 class LedgerReportsTest : public test::CompanyScreenTest {
-protected:
+  protected:
     reports::Frm_DataModule_Rapor engine;
     std::unique_ptr<db::Database> registry = test::TestDatabases::connect(dbs.newRegistry());
     db::Transaction registryTr{registry.get()};
@@ -59,8 +60,10 @@ protected:
 
     void SetUp() override {
         QDir(program.path()).mkpath(QStringLiteral("Rapor"));
-        for (const QString& file : QDir(QStringLiteral(ORTELAN_TEMPLATE_DIR)).entryList({QStringLiteral("*.fr3")}))
-            QFile::copy(QStringLiteral(ORTELAN_TEMPLATE_DIR "/") + file, program.filePath(QStringLiteral("Rapor/") + file));
+        for (const QString& file :
+             QDir(QStringLiteral(ORTELAN_TEMPLATE_DIR)).entryList({QStringLiteral("*.fr3")}))
+            QFile::copy(QStringLiteral(ORTELAN_TEMPLATE_DIR "/") + file,
+                        program.filePath(QStringLiteral("Rapor/") + file));
         companies.setSelectSql(QStringLiteral("select * from FIRMA_TANIM"));
         companies.open();
         ASSERT_TRUE(companies.locate(QStringLiteral("FIRMA_KODU"), QStringLiteral("DEMO")));
@@ -72,8 +75,10 @@ protected:
         }
         dm.connectTo(path, "masterkey");
         engine.setPreviewHook([this](const reports::PreparedReport& report) {
-            Printed p{QFileInfo(engine.templateFile()).fileName(), descriptions(dm.Tbl_Hafiza),
-                      dm.Tbl_Cari_Hareket.isFiltered(), {}};
+            Printed p{QFileInfo(engine.templateFile()).fileName(),
+                      descriptions(dm.Tbl_Hafiza),
+                      dm.Tbl_Cari_Hareket.isFiltered(),
+                      {}};
             for (const auto& page : report.pages)
                 for (const auto& item : page.items)
                     if (!item.text.isEmpty()) p.texts << item.text;
@@ -86,15 +91,20 @@ protected:
         const char* const sql[] = {
             "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (1, '120.001', 'AKSU HAFRİYAT')",
             "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (2, '120.002', 'ALTIN YAPI')",
-            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR) "
+            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, "
+            "TUTAR) "
             "VALUES (1, 1, '2025-01-10', 'KAZI', 'FATURA', 'B', 1000)",
-            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR, VADE_TARIHI, BANKA) "
+            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, "
+            "TUTAR, VADE_TARIHI, BANKA) "
             "VALUES (2, 1, '2025-02-05', 'ÇEK ALINDI', 'ÇEK', 'A', 400, '2025-05-05', 'HALKBANK')",
-            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR) "
+            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, "
+            "TUTAR) "
             "VALUES (3, 1, '2025-02-20', 'NAKİT ÖDEME', 'NAKİT', 'A', 100)",
-            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR, VADE_TARIHI) "
+            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, "
+            "TUTAR, VADE_TARIHI) "
             "VALUES (4, 1, '2025-03-10', 'SENET ALINDI', 'SENET', 'A', 300, '2025-06-10')",
-            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR) "
+            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, "
+            "TUTAR) "
             "VALUES (5, 1, '2025-03-15', 'DÖKÜM', 'FATURA', 'B', 250)",
         };
         for (const char* s : sql) test::exec(tr, QString::fromUtf8(s));
@@ -114,16 +124,20 @@ protected:
     void print(const char* item) { printLedger(nullptr, dm, access, QString::fromUtf8(item)); }
 
     void onlyFebruary() {
-        dm.Tbl_Cari_Hareket.setFilter(ui::presetFilter(QStringLiteral("TARIH"), ui::Period::ThisMonth, QDate(2025, 2, 14)));
+        dm.Tbl_Cari_Hareket.setFilter(
+            ui::presetFilter(QStringLiteral("TARIH"), ui::Period::ThisMonth, QDate(2025, 2, 14)));
     }
 };
 
 TEST_F(LedgerReportsTest, ItemsComeInMenuOrderWithTheirTemplates) {
     QStringList items;
     for (const auto& r : movements::ledgerReports())
-        items << (r.separatorBefore ? QStringLiteral("| ") : QString()) + r.caption + QStringLiteral(" → ") + r.templateFile;
-    EXPECT_EQ(items, (QStringList{"Cari Ekstre → Cari_Ekstre.fr3", "Cari Ekstre Detaylı → Cari_Ekstre_Detayli.fr3",
-                                  "| Detaylı Çek / Senet Raporu → Cek_Senet.fr3", "| Mutabakat → Mutabakat.fr3"}));
+        items << (r.separatorBefore ? QStringLiteral("| ") : QString()) + r.caption +
+                     QStringLiteral(" → ") + r.templateFile;
+    EXPECT_EQ(items,
+              (QStringList{
+                  "Cari Ekstre → Cari_Ekstre.fr3", "Cari Ekstre Detaylı → Cari_Ekstre_Detayli.fr3",
+                  "| Detaylı Çek / Senet Raporu → Cek_Senet.fr3", "| Mutabakat → Mutabakat.fr3"}));
 }
 
 TEST_F(LedgerReportsTest, StatementsPrintOnlyTheFilteredMovements) {
@@ -136,7 +150,8 @@ TEST_F(LedgerReportsTest, StatementsPrintOnlyTheFilteredMovements) {
         const Printed& p = printed.back();
         EXPECT_EQ(p.buffer, (QStringList{"ÇEK ALINDI", "NAKİT ÖDEME"}));
         EXPECT_TRUE(p.texts.contains("AKSU HAFRİYAT")) << "the account from Fr_Rapor_Ust";
-        EXPECT_TRUE(p.texts.contains("DEMO HAFRİYAT İNŞAAT NAKLİYAT LTD. ŞTİ.")) << "the company from Fr_Firma";
+        EXPECT_TRUE(p.texts.contains("DEMO HAFRİYAT İNŞAAT NAKLİYAT LTD. ŞTİ."))
+            << "the company from Fr_Firma";
         EXPECT_TRUE(p.texts.contains("ÇEK ALINDI"));
         EXPECT_FALSE(p.texts.contains("KAZI"));
         EXPECT_TRUE(p.texts.contains("500,00")) << "the credits of February";
@@ -147,7 +162,8 @@ TEST_F(LedgerReportsTest, StatementsPrintOnlyTheFilteredMovements) {
     EXPECT_EQ(engine.Fr_Rapor_Ust.source(), &dm.Tbl_Cari_Hareket_Cari);
     EXPECT_EQ(engine.Fr_Rapor_Alt.source(), &dm.Tbl_Hafiza);
     EXPECT_EQ(engine.Fr_Firma.source(), &companies);
-    EXPECT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 2) << "the statement leaves the ledger's filter alone";
+    EXPECT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 2)
+        << "the statement leaves the ledger's filter alone";
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 
@@ -158,12 +174,14 @@ TEST_F(LedgerReportsTest, ChequeReportReplacesTheFilterAndLeavesNoneBehind) {
     print("Detaylı Çek / Senet Raporu");
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].templateFile, "Cek_Senet.fr3");
-    EXPECT_EQ(printed[0].buffer, (QStringList{"ÇEK ALINDI", "SENET ALINDI"})) << "March's note too: the date filter is gone";
+    EXPECT_EQ(printed[0].buffer, (QStringList{"ÇEK ALINDI", "SENET ALINDI"}))
+        << "March's note too: the date filter is gone";
     EXPECT_TRUE(printed[0].filtered);
     EXPECT_TRUE(printed[0].texts.contains("HALKBANK"));
     EXPECT_FALSE(dm.Tbl_Cari_Hareket.isFiltered());
     EXPECT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 5);
-    EXPECT_EQ(dm.Tbl_Cari_Hareket.value(QStringLiteral("ACIKLAMA")).toString(), "NAKİT ÖDEME") << "the cursor is back";
+    EXPECT_EQ(dm.Tbl_Cari_Hareket.value(QStringLiteral("ACIKLAMA")).toString(), "NAKİT ÖDEME")
+        << "the cursor is back";
 
     // A failing preview leaves no filter either.
     duringPreview = [] { throw std::runtime_error("yazıcı yok"); };
@@ -198,7 +216,8 @@ TEST_F(LedgerReportsTest, NoMovementsWarnsAndPrintsNothing) {
     for (const Case& c : cases) {
         openLedger(c.account);
         if (c.filterHidesAll)
-            dm.Tbl_Cari_Hareket.setFilter(ui::presetFilter(QStringLiteral("TARIH"), ui::Period::ThisYear, QDate(2030, 1, 1)));
+            dm.Tbl_Cari_Hareket.setFilter(
+                ui::presetFilter(QStringLiteral("TARIH"), ui::Period::ThisYear, QDate(2030, 1, 1)));
         for (const auto& report : movements::ledgerReports()) {
             SCOPED_TRACE(std::string(c.name) + ": " + report.caption.toStdString());
             messages.shown.clear();
@@ -208,20 +227,23 @@ TEST_F(LedgerReportsTest, NoMovementsWarnsAndPrintsNothing) {
             EXPECT_EQ(messages.shown[0].text, "Kayıt bulunamadı.");
             EXPECT_EQ(messages.shown[0].caption, "Uyarı");
             EXPECT_EQ(messages.shown[0].icon, ui::MessageIcon::Warning);
-            EXPECT_EQ(dm.Tbl_Cari_Hareket.isFiltered(), c.filterHidesAll) << "the filter is left as it was";
+            EXPECT_EQ(dm.Tbl_Cari_Hareket.isFiltered(), c.filterHidesAll)
+                << "the filter is left as it was";
         }
     }
 }
 
 TEST_F(LedgerReportsTest, StatementLinesFollowTheFirstSortColumn) {
     openLedger(1);
-    dm.Tbl_Cari_Hareket.setSort({{QStringLiteral("TUTAR"), Qt::DescendingOrder}, {QStringLiteral("ID"), Qt::AscendingOrder}});
+    dm.Tbl_Cari_Hareket.setSort({{QStringLiteral("TUTAR"), Qt::DescendingOrder},
+                                 {QStringLiteral("ID"), Qt::AscendingOrder}});
     print("Cari Ekstre");
     ASSERT_EQ(printed.size(), 1u);
     QStringList lines;
     for (const QString& t : printed[0].texts)
         if (descriptions(dm.Tbl_Cari_Hareket).contains(t)) lines << t;
-    EXPECT_EQ(lines, (QStringList{"NAKİT ÖDEME", "DÖKÜM", "SENET ALINDI", "ÇEK ALINDI", "KAZI"})) << "ascending amounts";
+    EXPECT_EQ(lines, (QStringList{"NAKİT ÖDEME", "DÖKÜM", "SENET ALINDI", "ÇEK ALINDI", "KAZI"}))
+        << "ascending amounts";
 }
 
 TEST_F(LedgerReportsTest, AnUnknownItemSaysSo) {
@@ -233,14 +255,15 @@ TEST_F(LedgerReportsTest, AnUnknownItemSaysSo) {
 
 // The shipped templates over the demo company's busiest account, as a customer gets them.
 class DemoLedgerReportsTest : public LedgerReportsTest {
-protected:
+  protected:
     void fillCompany(db::Database& database, db::Transaction&) override {
         data::setup::runScript(database, QStringLiteral(":/sql/demo_company.sql"));
     }
 };
 
 TEST_F(DemoLedgerReportsTest, EveryItemLaysOutWithoutFaults) {
-    const QVariant account = test::scalar(dm.IBTransaction, QStringLiteral("select ID from CARI_KART where CARI_KODU = '120.001'"));
+    const QVariant account = test::scalar(
+        dm.IBTransaction, QStringLiteral("select ID from CARI_KART where CARI_KODU = '120.001'"));
     openLedger(account);
     const QString renderTo = qEnvironmentVariable("ORTELAN_RENDER_DIR");  // to look at
     for (const auto& report : movements::ledgerReports()) {
@@ -248,7 +271,9 @@ TEST_F(DemoLedgerReportsTest, EveryItemLaysOutWithoutFaults) {
         printed.clear();
         duringPreview = [&] {
             if (!renderTo.isEmpty())
-                reports::exportPdf(engine.prepared(), QDir(renderTo).filePath(QStringLiteral("ledger_") + report.templateFile.chopped(4) + ".pdf"));
+                reports::exportPdf(engine.prepared(), QDir(renderTo).filePath(
+                                                          QStringLiteral("ledger_") +
+                                                          report.templateFile.chopped(4) + ".pdf"));
         };
         printLedger(nullptr, dm, access, report.caption);
         ASSERT_EQ(printed.size(), 1u);
@@ -271,7 +296,8 @@ TEST_F(LedgerReportsTest, LedgerScreenPrintsFromItsMenusOnlyWithTheReportModule)
         statement->trigger();
         ASSERT_EQ(printed.size(), 1u);
         EXPECT_EQ(printed[0].templateFile, "Cari_Ekstre.fr3");
-        EXPECT_EQ(printed[0].buffer, QStringList({"KAZI", "ÇEK ALINDI", "NAKİT ÖDEME", "SENET ALINDI", "DÖKÜM"}));
+        EXPECT_EQ(printed[0].buffer,
+                  QStringList({"KAZI", "ÇEK ALINDI", "NAKİT ÖDEME", "SENET ALINDI", "DÖKÜM"}));
         ledger.command(movements::MovementEntry::Cancel)->trigger();
     }
     openLedger(1);

@@ -1,23 +1,7 @@
 // The ledger on a real company database, opened from the account list as the user does,
 // driven through its commands and the grid's views.
 
-#include "app/ProgramNavigator.h"
-#include "EventLoop.h"
-#include "GridTyping.h"
-#include "ModalSteps.h"
-#include "RecordingServices.h"
-#include "Snapshot.h"
-#include "Sql.h"
-#include "TestDatabases.h"
-#include "accounts/TFrm_Cari_Liste.h"
-#include "movements/MruList.h"
-#include "movements/ReportBuffer.h"
-#include "movements/TFrm_Mru.h"
-#include "movements/TFrm_Cari_Hareket.h"
-#include "movements/TFrm_Notlar.h"
-#include "movements/TFrm_Taksit_Giris.h"
-#include "ui/DatePresets.h"
-#include "ui/PropertyGrid.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +16,23 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <gtest/gtest.h>
+#include "EventLoop.h"
+#include "GridTyping.h"
+#include "ModalSteps.h"
+#include "RecordingServices.h"
+#include "Snapshot.h"
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "accounts/TFrm_Cari_Liste.h"
+#include "app/ProgramNavigator.h"
+#include "movements/MruList.h"
+#include "movements/ReportBuffer.h"
+#include "movements/TFrm_Cari_Hareket.h"
+#include "movements/TFrm_Mru.h"
+#include "movements/TFrm_Notlar.h"
+#include "movements/TFrm_Taksit_Giris.h"
+#include "ui/DatePresets.h"
+#include "ui/PropertyGrid.h"
 
 using namespace ortelan;
 using accounts::TFrm_Cari_Liste;
@@ -56,13 +56,14 @@ void onLedger(std::function<void(TFrm_Cari_Hareket&)> step) {
 }  // namespace
 
 class LedgerTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     QString path = dbs.newCompany();
     QTemporaryDir program;
     test::RecordingMessages messages;
     data::Frm_DataModule dm;
-    app::ProgramNavigator navigator{dm, {QStringLiteral("DEMO"), QStringLiteral("1"), program.path()}};
+    app::ProgramNavigator navigator{dm,
+                                    {QStringLiteral("DEMO"), QStringLiteral("1"), program.path()}};
     const ui::ScreenContext& context = navigator.context();
     std::unique_ptr<db::Database> check;
     std::unique_ptr<db::Transaction> checkTr;
@@ -71,16 +72,26 @@ protected:
         QDir(program.path()).mkpath(QStringLiteral("Ayarlar"));
         auto setup = test::TestDatabases::connect(path);
         db::Transaction tr(setup.get());
-        test::exec(tr, "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (20, -1, 'İNŞAAT')");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID, NOTLAR) "
-                       "VALUES (1, '120.001', 'AKSU HAFRİYAT', 20, 'Çek karşılıksız çıktı')");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (2, '120.002', 'ALTIN YAPI', 20)");
-        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR) "
-                       "VALUES (1, 2, '2025-01-10', 'KAZI', 'FATURA', 'B', 1000)");
-        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR) "
-                       "VALUES (2, 2, '2025-02-10', 'ÖDEME', 'NAKİT', 'A', 400)");
-        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR, VADE_TARIHI) "
-                       "VALUES (3, 2, '2025-03-10', 'SENET 1', 'SENET', '-', 300, '2025-04-10')");
+        test::exec(tr,
+                   "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (20, -1, 'İNŞAAT')");
+        test::exec(tr,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID, NOTLAR) "
+                   "VALUES (1, '120.001', 'AKSU HAFRİYAT', 20, 'Çek karşılıksız çıktı')");
+        test::exec(tr,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (2, "
+                   "'120.002', 'ALTIN YAPI', 20)");
+        test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, "
+                   "BORC_ALACAK, TUTAR) "
+                   "VALUES (1, 2, '2025-01-10', 'KAZI', 'FATURA', 'B', 1000)");
+        test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, "
+                   "BORC_ALACAK, TUTAR) "
+                   "VALUES (2, 2, '2025-02-10', 'ÖDEME', 'NAKİT', 'A', 400)");
+        test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, "
+                   "BORC_ALACAK, TUTAR, VADE_TARIHI) "
+                   "VALUES (3, 2, '2025-03-10', 'SENET 1', 'SENET', '-', 300, '2025-04-10')");
         test::exec(tr, "ALTER SEQUENCE GEN_CARI_HAREKET_ID RESTART WITH 100");
         tr.commit();
         dm.connectTo(path, "masterkey");
@@ -133,21 +144,27 @@ TEST_F(LedgerTest, TypedMovementShowsInTheTotalsBeforeSaveAndF2LocksEveryMovemen
         type(ledger, "ACIKLAMA", "Ekskavatör kirası");
         type(ledger, "BORC_ALACAK", "B");
         type(ledger, "TUTAR", "250,50");
-        // Written and read back at once: the database's split and the account's totals show, uncommitted.
+        // Written and read back at once: the database's split and the account's totals show,
+        // uncommitted.
         EXPECT_DOUBLE_EQ(dm.Tbl_Cari_Hareket.value("BORC_TUTAR").toDouble(), 250.5);
         EXPECT_EQ(ledger.totals()->shownText("TOPLAM_BORC"), "1.250,50 ");
-        EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 3) << "nothing committed yet";
+        EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 3)
+            << "nothing committed yet";
         test::snapshot(&ledger, "cari_hareket");
         ledger.command(movements::MovementEntry::Save)->trigger();
         EXPECT_FALSE(ledger.isVisible());
     });
     list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
-    EXPECT_TRUE(movements::loadMruFile(context.settingsFile("Mru.ini")).contains("Ekskavatör kirası"))
+    EXPECT_TRUE(
+        movements::loadMruFile(context.settingsFile("Mru.ini")).contains("Ekskavatör kirası"))
         << "F2 saves the typed suggestions";
     EXPECT_EQ(dm.Tbl_Cari_Liste.currentRow(), 1) << "back on the same row";
     EXPECT_DOUBLE_EQ(dm.Tbl_Cari_Liste.value("TOPLAM_BORC").toDouble(), 1250.5);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2").toInt(), 4);
-    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2 AND EDIT_RECORD IS DISTINCT FROM 'P'").toInt(), 0);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2 AND EDIT_RECORD "
+                        "IS DISTINCT FROM 'P'")
+                  .toInt(),
+              0);
     EXPECT_FALSE(dm.isWatched(dm.Tbl_Cari_Hareket));
 
     // Reopened: every row is locked in the grid until F5 reopens one.
@@ -155,7 +172,8 @@ TEST_F(LedgerTest, TypedMovementShowsInTheTotalsBeforeSaveAndF2LocksEveryMovemen
         auto* model = ledger.grid()->binding()->model();
         const int aciklama = ledger.grid()->modelColumn(ledger.grid()->columnOfField("ACIKLAMA"));
         for (int r = 0; r < model->rowCount(); ++r)
-            EXPECT_FALSE(model->flags(model->index(r, aciklama)).testFlag(Qt::ItemIsEditable)) << "row " << r;
+            EXPECT_FALSE(model->flags(model->index(r, aciklama)).testFlag(Qt::ItemIsEditable))
+                << "row " << r;
         dm.Tbl_Cari_Hareket.setCurrentRow(1);
         ledger.command(movements::MovementEntry::Reopen)->trigger();
         EXPECT_EQ(dm.Tbl_Cari_Hareket.value("EDIT_RECORD").toString(), "E");
@@ -177,7 +195,8 @@ TEST_F(LedgerTest, CancelUndoesAddsAndDeletesAndLockedRowsCanBeDeleted) {
     }
     auto list = openList(1);
     onLedger([&](TFrm_Cari_Hareket& ledger) {
-        for (int i = 0; i < 3; ++i) ledger.command(movements::MovementEntry::AddMovement)->trigger();
+        for (int i = 0; i < 3; ++i)
+            ledger.command(movements::MovementEntry::AddMovement)->trigger();
         ASSERT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 6);
         type(ledger, "ACIKLAMA", "Vazgeçilen iş");
         EXPECT_TRUE(ledger.suggestionsOf("ACIKLAMA").contains("Vazgeçilen iş"));
@@ -190,7 +209,8 @@ TEST_F(LedgerTest, CancelUndoesAddsAndDeletesAndLockedRowsCanBeDeleted) {
         EXPECT_EQ(asked.caption, "Dikkat");
         EXPECT_EQ(asked.icon, ui::MessageIcon::Warning);
         EXPECT_EQ(asked.buttons, ui::MessageButtons::YesNo);
-        ledger.command(movements::MovementEntry::DeleteMovement)->trigger();  // a locked row goes without F5
+        ledger.command(movements::MovementEntry::DeleteMovement)
+            ->trigger();  // a locked row goes without F5
         EXPECT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 5);
         EXPECT_FALSE(dm.Tbl_Cari_Hareket.locate("ID", 1));
         EXPECT_DOUBLE_EQ(dm.Tbl_Cari_Hareket_Cari.value("TOPLAM_BORC").toDouble(), 0.0);
@@ -224,7 +244,8 @@ TEST_F(LedgerTest, ABankTypedInTheLedgerIsInTheListEditorAndTheCellOpensAgain) {
         ledger.pickSuggestion("BANKA");
         EXPECT_EQ(ledger.suggestionsOf("BANKA"), QStringList({"ZİRAAT BANKASI", "HALKBANK"}));
         EXPECT_EQ(dm.Tbl_Cari_Hareket.value("EDIT_RECORD").toString(), "E");
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the editor closed before the pick
+        QCoreApplication::sendPostedEvents(
+            nullptr, QEvent::DeferredDelete);  // the editor closed before the pick
         auto* editor = ledger.grid()->view(ui::Band::Middle)->viewport()->findChild<QLineEdit*>();
         ASSERT_TRUE(editor) << "the bank cell is open again";
         EXPECT_EQ(editor->text(), "ZİRAAT BANKASI");
@@ -250,14 +271,19 @@ TEST_F(LedgerTest, DeletingWithNoMovementsWarns) {
 TEST_F(LedgerTest, SaveWithADatePresetLocksTheFilteredOutMovementsToo) {
     auto list = openList(1);
     onLedger([&](TFrm_Cari_Hareket& ledger) {
-        ledger.command(movements::MovementEntry::AddMovement)->trigger();  // dated today; the others are older
-        dm.Tbl_Cari_Hareket.setFilter(ui::presetFilter("TARIH", ui::Period::Today, QDate::currentDate()));
+        ledger.command(movements::MovementEntry::AddMovement)
+            ->trigger();  // dated today; the others are older
+        dm.Tbl_Cari_Hareket.setFilter(
+            ui::presetFilter("TARIH", ui::Period::Today, QDate::currentDate()));
         ASSERT_EQ(dm.Tbl_Cari_Hareket.rowCount(), 1);
         ledger.command(movements::MovementEntry::Save)->trigger();
         EXPECT_FALSE(dm.Tbl_Cari_Hareket.isFiltered());
     });
     list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
-    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2 AND EDIT_RECORD = 'P'").toInt(), 4);
+    EXPECT_EQ(
+        committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2 AND EDIT_RECORD = 'P'")
+            .toInt(),
+        4);
 }
 
 TEST_F(LedgerTest, RowsAreColouredByTheirDebitCreditFlag) {
@@ -274,10 +300,12 @@ TEST_F(LedgerTest, RowsAreColouredByTheirDebitCreditFlag) {
             ASSERT_TRUE(column.rowColour) << field;
             for (const auto& r : rows) {
                 ASSERT_TRUE(dm.Tbl_Cari_Hareket.locate("ID", r.id));
-                EXPECT_EQ(column.rowColour(dm.Tbl_Cari_Hareket, dm.Tbl_Cari_Hareket.currentRow()), r.colour)
+                EXPECT_EQ(column.rowColour(dm.Tbl_Cari_Hareket, dm.Tbl_Cari_Hareket.currentRow()),
+                          r.colour)
                     << field << " of movement " << r.id;
             }
-            EXPECT_FALSE(column.rowColour(dm.Tbl_Cari_Hareket, 3).isValid()) << "a row without a flag keeps the palette";
+            EXPECT_FALSE(column.rowColour(dm.Tbl_Cari_Hareket, 3).isValid())
+                << "a row without a flag keeps the palette";
         }
     });
     list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
@@ -290,7 +318,9 @@ TEST_F(LedgerTest, NotesBannerShowsAndBlinksOnlyForAnAccountWithNotes) {
         ASSERT_TRUE(banner->isVisible());
         EXPECT_EQ(ledger.header()->height(), 113);
         EXPECT_EQ(banner->text(), "Uyarı Bu Cari Kayda Ait Not Bilgisi Bulunmaktadır !");
-        ASSERT_TRUE(test::waitUntil([&] { return banner->text() == "Not Bilgisini Görmek İçin Üzerine Tıklayınız."; }, 2500));
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return banner->text() == "Not Bilgisini Görmek İçin Üzerine Tıklayınız."; },
+            2500));
         EXPECT_EQ(banner->palette().color(QPalette::WindowText), QColor(Qt::blue));
         ASSERT_TRUE(test::waitUntil([&] { return banner->text().startsWith("Uyarı"); }, 2500));
         EXPECT_EQ(banner->palette().color(QPalette::WindowText), QColor(Qt::red));
@@ -311,7 +341,8 @@ TEST_F(LedgerTest, ReportBufferTakesTheFilteredRowsInTheSortedColumnsOrder) {
     onLedger([&](TFrm_Cari_Hareket& ledger) {
         db::MemoryTable& buffer = dm.Tbl_Hafiza;
         db::Dataset& movements = dm.Tbl_Cari_Hareket;
-        ledger.command(movements::MovementEntry::AddMovement)->trigger();  // dated today, outside 2025
+        ledger.command(movements::MovementEntry::AddMovement)
+            ->trigger();  // dated today, outside 2025
         movements::fillReportBuffer(movements, buffer);
         ASSERT_EQ(buffer.rowCount(), 4);
         EXPECT_EQ(buffer.value(0, "ACIKLAMA").toString(), "KAZI") << "initial order: as entered";
@@ -345,7 +376,7 @@ struct WrittenRow {
 };
 
 class InstalmentTest : public LedgerTest {
-protected:
+  protected:
     // Opens the ledger of ALTIN YAPI, the instalment window in it, runs `step` there and
     // returns the rows the window added to the ledger, in order; the ledger is cancelled.
     std::vector<WrittenRow> instalments(std::function<void(movements::TFrm_Taksit_Giris&)> step) {
@@ -362,15 +393,16 @@ protected:
                 EXPECT_EQ(v("ISLEM_YERI").toString(), "CH");
                 EXPECT_EQ(v("TARIH").toDate(), QDate(2025, 1, 5));
                 EXPECT_TRUE(v("EDIT_RECORD").isNull());
-                rows.push_back({v("ACIKLAMA").toString(), v("BORC_ALACAK").toString(), v("EVRAK_TIPI").toString(),
-                                v("TUTAR").toDouble(), v("VADE_TARIHI").toDate()});
+                rows.push_back({v("ACIKLAMA").toString(), v("BORC_ALACAK").toString(),
+                                v("EVRAK_TIPI").toString(), v("TUTAR").toDouble(),
+                                v("VADE_TARIHI").toDate()});
             }
         });
         list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
         return rows;
     }
-    static void fill(movements::TFrm_Taksit_Giris& w, double amount, double down, int count, const char* flag,
-                     const char* kind) {
+    static void fill(movements::TFrm_Taksit_Giris& w, double amount, double down, int count,
+                     const char* flag, const char* kind) {
         ui::PropertyGrid* p = w.parameters();
         p->setValue("ISLEM_TARIHI", QDate(2025, 1, 5));
         p->setValue("TAKSIT_TUTARI", amount);
@@ -406,7 +438,8 @@ TEST_F(InstalmentTest, PromissoryNotesWithADownPaymentWriteFiveRows) {
         EXPECT_DOUBLE_EQ(rows[i].amount, expected[i].amount) << "row " << i;
         EXPECT_EQ(rows[i].due, expected[i].due) << "row " << i;
     }
-    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 3) << "the ledger's F3 discarded them";
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 3)
+        << "the ledger's F3 discarded them";
 }
 
 TEST_F(InstalmentTest, CreditCardInstalmentsAreCounterEntriesAndANeutralFlagLeavesThemEmpty) {
@@ -487,7 +520,8 @@ TEST_F(LedgerTest, NotesEditStaysPendingInTheCallersRowUntilSaved) {
         });
         ledger.showAccountNotes();
 
-        // Typed after "&Değiştir", closed with "&Tamam": the movement is in edit with the text, nothing written.
+        // Typed after "&Değiştir", closed with "&Tamam": the movement is in edit with the text,
+        // nothing written.
         ASSERT_TRUE(dm.Tbl_Cari_Hareket.locate("ID", 2));
         onModal<movements::TFrm_Notlar>([&](movements::TFrm_Notlar& notes) {
             EXPECT_EQ(notes.windowTitle(), "Notlar: ALTIN YAPI ait cari hareket notları.");
@@ -502,7 +536,8 @@ TEST_F(LedgerTest, NotesEditStaysPendingInTheCallersRowUntilSaved) {
         EXPECT_TRUE(committed("SELECT NOTLAR FROM CARI_HAREKET WHERE ID = 2").isNull());
     });
     list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
-    EXPECT_TRUE(committed("SELECT NOTLAR FROM CARI_HAREKET WHERE ID = 2").isNull()) << "F3 dropped it";
+    EXPECT_TRUE(committed("SELECT NOTLAR FROM CARI_HAREKET WHERE ID = 2").isNull())
+        << "F3 dropped it";
 }
 
 TEST_F(LedgerTest, MovementNotesNeedAMovement) {

@@ -1,7 +1,6 @@
 // Suggestion list files and their editor.
 
-#include "movements/MruList.h"
-#include "movements/TFrm_Mru.h"
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +9,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "movements/MruList.h"
+#include "movements/TFrm_Mru.h"
 
 using namespace ortelan::movements;
 
@@ -28,17 +28,18 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 }
 
 class MruTest : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir folder;
     QString file(int list) const { return QDir(folder.path()).filePath(mruFileName(list)); }
     void SetUp() override { TFrm_Mru::setRememberedPosition(0); }
 };
 
 TEST_F(MruTest, FilesAreCodePage1254WithCrLfAndRoundTrip) {
-    const QStringList entries{"ŞİŞLİ ŞUBESİ", "", "Çağdaş Ğıda", "ŞİŞLİ ŞUBESİ"};  // blanks and repeats stay
+    const QStringList entries{"ŞİŞLİ ŞUBESİ", "", "Çağdaş Ğıda",
+                              "ŞİŞLİ ŞUBESİ"};  // blanks and repeats stay
     ASSERT_TRUE(saveMruFile(file(4), entries));
     const QByteArray sisli = QByteArray::fromHex("DEDDDE4CDD20DE55424553DD");  // ŞİŞLİ ŞUBESİ
-    const QByteArray gida = QByteArray::fromHex("C761F06461FE20D0FD6461");        // Çağdaş Ğıda
+    const QByteArray gida = QByteArray::fromHex("C761F06461FE20D0FD6461");     // Çağdaş Ğıda
     EXPECT_EQ(bytesOf(file(4)), sisli + "\r\n\r\n" + gida + "\r\n" + sisli + "\r\n");
     EXPECT_EQ(loadMruFile(file(4)), entries);
 
@@ -81,10 +82,18 @@ TEST_F(MruTest, EditorCommandsAddCorrectAndDeleteInPlace) {
         std::function<void()> run;
         QStringList expected;
     } steps[] = {
-        {"add with an empty box does nothing", [&] { editor.textBox()->clear(); editor.addEntry(); },
+        {"add with an empty box does nothing",
+         [&] {
+             editor.textBox()->clear();
+             editor.addEntry();
+         },
          {"ADET", "SAAT", "TON", "M3"}},
         {"change right after opening replaces the remembered (first) entry",
-         [&] { editor.textBox()->setText("ADET."); editor.changeEntry(); }, {"ADET.", "SAAT", "TON", "M3"}},
+         [&] {
+             editor.textBox()->setText("ADET.");
+             editor.changeEntry();
+         },
+         {"ADET.", "SAAT", "TON", "M3"}},
         {"correct the third entry in place",
          [&] {
              editor.entries()->setCurrentRow(2);
@@ -96,10 +105,18 @@ TEST_F(MruTest, EditorCommandsAddCorrectAndDeleteInPlace) {
          },
          {"ADET.", "SAAT", "TONAJ", "M3"}},
         {"add appends and empties the box",
-         [&] { editor.textBox()->setText("KG"); editor.addEntry(); EXPECT_TRUE(editor.textBox()->text().isEmpty()); },
+         [&] {
+             editor.textBox()->setText("KG");
+             editor.addEntry();
+             EXPECT_TRUE(editor.textBox()->text().isEmpty());
+         },
          {"ADET.", "SAAT", "TONAJ", "M3", "KG"}},
         {"delete takes the selected entry without a question",
-         [&] { editor.entries()->setCurrentRow(1); editor.deleteEntry(); }, {"ADET.", "TONAJ", "M3", "KG"}},
+         [&] {
+             editor.entries()->setCurrentRow(1);
+             editor.deleteEntry();
+         },
+         {"ADET.", "TONAJ", "M3", "KG"}},
     };
     for (const Step& step : steps) {
         step.run();

@@ -1,6 +1,14 @@
 // Quick movement entry on a real company database with 300 movements over two accounts,
 // driven through its commands and the grid's own editors.
 
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
 #include "CompanyScreenTest.h"
 #include "EventLoop.h"
 #include "GridTyping.h"
@@ -15,19 +23,11 @@
 #include "ui/GridEditors.h"
 #include "ui/PropertyGrid.h"
 
-#include <QAction>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QScreen>
-
 using namespace ortelan;
 using movements::TFrm_Hizli_Cari_Hareket;
 
 class QuickEntryTest : public test::CompanyScreenTest {
-protected:
+  protected:
     std::unique_ptr<db::Database> check;
     std::unique_ptr<db::Transaction> checkTr;
     db::Dataset& movements = dm.Tbl_Hizli_Cari_Hareket;
@@ -37,16 +37,29 @@ protected:
         QDir(program.path()).mkpath(QStringLiteral("Ayarlar"));
         auto setup = test::TestDatabases::connect(path);
         db::Transaction tr(setup.get());
-        test::exec(tr, "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (20, -1, 'İNŞAAT')");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (1, '120.001', 'AKSU HAFRİYAT')");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (2, '120.002', 'ALTIN YAPI')");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (3, '320.001', 'ÇAM NAKLİYE')");
-        test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (4, '320.002', 'ceylan inşaat')");
+        test::exec(tr,
+                   "INSERT INTO CARI_GRUP (PR_ID, PR_PARENT, PR_NAME) VALUES (20, -1, 'İNŞAAT')");
+        test::exec(
+            tr,
+            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (1, '120.001', 'AKSU HAFRİYAT')");
+        test::exec(
+            tr,
+            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (2, '120.002', 'ALTIN YAPI')");
+        test::exec(
+            tr,
+            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (3, '320.001', 'ÇAM NAKLİYE')");
+        test::exec(
+            tr,
+            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (4, '320.002', 'ceylan inşaat')");
         // Odd movements belong to ALTIN YAPI, even ones to AKSU HAFRİYAT; all debit 10.
-        test::exec(tr, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR) "
-                       "WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 300) "
-                       "SELECT I, 1 + MOD(I, 2), DATEADD(I DAY TO DATE '2025-01-01'), 'HAREKET ' || I, 'FATURA', 'B', 10 "
-                       "FROM N");
+        test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, "
+                   "BORC_ALACAK, TUTAR) "
+                   "WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 "
+                   "FROM N WHERE I < 300) "
+                   "SELECT I, 1 + MOD(I, 2), DATEADD(I DAY TO DATE '2025-01-01'), 'HAREKET ' || I, "
+                   "'FATURA', 'B', 10 "
+                   "FROM N");
         test::exec(tr, "ALTER SEQUENCE GEN_CARI_HAREKET_ID RESTART WITH 1000");
         test::exec(tr, "ALTER SEQUENCE GEN_CARI_KART_ID RESTART WITH 10");
         tr.commit();
@@ -76,14 +89,16 @@ protected:
 
     // The header follows the focused row once the row has settled.
     bool headerShows(const QString& title) {
-        return test::waitUntil([&] { return header.rowCount() == 1 && header.value("UNVANI").toString() == title; });
+        return test::waitUntil(
+            [&] { return header.rowCount() == 1 && header.value("UNVANI").toString() == title; });
     }
 };
 
 TEST_F(QuickEntryTest, OpensOnTheTenNewestOldestFirstAndListingsReadMoreKeepingUnsavedRows) {
     auto screen = open();
     EXPECT_EQ(screen->windowTitle(), "Cari Hareketler");
-    EXPECT_EQ(screen->findChild<ui::ScreenStatusBar*>()->panelText(1), "Dravik Ortelan Hesap Yönetim 1.0.1");
+    EXPECT_EQ(screen->findChild<ui::ScreenStatusBar*>()->panelText(1),
+              "Dravik Ortelan Hesap Yönetim 1.0.1");
     EXPECT_EQ(ids(), (std::vector<qint64>{291, 292, 293, 294, 295, 296, 297, 298, 299, 300}));
     EXPECT_TRUE(dm.isWatched(dm.Tbl_Hizli_Cari_Hareket));
 
@@ -95,9 +110,10 @@ TEST_F(QuickEntryTest, OpensOnTheTenNewestOldestFirstAndListingsReadMoreKeepingU
         int command;
         int rows;  // the new, unsaved row included
     };
-    for (const Listing& l : {Listing{"Son 20 Kayıt", First + 1, 20}, Listing{"Son 1.000 Kayıt", First + 4, 301},
-                             Listing{"Tüm Kayıt", TFrm_Hizli_Cari_Hareket::AllRows, 301},
-                             Listing{"Son 10 Kayıt", First, 10}}) {
+    for (const Listing& l :
+         {Listing{"Son 20 Kayıt", First + 1, 20}, Listing{"Son 1.000 Kayıt", First + 4, 301},
+          Listing{"Tüm Kayıt", TFrm_Hizli_Cari_Hareket::AllRows, 301},
+          Listing{"Son 10 Kayıt", First, 10}}) {
         screen->command(l.command)->trigger();
         EXPECT_EQ(screen->command(l.command)->text(), QString::fromUtf8(l.caption));
         EXPECT_EQ(movements.rowCount(), l.rows) << l.caption;
@@ -106,7 +122,8 @@ TEST_F(QuickEntryTest, OpensOnTheTenNewestOldestFirstAndListingsReadMoreKeepingU
         EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << l.caption;
     }
     QCoreApplication::sendPostedEvents();
-    EXPECT_LE(screen->width(), std::max(screen->screen()->availableGeometry().width(), screen->minimumSizeHint().width()))
+    EXPECT_LE(screen->width(), std::max(screen->screen()->availableGeometry().width(),
+                                        screen->minimumSizeHint().width()))
         << "re-reads keep the window on the screen";
     screen->command(movements::MovementEntry::Cancel)->trigger();
     EXPECT_FALSE(dm.isWatched(dm.Tbl_Hizli_Cari_Hareket));
@@ -121,27 +138,32 @@ TEST_F(QuickEntryTest, NewRowWaitsForItsAccountAndTheHeaderFollowsTheRows) {
     EXPECT_EQ(movements.value("ISLEM_YERI").toString(), "CH");
     EXPECT_EQ(movements.value("EDIT_RECORD").toString(), "I");
     EXPECT_TRUE(movements.value("CARI_KART_ID").isNull());
-    EXPECT_TRUE(test::waitUntil([&] { return header.isOpen() && header.rowCount() == 0; })) << "no account: empty header";
+    EXPECT_TRUE(test::waitUntil([&] { return header.isOpen() && header.rowCount() == 0; }))
+        << "no account: empty header";
 
     ui::BandedGrid& grid = *screen->grid();
     test::typeIntoCell(grid, "CARI_KART_ID", "2");
     ASSERT_TRUE(headerShows("ALTIN YAPI"));
     const ui::GridColumn& account = grid.column(grid.columnOfField("CARI_KART_ID"));
-    EXPECT_EQ(ui::cellText(account, movements.value("CARI_KART_ID")), "ALTIN YAPI") << "the cell shows the title";
+    EXPECT_EQ(ui::cellText(account, movements.value("CARI_KART_ID")), "ALTIN YAPI")
+        << "the cell shows the title";
     {
         std::unique_ptr<QWidget> editor(ui::createCellEditor(account, nullptr));
         auto* list = qobject_cast<QComboBox*>(editor.get());
         ASSERT_NE(list, nullptr);
         QStringList titles;
         for (int i = 0; i < list->count(); ++i) titles << list->itemText(i);
-        EXPECT_EQ(titles, QStringList({"", "AKSU HAFRİYAT", "ALTIN YAPI", "ceylan inşaat", "ÇAM NAKLİYE"}))
+        EXPECT_EQ(titles,
+                  QStringList({"", "AKSU HAFRİYAT", "ALTIN YAPI", "ceylan inşaat", "ÇAM NAKLİYE"}))
             << "an empty choice, then the titles in Turkish order";
-        EXPECT_EQ(list->model()->index(2, 1).data().toString(), "120.002") << "the code beside the title";
+        EXPECT_EQ(list->model()->index(2, 1).data().toString(), "120.002")
+            << "the code beside the title";
     }
     EXPECT_EQ(screen->totals()->shownText("TOPLAM_BORC"), "1.500,00 ");
     test::typeIntoCell(grid, "BORC_ALACAK", "B");
     test::typeIntoCell(grid, "TUTAR", "250");
-    EXPECT_EQ(screen->totals()->shownText("TOPLAM_BORC"), "1.750,00 ") << "the header's totals after the post";
+    EXPECT_EQ(screen->totals()->shownText("TOPLAM_BORC"), "1.750,00 ")
+        << "the header's totals after the post";
 
     test::typeIntoCell(grid, "CARI_KART_ID", "1");  // the row moves to the other account
     ASSERT_TRUE(headerShows("AKSU HAFRİYAT"));
@@ -162,7 +184,9 @@ TEST_F(QuickEntryTest, SaveLocksEveryMovementOfEveryAccountAndTheLedgerShowsThem
     screen->command(movements::MovementEntry::Save)->trigger();
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET").toInt(), 301);
-    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE EDIT_RECORD IS DISTINCT FROM 'P'").toInt(), 0)
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE EDIT_RECORD IS DISTINCT FROM 'P'")
+                  .toInt(),
+              0)
         << "the 290 movements never loaded too";
     EXPECT_TRUE(movements::loadMruFile(context.settingsFile("Mru.ini")).contains("Greyder kirası"));
 
@@ -176,7 +200,8 @@ TEST_F(QuickEntryTest, SaveLocksEveryMovementOfEveryAccountAndTheLedgerShowsThem
     const int description = ledger.grid()->modelColumn(ledger.grid()->columnOfField("ACIKLAMA"));
     ASSERT_EQ(model->rowCount(), 150);
     for (int r = 0; r < model->rowCount(); ++r)
-        ASSERT_FALSE(model->flags(model->index(r, description)).testFlag(Qt::ItemIsEditable)) << "row " << r;
+        ASSERT_FALSE(model->flags(model->index(r, description)).testFlag(Qt::ItemIsEditable))
+            << "row " << r;
     ledger.command(movements::MovementEntry::Cancel)->trigger();
 }
 
@@ -210,7 +235,8 @@ TEST_F(QuickEntryTest, AccountHolderPickerEditsListFiveAndTheCellOffersTheEdited
         editor.button("Kapat")->click();
     });
     screen->pickSuggestion("HESAP_SAHIBI");
-    EXPECT_EQ(movements::loadMruFile(context.settingsFile("Mru_Hesap_Sahibi.ini")), QStringList({"MEHMET YILMAZ"}));
+    EXPECT_EQ(movements::loadMruFile(context.settingsFile("Mru_Hesap_Sahibi.ini")),
+              QStringList({"MEHMET YILMAZ"}));
     EXPECT_EQ(screen->suggestionsOf("HESAP_SAHIBI"), QStringList({"MEHMET YILMAZ"}));
     EXPECT_EQ(movements.value("EDIT_RECORD").toString(), "E");
     screen->command(movements::MovementEntry::Cancel)->trigger();
@@ -230,8 +256,9 @@ TEST_F(QuickEntryTest, DefinedAccountReachesTheAccountCellAndTheDateSortIsRememb
     });
     screen->command(movements::TFrm_Hizli_Cari_Hareket::DefineAccount)->trigger();
     EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_KART WHERE UNVANI = 'YENİ MÜŞTERİ'").toInt(), 1);
-    EXPECT_TRUE(test::waitUntil([&] { return dm.Tbl_Hizli_Cari_Hareket_CariListe.rowCount() == 5; }))
-        << "the change event brings the new account to the list";
+    EXPECT_TRUE(test::waitUntil([&] {
+        return dm.Tbl_Hizli_Cari_Hareket_CariListe.rowCount() == 5;
+    })) << "the change event brings the new account to the list";
 
     ui::BandedGrid& grid = *screen->grid();
     grid.sortBy(grid.columnOfField("TARIH"), false);

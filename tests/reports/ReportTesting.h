@@ -1,17 +1,16 @@
 #pragma once
 
-#include "reports/PreparedReport.h"
-#include "reports/ReportEngine.h"
-#include "reports/ReportTemplate.h"
-#include "Sql.h"
-#include "TestDatabases.h"
-#include "db/Dataset.h"
-
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
 #include <ostream>
+
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "db/Dataset.h"
+#include "reports/PreparedReport.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportTemplate.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -37,30 +36,39 @@ inline QStringList reportTexts(const reports::PreparedReport& report) {
     return texts;
 }
 
-inline reports::ReportTemplate templateOf(const QString& bands, const QString& page = QStringLiteral(
-                                                                     "<page paper=\"A4\" margins=\"10\"/>")) {
-    return reports::parseTemplate(QStringLiteral("<report version=\"1\">%1%2</report>").arg(page, bands).toUtf8(),
-                                  QStringLiteral("test.fr3"));
+inline reports::ReportTemplate templateOf(
+    const QString& bands,
+    const QString& page = QStringLiteral("<page paper=\"A4\" margins=\"10\"/>")) {
+    return reports::parseTemplate(
+        QStringLiteral("<report version=\"1\">%1%2</report>").arg(page, bands).toUtf8(),
+        QStringLiteral("test.fr3"));
 }
 
 // Three accounts, the middle one without movements, and their movements.
 class AccountsWithMovements : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const QStringList sql{
-            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (1, '120.001', 'YILDIZ İNŞAAT LTD. ŞTİ.', 1)",
-            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (2, '120.002', 'ÖZGÜR NAKLİYAT', 1)",
-            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (3, '120.003', 'ÇAĞLAR HAFRİYAT', 1)",
-            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR, ISLEM_YERI, EDIT_RECORD) "
+            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (1, '120.001', "
+            "'YILDIZ İNŞAAT LTD. ŞTİ.', 1)",
+            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (2, '120.002', "
+            "'ÖZGÜR NAKLİYAT', 1)",
+            "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) VALUES (3, '120.003', "
+            "'ÇAĞLAR HAFRİYAT', 1)",
+            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, "
+            "TUTAR, ISLEM_YERI, EDIT_RECORD) "
             "VALUES (1, 1, '01.03.2024', 'KAZI İŞÇİLİĞİ', 'FATURA', 'B', 1000, 'CH', 'P')",
-            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR, ISLEM_YERI, EDIT_RECORD) "
+            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, "
+            "TUTAR, ISLEM_YERI, EDIT_RECORD) "
             "VALUES (2, 1, '05.03.2024', 'DÖKÜM NAKLİYESİ', 'FATURA', 'B', 250.5, 'CH', 'P')",
-            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, TUTAR, ISLEM_YERI, EDIT_RECORD) "
+            "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, BORC_ALACAK, "
+            "TUTAR, ISLEM_YERI, EDIT_RECORD) "
             "VALUES (3, 3, '02.03.2024', 'ŞANTİYE TESVİYESİ', 'FATURA', 'B', 99.99, 'CH', 'P')",
         };
         for (const QString& s : sql) exec(tr, s);
         accounts.setSelectSql(QStringLiteral("select * from CARI_KART order by CARI_KODU"));
-        movements.setSelectSql(QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id order by TARIH, ID"));
+        movements.setSelectSql(
+            QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id order by TARIH, ID"));
         movements.setMaster(&accounts, QStringLiteral("id"));
         accounts.open();
         movements.open();

@@ -1,8 +1,8 @@
-#include "reports/AmountInWords.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "reports/AmountInWords.h"
 
 using ortelan::reports::AmountForm;
 using ortelan::reports::amountInWords;
@@ -38,24 +38,28 @@ const Case kFull[] = {
     {1000000000, "BİRMİLYAR.YTL / .YKr "},
     {211000, "İKİYÜZONBİRBİN.YTL / .YKr "},
     {999999999999.99,
-     "DOKUZYÜZDOKSANDOKUZMİLYARDOKUZYÜZDOKSANDOKUZMİLYONDOKUZYÜZDOKSANDOKUZBİNDOKUZYÜZDOKSANDOKUZ.YTL / "
+     "DOKUZYÜZDOKSANDOKUZMİLYARDOKUZYÜZDOKSANDOKUZMİLYONDOKUZYÜZDOKSANDOKUZBİNDOKUZYÜZDOKSANDOKUZ."
+     "YTL / "
      "DOKSANDOKUZ.YKr "},
     // 15 significant digits leave one decimal here: ",6" is sixty kuruş
-    {12345678901234.56, "ONİKİTRİLYONÜÇYÜZKIRKBEŞMİLYARALTIYÜZYETMİŞSEKİZMİLYONDOKUZYÜZBİRBİNİKİYÜZOTUZDÖRT"
-                        ".YTL / ALTMIŞ.YKr "},
+    {12345678901234.56,
+     "ONİKİTRİLYONÜÇYÜZKIRKBEŞMİLYARALTIYÜZYETMİŞSEKİZMİLYONDOKUZYÜZBİRBİNİKİYÜZOTUZDÖRT"
+     ".YTL / ALTMIŞ.YKr "},
     {0.0001, ".YTL / .YKr "},
 };
 
 TEST(AmountInWords, FullFormMatchesEveryExample) {
     for (const Case& c : kFull)
-        EXPECT_EQ(amountInWords(c.amount, AmountForm::Full), QString::fromUtf8(c.words)) << c.amount;
+        EXPECT_EQ(amountInWords(c.amount, AmountForm::Full), QString::fromUtf8(c.words))
+            << c.amount;
 }
 
 TEST(AmountInWords, LiraAndKurusForms) {
     EXPECT_EQ(amountInWords(1234.5, AmountForm::Lira), QStringLiteral("BİNİKİYÜZOTUZDÖRT.YTL "));
     EXPECT_EQ(amountInWords(1234.5, AmountForm::Kurus), QStringLiteral("ELLİ.YKr "));
     EXPECT_EQ(amountInWords(-15.75, AmountForm::Lira), QStringLiteral("EKSİ ONBEŞ.YTL "));
-    EXPECT_EQ(amountInWords(-15.75, AmountForm::Kurus), QStringLiteral("YETMİŞBEŞ.YKr "));  // no sign
+    EXPECT_EQ(amountInWords(-15.75, AmountForm::Kurus),
+              QStringLiteral("YETMİŞBEŞ.YKr "));  // no sign
     EXPECT_EQ(amountInWords(300, AmountForm::Kurus), QStringLiteral(".YKr "));
     EXPECT_EQ(amountInWords(0.07, AmountForm::Lira), QStringLiteral(".YTL "));
 }

@@ -1,20 +1,19 @@
 // The layout of reports over real rows: a company database built from the schema for
 // master and detail, the report buffer for the rest.
 
-#include "ReportTesting.h"
-#include "db/MemoryTable.h"
-#include "reports/Frm_DataModule_Rapor.h"
-#include "reports/PageRenderer.h"
-#include "reports/TextLayout.h"
+#include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDate>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <map>
+
+#include "ReportTesting.h"
+#include "db/MemoryTable.h"
+#include "reports/Frm_DataModule_Rapor.h"
+#include "reports/PageRenderer.h"
+#include "reports/TextLayout.h"
 
 using namespace ortelan;
 using reports::BandKind;
@@ -38,7 +37,8 @@ TEST_F(AccountsWithMovements, EachMasterRowGetsOnlyItsOwnDetailRows) {
     engine.setSource(QStringLiteral("FR_RAPOR_UST"), &accounts);  // names in any case
     engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &movements);
     EXPECT_EQ(test::reportTexts(engine.prepare()),
-              (QStringList{"HESAP 120.001", "KAZI İŞÇİLİĞİ", "1.000,00", "DÖKÜM NAKLİYESİ", "250,50", "1.250,50",
+              (QStringList{"HESAP 120.001", "KAZI İŞÇİLİĞİ", "1.000,00", "DÖKÜM NAKLİYESİ",
+                           "250,50", "1.250,50",
                            "HESAP 120.002",  // no movements: no rows and no footer
                            "HESAP 120.003", "ŞANTİYE TESVİYESİ", "99,99", "99,99"}));
 }
@@ -48,7 +48,8 @@ TEST_F(AccountsWithMovements, ScreenDatasetsStandWhereTheyStood) {
         <band kind="reportTitle" height="8"><text x="0" w="100" h="8">[Fr_Firma."CARI_KODU"]</text></band>
         <band kind="masterData" dataset="Fr_Rapor_Ust" height="8"><text x="0" w="100" h="8">[Fr_Rapor_Ust."CARI_KODU"]</text></band>
         <band kind="detailData" dataset="Fr_Rapor_Alt" height="5"><text x="10" w="80" h="5">[Fr_Rapor_Alt."ACIKLAMA"]</text></band>)"));
-    db::Dataset company(QStringLiteral("Tbl_Firmalar"), &tr);  // a dataset standing on its second row
+    db::Dataset company(QStringLiteral("Tbl_Firmalar"),
+                        &tr);  // a dataset standing on its second row
     company.setSelectSql(QStringLiteral("select * from CARI_KART order by CARI_KODU"));
     company.open();
     company.setCurrentRow(1);
@@ -79,7 +80,8 @@ TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
     file.close();
 
     db::Dataset invoice(QStringLiteral("Tbl_Fatura_Ust"), &tr);
-    invoice.setSelectSql(QStringLiteral("select cast(2000.05 as double precision) GENEL_TOPLAM from rdb$database"));
+    invoice.setSelectSql(
+        QStringLiteral("select cast(2000.05 as double precision) GENEL_TOPLAM from rdb$database"));
     invoice.open();
 
     reports::Frm_DataModule_Rapor module;
@@ -92,11 +94,13 @@ TEST_F(AccountsWithMovements, ProgramVariablesAndFaultyExpressions) {
     EXPECT_EQ(texts[1], QStringLiteral("Bitiş: "));
     EXPECT_EQ(texts[2], QStringLiteral("İKİBİN.YTL / BEŞ.YKr "));
     EXPECT_TRUE(texts[3].startsWith(QStringLiteral("[1 +] Hata: "))) << texts[3].toStdString();
-    EXPECT_TRUE(texts[4].startsWith(QStringLiteral("[Fr_Rapor_Ust.\"YOK_BOYLE_ALAN\"] Hata: "))) << texts[4].toStdString();
+    EXPECT_TRUE(texts[4].startsWith(QStringLiteral("[Fr_Rapor_Ust.\"YOK_BOYLE_ALAN\"] Hata: ")))
+        << texts[4].toStdString();
     EXPECT_EQ(texts[5], QStringLiteral("İLK"));
     EXPECT_EQ(texts[6], QStringLiteral("|1.234,50|[sabit]"));
 
-    module.setPeriodFilter([](int row) { return QVariant(row == 0 ? QDate(2024, 1, 1) : QDate(2024, 3, 31)); });
+    module.setPeriodFilter(
+        [](int row) { return QVariant(row == 0 ? QDate(2024, 1, 1) : QDate(2024, 3, 31)); });
     invoice.close();  // a closed invoice reads as zero
     texts = test::reportTexts(module.prepareReport());
     EXPECT_EQ(texts[0], QStringLiteral("Başlangıç: 01.01.2024"));
@@ -111,7 +115,9 @@ TEST_F(AccountsWithMovements, ARunawayExpressionStopsTheReportNamingTemplateAndO
     const auto write = [&](const QString& name, const QString& band) {
         QFile file(dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("<report><page paper=\"A4\" margins=\"10\"/>%1</report>").arg(band).toUtf8());
+        file.write(QStringLiteral("<report><page paper=\"A4\" margins=\"10\"/>%1</report>")
+                       .arg(band)
+                       .toUtf8());
         return file.fileName();
     };
     reports::Frm_DataModule_Rapor module;
@@ -136,13 +142,17 @@ TEST_F(AccountsWithMovements, ARunawayExpressionStopsTheReportNamingTemplateAndO
         module.prepareReport();
         FAIL() << "the report must stop";
     } catch (const reports::TemplateError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Rapor durduruldu: \"Dongu.fr3\" şablonunda 1. bandın (\"cari\") 2. nesnesindeki "
-                                              "ifade bir saniyede bitmedi.\n[(function() { while (true) {} })()]"));
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral(
+                "Rapor durduruldu: \"Dongu.fr3\" şablonunda 1. bandın (\"cari\") 2. nesnesindeki "
+                "ifade bir saniyede bitmedi.\n[(function() { while (true) {} })()]"));
     }
     // The engine is free again for the next report.
     ASSERT_TRUE(module.loadTemplate(write(QStringLiteral("Liste.fr3"), QStringLiteral(R"(
         <band kind="masterData" dataset="Fr_Rapor_Ust" height="5"><text x="0" w="50" h="5">[Fr_Rapor_Ust."CARI_KODU"]</text></band>)"))));
-    EXPECT_EQ(test::reportTexts(module.prepareReport()), (QStringList{"120.001", "120.002", "120.003"}));
+    EXPECT_EQ(test::reportTexts(module.prepareReport()),
+              (QStringList{"120.001", "120.002", "120.003"}));
 }
 
 TEST(ReportModule, MissingTemplateGivesAnEmptyReport) {
@@ -155,7 +165,7 @@ TEST(ReportModule, MissingTemplateGivesAnEmptyReport) {
 
 // A buffer of 70 amounts in three groups, on pages that hold about twenty rows.
 class LongStatement : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (int i = 0; i < 70; ++i) {
             const int row = buffer.append();
@@ -166,11 +176,14 @@ protected:
     }
 
     db::MemoryTable buffer{QStringLiteral("Tbl_Hafiza"),
-                           {{"ACIKLAMA", db::FieldType::Text, 20}, {"TUTAR", db::FieldType::Double}, {"TARIH", db::FieldType::Date}}};
+                           {{"ACIKLAMA", db::FieldType::Text, 20},
+                            {"TUTAR", db::FieldType::Double},
+                            {"TARIH", db::FieldType::Date}}};
 };
 
 TEST_F(LongStatement, TotalsPageNumbersAndHeadersHoldAcrossPageBreaks) {
-    const auto report = test::templateOf(QStringLiteral(R"(
+    const auto report =
+        test::templateOf(QStringLiteral(R"(
         <band kind="pageHeader" height="8"><text x="0" w="80" h="8">BAŞLIK</text></band>
         <band kind="detailHeader" of="rows" height="5" repeatOnEveryPage="true"><text x="0" w="40" h="5">TUTAR</text></band>
         <band kind="groupHeader" name="grup" condition='Fr_Rapor_Alt."ACIKLAMA"' height="5" keepTogether="false">
@@ -186,7 +199,7 @@ TEST_F(LongStatement, TotalsPageNumbersAndHeadersHoldAcrossPageBreaks) {
           <text x="40" y="0" w="40" h="5" format="#,##0.00">[RUNNING_SUM(Fr_Rapor_Alt."TUTAR")]</text>
           <text x="0" y="5" w="40" h="5" format="#,##0.00">[SUM(Fr_Rapor_Alt."TUTAR")]</text>
         </band>)"),
-        QStringLiteral("<page width=\"100\" height=\"130\" margins=\"10\"/>"));
+                         QStringLiteral("<page width=\"100\" height=\"130\" margins=\"10\"/>"));
     reports::ReportEngine engine(report);
     engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
     const reports::PreparedReport prepared = engine.prepare();
@@ -198,7 +211,8 @@ TEST_F(LongStatement, TotalsPageNumbersAndHeadersHoldAcrossPageBreaks) {
     auto centsOf = [](int i) { return qint64(10 * (i + 1) + 1); };
     std::map<QString, qint64> groupSums;
     qint64 total = 0;
-    for (int i = 0; i < 70; ++i) groupSums[QStringLiteral("G%1").arg(i / 25)] += centsOf(i), total += centsOf(i);
+    for (int i = 0; i < 70; ++i)
+        groupSums[QStringLiteral("G%1").arg(i / 25)] += centsOf(i), total += centsOf(i);
 
     qint64 carried = 0;
     QStringList groupFooters;
@@ -208,32 +222,37 @@ TEST_F(LongStatement, TotalsPageNumbersAndHeadersHoldAcrossPageBreaks) {
         int headers = 0, rows = 0;
         QStringList footer;
         for (const auto& item : page.items) {
-            if (item.band == BandKind::Data && item.rect.left() < 20) onPage += qRound64(item.value.toDouble() * 100), ++rows;
+            if (item.band == BandKind::Data && item.rect.left() < 20)
+                onPage += qRound64(item.value.toDouble() * 100), ++rows;
             if (item.band == BandKind::DataHeader) ++headers;
             if (item.band == BandKind::GroupFooter) groupFooters << item.text;
             if (item.band == BandKind::PageFooter) footer << item.text;
         }
         carried += onPage;
         SCOPED_TRACE(p);
-        EXPECT_EQ(footer, (QStringList{QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages), money(carried), money(onPage)}));
+        EXPECT_EQ(footer, (QStringList{QStringLiteral("Sayfa %1 / %2").arg(p + 1).arg(pages),
+                                       money(carried), money(onPage)}));
         if (rows > 0) {
             EXPECT_EQ(headers, 1);  // the column caption again on every page with rows
         }
         EXPECT_EQ(test::pageTexts(page).value(0), QStringLiteral("BAŞLIK"));
     }
     EXPECT_EQ(carried, total);
-    EXPECT_EQ(groupFooters, (QStringList{money(groupSums["G0"]), money(groupSums["G1"]), money(groupSums["G2"])}));
+    EXPECT_EQ(groupFooters, (QStringList{money(groupSums["G0"]), money(groupSums["G1"]),
+                                         money(groupSums["G2"])}));
     const QStringList last = test::pageTexts(prepared.pages.back());
-    EXPECT_TRUE(last.contains(QStringLiteral("TOPLAM %1").arg(money(total)))) << last.join(u'|').toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("TOPLAM %1").arg(money(total))))
+        << last.join(u'|').toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("70 satır")));
 }
 
 TEST_F(LongStatement, GroupHeaderNeverStandsAloneAtThePageFoot) {
-    const auto report = test::templateOf(QStringLiteral(R"(
+    const auto report =
+        test::templateOf(QStringLiteral(R"(
         <band kind="groupHeader" condition='Fr_Rapor_Alt."ACIKLAMA"' height="6" keepTogether="true">
           <text x="0" w="40" h="6">[Fr_Rapor_Alt."ACIKLAMA"]</text></band>
         <band kind="data" dataset="Fr_Rapor_Alt" height="4"><text x="0" w="40" h="4">[Line]</text></band>)"),
-        QStringLiteral("<page width=\"100\" height=\"150\" margins=\"10\"/>"));
+                         QStringLiteral("<page width=\"100\" height=\"150\" margins=\"10\"/>"));
     reports::ReportEngine engine(report);
     engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
     const auto prepared = engine.prepare();
@@ -249,17 +268,19 @@ TEST_F(LongStatement, GroupHeaderNeverStandsAloneAtThePageFoot) {
 TEST_F(LongStatement, FootersNeverStartAPageAlone) {
     // Twenty-five rows of 4 mm fill a 100 mm body exactly: the group's total takes its last
     // row along to the next page, and that page's total counts it there.
-    const auto report = test::templateOf(QStringLiteral(R"(
+    const auto report =
+        test::templateOf(QStringLiteral(R"(
         <band kind="groupHeader" name="g" condition='Fr_Rapor_Alt."ACIKLAMA"' height="0"/>
         <band kind="data" dataset="Fr_Rapor_Alt" height="4"><text x="0" w="40" h="4">[Line]</text></band>
         <band kind="groupFooter" of="g" height="6"><text x="0" w="80" h="6">ARA TOPLAM</text></band>
         <band kind="pageFooter" height="10"><text x="0" w="80" h="10" format="#,##0.00">[SUM(Fr_Rapor_Alt."TUTAR")]</text></band>)"),
-        QStringLiteral("<page width=\"100\" height=\"130\" margins=\"10\"/>"));
+                         QStringLiteral("<page width=\"100\" height=\"130\" margins=\"10\"/>"));
     reports::ReportEngine engine(report);
     engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
     const auto prepared = engine.prepare();
     ASSERT_GE(prepared.pages.size(), 2u);
-    const QStringList first = test::pageTexts(prepared.pages[0]), second = test::pageTexts(prepared.pages[1]);
+    const QStringList first = test::pageTexts(prepared.pages[0]),
+                      second = test::pageTexts(prepared.pages[1]);
     EXPECT_EQ(first.value(first.size() - 2), QStringLiteral("24"));
     EXPECT_EQ(second.mid(0, 2), (QStringList{"25", "ARA TOPLAM"}));
     qint64 firstPage = 0;
@@ -268,13 +289,14 @@ TEST_F(LongStatement, FootersNeverStartAPageAlone) {
 }
 
 TEST_F(LongStatement, TheCarriedTotalPrintsOnlyWhereAnotherPageFollows) {
-    const auto report = test::templateOf(QStringLiteral(R"(
+    const auto report =
+        test::templateOf(QStringLiteral(R"(
         <band kind="data" dataset="Fr_Rapor_Alt" height="4"><text x="0" w="40" h="4">[Line]</text></band>
         <band kind="pageFooter" height="5">
           <text x="0" w="20" h="5">[Page]</text>
           <text x="20" w="60" h="5" printIf="not IsLastPage">Nakli yekün: [FormatFloat('#,##0.00', RUNNING_SUM(Fr_Rapor_Alt."TUTAR"))]</text>
         </band>)"),
-        QStringLiteral("<page width=\"100\" height=\"130\" margins=\"10\"/>"));
+                         QStringLiteral("<page width=\"100\" height=\"130\" margins=\"10\"/>"));
     reports::ReportEngine engine(report);
     engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
     const auto prepared = engine.prepare();
@@ -282,9 +304,12 @@ TEST_F(LongStatement, TheCarriedTotalPrintsOnlyWhereAnotherPageFollows) {
     for (size_t p = 0; p < prepared.pages.size(); ++p) {
         SCOPED_TRACE(p);
         const QStringList texts = test::pageTexts(prepared.pages[p]);
-        const bool carried = std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("Nakli yekün: ")); });
+        const bool carried = std::any_of(texts.begin(), texts.end(), [](const QString& t) {
+            return t.startsWith(QStringLiteral("Nakli yekün: "));
+        });
         EXPECT_EQ(carried, p + 1 < prepared.pages.size());
-        EXPECT_TRUE(texts.contains(QString::number(p + 1)));  // the rest of the footer prints on every page
+        EXPECT_TRUE(
+            texts.contains(QString::number(p + 1)));  // the rest of the footer prints on every page
     }
 }
 
@@ -307,11 +332,12 @@ TEST_F(LongStatement, LabelsFillThreeColumnsOfEightRows) {
 
 TEST_F(LongStatement, StartNewPagePutsEachRowOnItsOwnPage) {
     buffer.clear();
-    for (int i = 0; i < 3; ++i) buffer.setValue(buffer.append(), QStringLiteral("ACIKLAMA"), QStringLiteral("Z%1").arg(i));
+    for (int i = 0; i < 3; ++i)
+        buffer.setValue(buffer.append(), QStringLiteral("ACIKLAMA"), QStringLiteral("Z%1").arg(i));
     const auto report = test::templateOf(QStringLiteral(R"(
         <band kind="masterData" dataset="Fr_Rapor_Ust" height="20" startNewPage="true">
           <text x="100" y="50" w="100" h="8">[Fr_Rapor_Ust."ACIKLAMA"]</text></band>)"),
-        QStringLiteral("<page paper=\"DL\" margins=\"0\"/>"));
+                                         QStringLiteral("<page paper=\"DL\" margins=\"0\"/>"));
     reports::ReportEngine engine(report);
     engine.setSource(QStringLiteral("Fr_Rapor_Ust"), &buffer);
     const auto prepared = engine.prepare();
@@ -332,13 +358,14 @@ TEST_F(LongStatement, ABandWithoutRowsPrintsOnlyTheHeaderAndFooterThatAskForIt) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.texts.join(u' ').toStdString());
-        const auto report = test::templateOf(QStringLiteral(R"(
+        const auto report = test::templateOf(
+            QStringLiteral(R"(
             <band kind="detailHeader" of="rows" height="5" printIfEmpty="%1"><text x="0" w="40" h="5">BAŞLIK</text></band>
             <band kind="groupHeader" name="g" condition='Fr_Rapor_Alt."ACIKLAMA"' height="5"><text x="0" w="40" h="5">GRUP</text></band>
             <band kind="data" name="rows" dataset="Fr_Rapor_Alt" height="4"><text x="0" w="40" h="4">[Line]</text></band>
             <band kind="groupFooter" of="g" height="5"><text x="0" w="40" h="5">toplamı [SUM(Fr_Rapor_Alt."TUTAR")]</text></band>
             <band kind="detailFooter" of="rows" height="5" printIfEmpty="%2"><text x="0" w="40" h="5">SON</text></band>)")
-                                                 .arg(QString::fromLatin1(c.header), QString::fromLatin1(c.footer)));
+                .arg(QString::fromLatin1(c.header), QString::fromLatin1(c.footer)));
         reports::ReportEngine engine(report);
         engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
         EXPECT_EQ(test::reportTexts(engine.prepare()), c.texts);
@@ -373,11 +400,12 @@ TEST(ReportLayout, ATextTallerThanAPageGoesOnBetweenItsLines) {
     for (int i = 0; i < 400; ++i) words << QStringLiteral("kelime%1").arg(i);
     db::MemoryTable notes(QStringLiteral("Tbl_Hafiza"), {{"ACIKLAMA", db::FieldType::Memo}});
     notes.setValue(notes.append(), QStringLiteral("ACIKLAMA"), words.join(u' '));
-    const auto report = test::templateOf(QStringLiteral(R"(
+    const auto report =
+        test::templateOf(QStringLiteral(R"(
         <band kind="data" dataset="Fr_Rapor_Alt" height="6" stretch="true">
           <text x="0" y="0" w="80" h="6" wrap="true" stretch="true" valign="top" border="lrtb">[Fr_Rapor_Alt."ACIKLAMA"]</text></band>
         <band kind="pageFooter" height="10"><text x="0" w="80" h="10">[Page]</text></band>)"),
-        QStringLiteral("<page width=\"100\" height=\"100\" margins=\"10\"/>"));
+                         QStringLiteral("<page width=\"100\" height=\"100\" margins=\"10\"/>"));
     reports::ReportEngine engine(report);
     engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &notes);
     const auto prepared = engine.prepare();
@@ -389,7 +417,8 @@ TEST(ReportLayout, ATextTallerThanAPageGoesOnBetweenItsLines) {
                 EXPECT_GE(item.rect.top(), 10 - 1e-6);
                 EXPECT_LE(item.rect.bottom(), 80 + 1e-6);  // above the footer
                 // every line fits its piece: measured as the layout measures
-                EXPECT_LE(reports::measureTextHeight(item.font, item.rect.width(), item.text), item.rect.height() + 0.7);
+                EXPECT_LE(reports::measureTextHeight(item.font, item.rect.width(), item.text),
+                          item.rect.height() + 0.7);
                 printed << item.text.split(u' ', Qt::SkipEmptyParts);
             }
     EXPECT_EQ(printed, words);
@@ -411,38 +440,49 @@ TEST(ReportLayout, AWrappedTextPrintsWithinItsBoxOnEveryDevice) {
     // A screen, an image export and a printer each lay a font out a little differently; none
     // may print a line more than the row was stretched for, and a word wider than the column
     // breaks inside it rather than running into the next one.
-    const char* const texts[] = {"Kazı işçiliği ve döküm nakliyesi; şantiye tesviyesi, hafriyat taşıma",  // 68
-                                 "IBAN: TR3300061005197864578413260000"};
+    const char* const texts[] = {
+        "Kazı işçiliği ve döküm nakliyesi; şantiye tesviyesi, hafriyat taşıma",  // 68
+        "IBAN: TR3300061005197864578413260000"};
     for (const char* text : texts)
         for (const char* font : {"DejaVu Sans,7.5", "DejaVu Sans,7.5,bold"})
             for (int tenths = 200; tenths <= 400; tenths += 3) {
                 const double width = tenths / 10.0;
-                db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"ACIKLAMA", db::FieldType::Text, 100}});
+                db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"),
+                                     {{"ACIKLAMA", db::FieldType::Text, 100}});
                 rows.setValue(rows.append(), QStringLiteral("ACIKLAMA"), QString::fromUtf8(text));
-                const auto report = test::templateOf(QStringLiteral(R"(
+                const auto report = test::templateOf(
+                    QStringLiteral(R"(
                     <band kind="data" dataset="Fr_Rapor" height="5" stretch="true">
                       <text x="0" y="0" w="%1" h="5" font="%2" wrap="true" stretch="true">[Fr_Rapor."ACIKLAMA"]</text>
-                    </band>)").arg(width).arg(QString::fromLatin1(font)),
+                    </band>)")
+                        .arg(width)
+                        .arg(QString::fromLatin1(font)),
                     QStringLiteral("<page width=\"60\" height=\"70\" margins=\"10\"/>"));
                 reports::ReportEngine engine(report);
                 engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
                 const reports::PreparedPage page = engine.prepare().pages.at(0);
                 ASSERT_EQ(page.items.size(), 1u);
                 for (double dpi : {48.0, 96.0, 150.0, 300.0}) {
-                    SCOPED_TRACE(QStringLiteral("%1 / %2 / %3 mm at %4 dpi").arg(QString::fromUtf8(text), QString::fromLatin1(font)).arg(width).arg(dpi).toStdString());
+                    SCOPED_TRACE(QStringLiteral("%1 / %2 / %3 mm at %4 dpi")
+                                     .arg(QString::fromUtf8(text), QString::fromLatin1(font))
+                                     .arg(width)
+                                     .arg(dpi)
+                                     .toStdString());
                     const double pixel = 25.4 / dpi;  // ink comes in whole pixels
                     const QRectF box = page.items[0].rect.adjusted(-pixel, -pixel, pixel, pixel);
                     const QRectF ink = inkBox(reports::renderPage(page, dpi), dpi);
-                    EXPECT_TRUE(box.contains(ink)) << "ink " << ink.top() << ".." << ink.bottom() << " x " << ink.left() << ".."
-                                                   << ink.right() << " in " << box.top() << ".." << box.bottom() << " x " << box.left()
-                                                   << ".." << box.right();
+                    EXPECT_TRUE(box.contains(ink))
+                        << "ink " << ink.top() << ".." << ink.bottom() << " x " << ink.left()
+                        << ".." << ink.right() << " in " << box.top() << ".." << box.bottom()
+                        << " x " << box.left() << ".." << box.right();
                 }
             }
 }
 
 TEST(ReportLayout, ShadingAndFramesGrowWithAStretchedRow) {
     db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"ACIKLAMA", db::FieldType::Text, 100}});
-    rows.setValue(rows.append(), QStringLiteral("ACIKLAMA"), QStringLiteral("ŞANTİYE TESVİYESİ VE HAFRİYAT TAŞIMASI, ÜÇ GÜN"));
+    rows.setValue(rows.append(), QStringLiteral("ACIKLAMA"),
+                  QStringLiteral("ŞANTİYE TESVİYESİ VE HAFRİYAT TAŞIMASI, ÜÇ GÜN"));
     rows.setValue(rows.append(), QStringLiteral("ACIKLAMA"), QStringLiteral("KAZI"));
     const auto report = test::templateOf(QStringLiteral(R"(
         <band kind="data" dataset="Fr_Rapor" height="5" stretch="true">
@@ -457,20 +497,23 @@ TEST(ReportLayout, ShadingAndFramesGrowWithAStretchedRow) {
     const auto items = engine.prepare().pages.at(0).items;
     ASSERT_EQ(items.size(), 10u);
     const double rowBottom = items[2].rect.bottom();
-    ASSERT_GT(rowBottom, 10 + 5 + 1);  // the description took more than one line
+    ASSERT_GT(rowBottom, 10 + 5 + 1);                   // the description took more than one line
     EXPECT_NEAR(items[5].rect.top(), rowBottom, 1e-6);  // the second row starts below it
     for (int shape : {0, 1, 3}) {
         SCOPED_TRACE(shape);
         EXPECT_NEAR(items[size_t(shape)].rect.top(), 10, 1e-6);
         EXPECT_NEAR(items[size_t(shape)].rect.bottom(), rowBottom, 1e-6);
     }
-    EXPECT_NEAR(items[4].rect.height(), 3, 1e-6);  // a plain text above the row's foot stays as drawn
+    EXPECT_NEAR(items[4].rect.height(), 3,
+                1e-6);  // a plain text above the row's foot stays as drawn
     EXPECT_NEAR(items[5].rect.height(), 5, 1e-6);  // a row that did not stretch keeps its shapes
 }
 
 TEST(ReportExpressions, EmptyValuesPrintNothingAndStillCount) {
-    db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"ADRES_1", db::FieldType::Text, 40}, {"ADRES_2", db::FieldType::Text, 40},
-                                                       {"TUTAR", db::FieldType::Double}, {"VADE", db::FieldType::Date}});
+    db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"ADRES_1", db::FieldType::Text, 40},
+                                                        {"ADRES_2", db::FieldType::Text, 40},
+                                                        {"TUTAR", db::FieldType::Double},
+                                                        {"VADE", db::FieldType::Date}});
     int row = rows.append();  // the empty fields are left unset: NULL
     rows.setValue(row, QStringLiteral("ADRES_1"), QStringLiteral("Sanayi Cad. 5"));
     rows.setValue(row, QStringLiteral("TUTAR"), 10.0);
@@ -493,10 +536,13 @@ TEST(ReportExpressions, EmptyValuesPrintNothingAndStillCount) {
     };
     QString objects;
     for (size_t i = 0; i < std::size(cases); ++i)
-        objects += QStringLiteral(R"(<text x="0" y="%1" w="90" h="5">[%2]</text>)").arg(5 * i).arg(QString::fromUtf8(cases[i].expression).toHtmlEscaped());
+        objects += QStringLiteral(R"(<text x="0" y="%1" w="90" h="5">[%2]</text>)")
+                       .arg(5 * i)
+                       .arg(QString::fromUtf8(cases[i].expression).toHtmlEscaped());
     const auto report = test::templateOf(QStringLiteral(R"(
         <band kind="data" dataset="Fr_Rapor" height="40">%1</band>
-        <band kind="reportSummary" height="5"><text x="0" w="90" h="5">[SUM(Fr_Rapor."TUTAR")]|[COUNT(Fr_Rapor."TUTAR")]|[SUM(Fr_Rapor."TUTAR" * 2)]</text></band>)").arg(objects));
+        <band kind="reportSummary" height="5"><text x="0" w="90" h="5">[SUM(Fr_Rapor."TUTAR")]|[COUNT(Fr_Rapor."TUTAR")]|[SUM(Fr_Rapor."TUTAR" * 2)]</text></band>)")
+                                             .arg(objects));
     reports::ReportEngine engine(report);
     engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
     const auto items = engine.prepare().pages.at(0).items;
@@ -506,15 +552,18 @@ TEST(ReportExpressions, EmptyValuesPrintNothingAndStillCount) {
         EXPECT_EQ(items[i].text, QString::fromUtf8(cases[i].first));
         EXPECT_EQ(items[std::size(cases) + i].text, QString::fromUtf8(cases[i].second));
     }
-    EXPECT_EQ(items.back().text, QStringLiteral("10|1|20"));  // an empty amount adds nothing and is not counted
+    EXPECT_EQ(items.back().text,
+              QStringLiteral("10|1|20"));  // an empty amount adds nothing and is not counted
 }
 
 // Amounts stored before they were kept in cents (1,005 is held as 1,00499…): each prints
 // rounded as the database rounds money, and the total is the sum of what was printed. A
 // total printed with four decimals is a quantity's and keeps them.
 TEST(ReportExpressions, TotalsAreTheSumOfThePrintedAmounts) {
-    db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"), {{"TUTAR", db::FieldType::Double}, {"MIKTAR", db::FieldType::Double}});
-    for (const auto& [amount, quantity] : {std::pair{1.005, 1.2345}, {0.285, 2.0001}, {12.345, 0.0004}}) {
+    db::MemoryTable rows(QStringLiteral("Tbl_Hafiza"),
+                         {{"TUTAR", db::FieldType::Double}, {"MIKTAR", db::FieldType::Double}});
+    for (const auto& [amount, quantity] :
+         {std::pair{1.005, 1.2345}, {0.285, 2.0001}, {12.345, 0.0004}}) {
         const int row = rows.append();
         rows.setValue(row, QStringLiteral("TUTAR"), amount);
         rows.setValue(row, QStringLiteral("MIKTAR"), quantity);
@@ -527,12 +576,15 @@ TEST(ReportExpressions, TotalsAreTheSumOfThePrintedAmounts) {
           <text x="0" y="10" w="40" h="5" format="#,##0.0000">[SUM(Fr_Rapor."MIKTAR")]</text></band>)"));
     reports::ReportEngine engine(report);
     engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
-    EXPECT_EQ(test::reportTexts(engine.prepare()), (QStringList{"1,01", "0,29", "12,35", "13,65", "4,55", "3,2350"}));
+    EXPECT_EQ(test::reportTexts(engine.prepare()),
+              (QStringList{"1,01", "0,29", "12,35", "13,65", "4,55", "3,2350"}));
 }
 
 TEST(ReportTemplate, BrokenFilesAreRefusedWithTheirLine) {
-    EXPECT_THROW(reports::parseTemplate("<report><band kind=\"yok\"/></report>"), reports::TemplateError);
-    EXPECT_THROW(reports::parseTemplate("<report><band kind=\"data\"/></report>"), reports::TemplateError);
+    EXPECT_THROW(reports::parseTemplate("<report><band kind=\"yok\"/></report>"),
+                 reports::TemplateError);
+    EXPECT_THROW(reports::parseTemplate("<report><band kind=\"data\"/></report>"),
+                 reports::TemplateError);
     EXPECT_THROW(reports::parseTemplate("<rapor/>"), reports::TemplateError);
     EXPECT_THROW(reports::parseTemplate("<report><page/>"), reports::TemplateError);
 }
@@ -555,7 +607,8 @@ TEST(ReportObjects, BarcodesCheckBoxesAndHiddenObjects) {
     ASSERT_EQ(items.size(), 6u);  // code, its caption, QR, the EAN's fault, two boxes
     EXPECT_EQ(items[0].kind, reports::ObjectKind::Barcode);
     EXPECT_GT(items[0].bars.size(), 10u);
-    for (const QRectF& bar : items[0].bars) EXPECT_TRUE(QRectF(10, 10, 60, 11.5).adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(bar));
+    for (const QRectF& bar : items[0].bars)
+        EXPECT_TRUE(QRectF(10, 10, 60, 11.5).adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(bar));
     EXPECT_EQ(items[1].text, QStringLiteral("120.001"));
     EXPECT_EQ(items[2].kind, reports::ObjectKind::Barcode);
     QRectF qr;

@@ -1,10 +1,8 @@
 // Every export is read back by another program: poppler's pdftotext, the workbook's own
 // sheet XML, the image readers.
 
-#include "RecordingServices.h"
-#include "ReportTesting.h"
-#include "reports/ReportExport.h"
-#include "reports/ReportPreview.h"
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QDate>
@@ -13,9 +11,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
+#include "RecordingServices.h"
+#include "ReportTesting.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportPreview.h"
 
 using namespace ortelan;
 using test::AccountsWithMovements;
@@ -26,7 +25,8 @@ QByteArray run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": "
+                               << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput();
 }
 
@@ -38,8 +38,9 @@ QByteArray readBytes(const QString& path) {
 QString readText(const QString& path) { return QString::fromUtf8(readBytes(path)); }
 
 class Exports : public AccountsWithMovements {
-protected:
-    reports::PreparedReport statement(const QString& page = QStringLiteral("<page paper=\"A4\" margins=\"10\"/>")) {
+  protected:
+    reports::PreparedReport statement(
+        const QString& page = QStringLiteral("<page paper=\"A4\" margins=\"10\"/>")) {
         report = test::templateOf(QStringLiteral(R"(
             <band kind="pageHeader" height="10"><text x="0" w="120" h="8" font=",12,bold">EKSTRE</text>
               <text x="120" w="70" h="8" align="right">Sayfa [Page] / [Pages]</text></band>
@@ -52,7 +53,7 @@ protected:
             <band kind="detailFooter" height="6">
               <line x1="125" y1="0.5" x2="155" y2="0.5"/>
               <text x="125" w="30" h="6" align="right" format="#,##0.00" font=",9,bold">[SUM(Fr_Rapor_Alt."BORC_TUTAR")]</text></band>)"),
-            page);
+                                  page);
         reports::ReportEngine engine(report);
         engine.setSource(QStringLiteral("Fr_Rapor_Ust"), &accounts);
         engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &movements);
@@ -67,19 +68,25 @@ protected:
 
 TEST_F(Exports, DocumentsReadBackWithTheirTurkishTextAndAmounts) {
     const reports::PreparedReport prepared = statement();
-    for (const auto& f : reports::exportFormats()) reports::exportReport(prepared, f.format, file("ekstre." + f.suffix));
+    for (const auto& f : reports::exportFormats())
+        reports::exportReport(prepared, f.format, file("ekstre." + f.suffix));
 
-    const QString pdf = QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-layout", file("ekstre.pdf"), "-"}));
-    for (const char* expected : {"EKSTRE", "Sayfa 1 / 1", "YILDIZ İNŞAAT LTD. ŞTİ.", "ÇAĞLAR HAFRİYAT", "KAZI İŞÇİLİĞİ",
-                                 "01.03.2024", "1.000,00", "1.250,50", "99,99"})
-        EXPECT_TRUE(pdf.contains(QString::fromUtf8(expected))) << expected << "\n" << pdf.toStdString();
+    const QString pdf =
+        QString::fromUtf8(run(QStringLiteral("pdftotext"), {"-layout", file("ekstre.pdf"), "-"}));
+    for (const char* expected :
+         {"EKSTRE", "Sayfa 1 / 1", "YILDIZ İNŞAAT LTD. ŞTİ.", "ÇAĞLAR HAFRİYAT", "KAZI İŞÇİLİĞİ",
+          "01.03.2024", "1.000,00", "1.250,50", "99,99"})
+        EXPECT_TRUE(pdf.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                               << pdf.toStdString();
 
     const QString text = readText(file("ekstre.txt"));
     const QString html = readText(file("ekstre.html"));
     for (const QString& doc : {text, html})
         for (const char* expected : {"ŞANTİYE TESVİYESİ", "1.250,50", "02.03.2024"})
-            EXPECT_TRUE(doc.contains(QString::fromUtf8(expected))) << expected << "\n" << doc.left(3000).toStdString();
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("KAZI İŞÇİLİĞİ +1\\.000,00")))) << text.toStdString();
+            EXPECT_TRUE(doc.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                   << doc.left(3000).toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("KAZI İŞÇİLİĞİ +1\\.000,00"))))
+        << text.toStdString();
 
     QImageReader png(file("ekstre.png"));
     EXPECT_EQ(png.size(), QSize(1241, 1754));  // A4 at 150 dpi
@@ -97,12 +104,19 @@ TEST_F(Exports, SpreadsheetAndCsvCarryTypedNumbersAndDates) {
     movements.open();
     const reports::PreparedReport prepared = statement();
     reports::exportXlsx(prepared, file("ekstre.xlsx"));
-    const QString sheet = QString::fromUtf8(run(QStringLiteral("unzip"), {"-p", file("ekstre.xlsx"), "xl/worksheets/sheet1.xml"}));
-    const QString strings = QString::fromUtf8(run(QStringLiteral("unzip"), {"-p", file("ekstre.xlsx"), "xl/sharedStrings.xml"}));
-    const QString styles = QString::fromUtf8(run(QStringLiteral("unzip"), {"-p", file("ekstre.xlsx"), "xl/styles.xml"}));
+    const QString sheet = QString::fromUtf8(
+        run(QStringLiteral("unzip"), {"-p", file("ekstre.xlsx"), "xl/worksheets/sheet1.xml"}));
+    const QString strings = QString::fromUtf8(
+        run(QStringLiteral("unzip"), {"-p", file("ekstre.xlsx"), "xl/sharedStrings.xml"}));
+    const QString styles = QString::fromUtf8(
+        run(QStringLiteral("unzip"), {"-p", file("ekstre.xlsx"), "xl/styles.xml"}));
     std::vector<double> numbers;
-    for (const auto& m : QRegularExpression(QStringLiteral("<v>([^<]*)</v>")).globalMatch(sheet)) numbers.push_back(m.captured(1).toDouble());
-    auto has = [&](double v) { return std::any_of(numbers.begin(), numbers.end(), [&](double n) { return std::abs(n - v) < 1e-9; }); };
+    for (const auto& m : QRegularExpression(QStringLiteral("<v>([^<]*)</v>")).globalMatch(sheet))
+        numbers.push_back(m.captured(1).toDouble());
+    auto has = [&](double v) {
+        return std::any_of(numbers.begin(), numbers.end(),
+                           [&](double n) { return std::abs(n - v) < 1e-9; });
+    };
     EXPECT_TRUE(has(1250.5) && has(99.99) && has(1000)) << sheet.toStdString();
     EXPECT_TRUE(has(45352));  // 01.03.2024 as a date serial
     EXPECT_TRUE(strings.contains(QStringLiteral("KAZI İŞÇİLİĞİ")));
@@ -115,27 +129,33 @@ TEST_F(Exports, SpreadsheetAndCsvCarryTypedNumbersAndDates) {
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QByteArray bytes = csv.readAll();
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
-    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    EXPECT_EQ(lines, (QStringList{"\"YILDIZ İNŞAAT LTD. ŞTİ.\";;", "01.03.2024;\"KAZI İŞÇİLİĞİ\";1000,00",
-                                  "05.03.2024;\"DÖKÜM NAKLİYESİ\";250,50", ";;1250,50", "\"ÖZGÜR NAKLİYAT\";;",
-                                  "\"ÇAĞLAR HAFRİYAT\";;", "02.03.2024;;99,99", ";;99,99"}));
+    const QStringList lines =
+        QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(
+        lines,
+        (QStringList{"\"YILDIZ İNŞAAT LTD. ŞTİ.\";;", "01.03.2024;\"KAZI İŞÇİLİĞİ\";1000,00",
+                     "05.03.2024;\"DÖKÜM NAKLİYESİ\";250,50", ";;1250,50", "\"ÖZGÜR NAKLİYAT\";;",
+                     "\"ÇAĞLAR HAFRİYAT\";;", "02.03.2024;;99,99", ";;99,99"}));
 }
 
 TEST_F(Exports, ImagesOfSeveralPagesAreNumberedAndAFailedWriteIsReported) {
-    const reports::PreparedReport prepared = statement(QStringLiteral("<page width=\"210\" height=\"40\" margins=\"5\"/>"));
+    const reports::PreparedReport prepared =
+        statement(QStringLiteral("<page width=\"210\" height=\"40\" margins=\"5\"/>"));
     ASSERT_GT(prepared.pages.size(), 1u);
     const QStringList files = reports::exportImages(prepared, file("sayfa.png"), "PNG", 72);
     ASSERT_EQ(files.size(), int(prepared.pages.size()));
     EXPECT_EQ(files[1], file("sayfa_2.png"));
     EXPECT_FALSE(QImage(files.back()).isNull());
     EXPECT_THROW(reports::exportCsv(prepared, file("yok/klasor/rapor.csv")), reports::ExportError);
-    EXPECT_THROW(reports::exportXlsx(prepared, file("yok/klasor/rapor.xlsx")), reports::ExportError);
+    EXPECT_THROW(reports::exportXlsx(prepared, file("yok/klasor/rapor.xlsx")),
+                 reports::ExportError);
 
     // Only a file is ever replaced: a folder or a device of the name is refused as it is.
     ASSERT_TRUE(QDir(dir.path()).mkdir("klasor.pdf"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(file("boru.csv")).constData(), 0600), 0);
     for (const QString& taken : {file("klasor.pdf"), file("boru.csv")}) {
-        EXPECT_THROW(reports::exportReport(prepared, *reports::exportFormatOf(taken), taken), reports::ExportError);
+        EXPECT_THROW(reports::exportReport(prepared, *reports::exportFormatOf(taken), taken),
+                     reports::ExportError);
         EXPECT_FALSE(QFileInfo(taken).isFile());
     }
     // A page that cannot be written leaves the pages of the last export as they were, and
@@ -144,14 +164,16 @@ TEST_F(Exports, ImagesOfSeveralPagesAreNumberedAndAFailedWriteIsReported) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("sayfa_1.png"));
     const QByteArray lastPage = readBytes(files.back());
     const QStringList before = QDir(dir.path()).entryList(QDir::Files);
-    EXPECT_THROW(reports::exportImages(prepared, file("sayfa.png"), "PNG", 100), reports::ExportError);
+    EXPECT_THROW(reports::exportImages(prepared, file("sayfa.png"), "PNG", 100),
+                 reports::ExportError);
     EXPECT_EQ(readBytes(files.back()), lastPage);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
 }
 
 TEST_F(Exports, PreviewPagesFindsSavesAndOpens) {
     test::RecordingMessages messages;
-    reports::ReportPreview preview(statement(QStringLiteral("<page width=\"210\" height=\"40\" margins=\"5\"/>")));
+    reports::ReportPreview preview(
+        statement(QStringLiteral("<page width=\"210\" height=\"40\" margins=\"5\"/>")));
     const int pages = preview.pageCount();
     ASSERT_GE(pages, 3);
     EXPECT_EQ(preview.zoom(), 1.0);
@@ -161,7 +183,8 @@ TEST_F(Exports, PreviewPagesFindsSavesAndOpens) {
     preview.findChild<QAction*>(QStringLiteral("previous"))->trigger();
     EXPECT_EQ(preview.currentPage(), pages - 2);
 
-    if (const QString to = qEnvironmentVariable("ORTELAN_RENDER_DIR"); !to.isEmpty()) {  // to look at
+    if (const QString to = qEnvironmentVariable("ORTELAN_RENDER_DIR");
+        !to.isEmpty()) {  // to look at
         preview.resize(1100, 800);
         preview.show();
         preview.find(QStringLiteral("şantiye"));
@@ -170,15 +193,18 @@ TEST_F(Exports, PreviewPagesFindsSavesAndOpens) {
     }
     EXPECT_TRUE(preview.find(QStringLiteral("şantiye")));
     const int found = preview.currentPage();
-    EXPECT_TRUE(test::pageTexts(preview.report().pages[size_t(found)]).contains(QStringLiteral("ŞANTİYE TESVİYESİ")));
-    EXPECT_TRUE(preview.find(QStringLiteral("Sayfa")));  // the next hit, from where the last one was
+    EXPECT_TRUE(test::pageTexts(preview.report().pages[size_t(found)])
+                    .contains(QStringLiteral("ŞANTİYE TESVİYESİ")));
+    EXPECT_TRUE(
+        preview.find(QStringLiteral("Sayfa")));  // the next hit, from where the last one was
     EXPECT_FALSE(preview.find(QStringLiteral("böyle bir metin yok")));
     EXPECT_EQ(preview.message(), QStringLiteral("\"böyle bir metin yok\" bulunamadı."));
 
     EXPECT_TRUE(preview.exportTo(reports::ExportFormat::Pdf, file("onizleme.pdf")));
     EXPECT_EQ(preview.message(), QStringLiteral("Dosya yazıldı: %1").arg(file("onizleme.pdf")));
     EXPECT_FALSE(preview.exportTo(reports::ExportFormat::Pdf, file("yok/onizleme.pdf")));
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Dosya yazılamadı"))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Dosya yazılamadı")))
+        << messages.lastText().toStdString();
 
     messages.nextFileName = file("hazir.orp");
     preview.findChild<QAction*>(QStringLiteral("save"))->trigger();
@@ -193,7 +219,9 @@ TEST_F(Exports, PreviewPagesFindsSavesAndOpens) {
     junk.write("bir rapor değil");
     junk.close();
     EXPECT_FALSE(other.openPrepared(file("bozuk.orp")));
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Dosya hazır rapor olarak açılamadı"))) << messages.lastText().toStdString();
+    EXPECT_TRUE(
+        messages.lastText().startsWith(QStringLiteral("Dosya hazır rapor olarak açılamadı")))
+        << messages.lastText().toStdString();
     EXPECT_EQ(other.pageCount(), pages);  // the pages shown stay
 }
 

@@ -1,12 +1,7 @@
 // Every shipped template, laid out over the DEMO company the way the screens bind it:
 // no expression may fail, and each page carries the company's name.
 
-#include "ReportTesting.h"
-#include "data/DatabaseSetup.h"
-#include "reports/Frm_DataModule_Rapor.h"
-#include "reports/ReportExport.h"
-#include "reports/ReportPreview.h"
-#include "reports/TextLayout.h"
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -14,7 +9,12 @@
 #include <QHash>
 #include <QRegularExpression>
 
-#include <gtest/gtest.h>
+#include "ReportTesting.h"
+#include "data/DatabaseSetup.h"
+#include "reports/Frm_DataModule_Rapor.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportPreview.h"
+#include "reports/TextLayout.h"
 
 using namespace ortelan;
 
@@ -29,77 +29,101 @@ struct Binding {
     bool period = false;  // run as from the period filter, over the last 40 days
 };
 
-#define PERIOD_MOVEMENTS "select * from CARI_HAREKET where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40 ORDER BY TARIH"
-#define LEDGER_ROWS(condition)                                                                              \
-    "select * from CARI_HAREKET where cari_kart_id = (select id from CARI_KART where CARI_KODU = '120.001') " condition \
-    " ORDER BY TARIH"
-#define JOB_ROWS(tail)                                                                                    \
-    "select is_karti.*, cari_kart.unvani, is_makinalari.plaka, is_tanimlari.aciklama, is_yeri_tanimlari.is_yeri, " \
-    "malzeme.MALZEME, malzeme_firma.firma from is_karti "                                                    \
-    "left outer join cari_kart on (is_karti.cari_kart_id = cari_kart.id) "                                   \
-    "left outer join malzeme on (is_karti.malzeme_id = malzeme.id) "                                         \
-    "left outer join malzeme_firma on (is_karti.MALZEME_ALINDIGIYER = malzeme_firma.id) "                    \
-    "left outer join is_makinalari on (is_karti.plaka_id = is_makinalari.id) "                               \
-    "left outer join is_tanimlari on (is_karti.yapilan_is_id = is_tanimlari.id) "                            \
-    "left outer join is_yeri_tanimlari on (is_karti.isin_yapildigi_yer_id = is_yeri_tanimlari.id) " tail
-#define OPENING_BALANCE                                                                                      \
-    "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM CARI_HAREKET " \
-    "WHERE cari_kart_id = (select id from CARI_KART where CARI_KODU = '120.001') AND TARIH < CURRENT_DATE - 40"
+#define PERIOD_MOVEMENTS                                                                         \
+    "select * from CARI_HAREKET where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40 ORDER BY " \
+    "TARIH"
+#define LEDGER_ROWS(condition)                                                                     \
+    "select * from CARI_HAREKET where cari_kart_id = (select id from CARI_KART where CARI_KODU = " \
+    "'120.001') " condition " ORDER BY TARIH"
+#define JOB_ROWS(tail)                                                                    \
+    "select is_karti.*, cari_kart.unvani, is_makinalari.plaka, is_tanimlari.aciklama, "   \
+    "is_yeri_tanimlari.is_yeri, "                                                         \
+    "malzeme.MALZEME, malzeme_firma.firma from is_karti "                                 \
+    "left outer join cari_kart on (is_karti.cari_kart_id = cari_kart.id) "                \
+    "left outer join malzeme on (is_karti.malzeme_id = malzeme.id) "                      \
+    "left outer join malzeme_firma on (is_karti.MALZEME_ALINDIGIYER = malzeme_firma.id) " \
+    "left outer join is_makinalari on (is_karti.plaka_id = is_makinalari.id) "            \
+    "left outer join is_tanimlari on (is_karti.yapilan_is_id = is_tanimlari.id) "         \
+    "left outer join is_yeri_tanimlari on (is_karti.isin_yapildigi_yer_id = "             \
+    "is_yeri_tanimlari.id) " tail
+#define OPENING_BALANCE                                                                          \
+    "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM " \
+    "FROM CARI_HAREKET "                                                                         \
+    "WHERE cari_kart_id = (select id from CARI_KART where CARI_KODU = '120.001') AND TARIH < "   \
+    "CURRENT_DATE - 40"
 
 const Binding kTemplates[] = {
     {"Cari_Ekstre.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
-     "select * from CARI_HAREKET where cari_kart_id=:id ORDER BY TARIH", nullptr, "CARİ HESAP EKSTRESİ"},
-    {"Bakiye_Listesi.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr, "GENEL TOPLAM"},
+     "select * from CARI_HAREKET where cari_kart_id=:id ORDER BY TARIH", nullptr,
+     "CARİ HESAP EKSTRESİ"},
+    {"Bakiye_Listesi.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr,
+     "GENEL TOPLAM"},
     {"Cari_Ekstre_Devirli.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
      PERIOD_MOVEMENTS, OPENING_BALANCE, "Önceki dönemden devir", true},
     {"Mutabakat_Devirli.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
-     "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM CARI_HAREKET "
+     "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM "
+     "FROM CARI_HAREKET "
      "where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40",
      OPENING_BALANCE, "CARİ HESAP MUTABAKAT MEKTUBU", true},
     {"Genel_Bakiye.fr3", nullptr, nullptr,
-     "select DISTINCT sum(A.borc_tutar) borc_tutar,sum(A.alacak_tutar)ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO "
-     "from CARI_HAREKET A ,CARI_KART B where A.cari_kart_id=B.id AND (A.TARIH >= CURRENT_DATE - 40 and A.TARIH <= CURRENT_DATE) "
+     "select DISTINCT sum(A.borc_tutar) "
+     "borc_tutar,sum(A.alacak_tutar)ALACAK_TUTAR,B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO "
+     "from CARI_HAREKET A ,CARI_KART B where A.cari_kart_id=B.id AND (A.TARIH >= CURRENT_DATE - 40 "
+     "and A.TARIH <= CURRENT_DATE) "
      "group by B.CARI_KODU,B.UNVANI,B.TEL_NO_1,B.GSM_NO ORDER BY B.UNVANI",
      "GENEL BAKİYE LİSTESİ", true},
     // the due-date list's own select; the screen filters it before printing
-    {"Vade_Listesi.fr3", nullptr, nullptr, "SELECT * FROM VW_CARI_HAREKET ORDER BY CARI_KART_ID", "VADE LİSTESİ"},
-    {"Cari_Etiket.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr, "YILDIZ İNŞAAT TAAHHÜT LTD. ŞTİ."},
-    {"Cari_Kart_Listesi.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr, "Toplam 13 cari kart"},
-    {"Cari_Hareket.fr3", "select * from CARI_KART ORDER BY UNVANI", PERIOD_MOVEMENTS, nullptr, "GENEL TOPLAM", true},
-    {"Cari_Ekstre_Aylik.fr3", "select * from CARI_KART where CARI_KODU = '120.001'", PERIOD_MOVEMENTS, OPENING_BALANCE,
-     "DÖNEM SONU BAKİYE", true},
+    {"Vade_Listesi.fr3", nullptr, nullptr, "SELECT * FROM VW_CARI_HAREKET ORDER BY CARI_KART_ID",
+     "VADE LİSTESİ"},
+    {"Cari_Etiket.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr,
+     "YILDIZ İNŞAAT TAAHHÜT LTD. ŞTİ."},
+    {"Cari_Kart_Listesi.fr3", "select * from CARI_KART ORDER BY UNVANI", nullptr, nullptr,
+     "Toplam 13 cari kart"},
+    {"Cari_Hareket.fr3", "select * from CARI_KART ORDER BY UNVANI", PERIOD_MOVEMENTS, nullptr,
+     "GENEL TOPLAM", true},
+    {"Cari_Ekstre_Aylik.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
+     PERIOD_MOVEMENTS, OPENING_BALANCE, "DÖNEM SONU BAKİYE", true},
     {"Cari_Hareket_Icmali.fr3", "select * from CARI_KART ORDER BY UNVANI",
-     "select EVRAK_TIPI,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih from CARI_HAREKET "
+     "select EVRAK_TIPI,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih "
+     "from CARI_HAREKET "
      "where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40 group by evrak_tipi",
-     "select CH.EVRAK_TIPI,sum(CH.borc_tutar) borc_tutar,sum(CH.alacak_tutar) alacak_tutar,max(CH.tarih) tarih "
-     "from CARI_KART CK,CARI_HAREKET CH WHERE (CH.CARI_KART_ID=CK.ID) AND CH.TARIH >= CURRENT_DATE - 40 group by CH.evrak_tipi",
+     "select CH.EVRAK_TIPI,sum(CH.borc_tutar) borc_tutar,sum(CH.alacak_tutar) "
+     "alacak_tutar,max(CH.tarih) tarih "
+     "from CARI_KART CK,CARI_HAREKET CH WHERE (CH.CARI_KART_ID=CK.ID) AND CH.TARIH >= CURRENT_DATE "
+     "- 40 group by CH.evrak_tipi",
      "GENEL İCMAL", true},
     {"Cari_Hareket_Aylik_Icmal.fr3", "select * from CARI_KART ORDER BY UNVANI",
-     "select AY,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih from CARI_HAREKET "
+     "select AY,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih from "
+     "CARI_HAREKET "
      "where cari_kart_id=:id AND TARIH >= CURRENT_DATE - 40 group by AY",
-     "select CH.AY,sum(CH.borc_tutar) borc_tutar,sum(CH.alacak_tutar) alacak_tutar,max(CH.tarih) tarih "
-     "from CARI_KART CK,CARI_HAREKET CH WHERE (CH.CARI_KART_ID=CK.ID) AND CH.TARIH >= CURRENT_DATE - 40 group by CH.AY",
+     "select CH.AY,sum(CH.borc_tutar) borc_tutar,sum(CH.alacak_tutar) alacak_tutar,max(CH.tarih) "
+     "tarih "
+     "from CARI_KART CK,CARI_HAREKET CH WHERE (CH.CARI_KART_ID=CK.ID) AND CH.TARIH >= CURRENT_DATE "
+     "- 40 group by CH.AY",
      "GENEL İCMAL", true},
     // from the ledger: the account, and the movements its grid shows
-    {"Cari_Ekstre_Detayli.fr3", "select * from CARI_KART where CARI_KODU = '120.001'", LEDGER_ROWS(""), nullptr,
-     "DETAYLI CARİ HESAP EKSTRESİ"},
+    {"Cari_Ekstre_Detayli.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
+     LEDGER_ROWS(""), nullptr, "DETAYLI CARİ HESAP EKSTRESİ"},
     {"Cek_Senet.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
      LEDGER_ROWS("AND EVRAK_TIPI IN ('ÇEK', 'SENET')"), nullptr, "Senetler"},
-    {"Mutabakat.fr3", "select * from CARI_KART where CARI_KODU = '120.001'", LEDGER_ROWS(""), nullptr,
-     "CARİ HESAP MUTABAKAT MEKTUBU"},
+    {"Mutabakat.fr3", "select * from CARI_KART where CARI_KODU = '120.001'", LEDGER_ROWS(""),
+     nullptr, "CARİ HESAP MUTABAKAT MEKTUBU"},
     // the job cards' account and its jobs, the job report's rows of every account
-    {"Is_Karti.fr3", "select * from CARI_KART where CARI_KODU = '120.001'", JOB_ROWS("where is_karti.cari_kart_id=:id"),
-     nullptr, "İŞ KARTI"},
-    {"Is_Karti_Rapor.fr3", nullptr, JOB_ROWS("order by cari_kart.unvani, tarih"), nullptr, "GENEL TOPLAM"},
-    {"Kargo.fr3", "select * from CARI_KART where CARI_KODU in ('120.001', '320.002') ORDER BY CARI_KODU", nullptr, nullptr,
-     "KARATAŞ MADENCİLİK TAŞ OCAĞI"},
-    {"Zarf.fr3", "select * from CARI_KART where CARI_KODU in ('120.001', '120.002') ORDER BY CARI_KODU", nullptr, nullptr,
-     "KARADENİZ YAPI MALZEMELERİ A.Ş."},
+    {"Is_Karti.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
+     JOB_ROWS("where is_karti.cari_kart_id=:id"), nullptr, "İŞ KARTI"},
+    {"Is_Karti_Rapor.fr3", nullptr, JOB_ROWS("order by cari_kart.unvani, tarih"), nullptr,
+     "GENEL TOPLAM"},
+    {"Kargo.fr3",
+     "select * from CARI_KART where CARI_KODU in ('120.001', '320.002') ORDER BY CARI_KODU",
+     nullptr, nullptr, "KARATAŞ MADENCİLİK TAŞ OCAĞI"},
+    {"Zarf.fr3",
+     "select * from CARI_KART where CARI_KODU in ('120.001', '120.002') ORDER BY CARI_KODU",
+     nullptr, nullptr, "KARADENİZ YAPI MALZEMELERİ A.Ş."},
 };
 
 // A company database and the registry row of the company that prints (Fr_Firma).
 class ReportCompany : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         companies.setSelectSql(QStringLiteral("select * from FIRMA_TANIM"));
         companies.open();
@@ -115,7 +139,7 @@ protected:
 };
 
 class ShippedTemplates : public ReportCompany {
-protected:
+  protected:
     void SetUp() override {
         data::setup::runScript(*company, QStringLiteral(":/sql/demo_company.sql"));
         ReportCompany::SetUp();
@@ -127,7 +151,8 @@ TEST_F(ShippedTemplates, LayOutOverTheDemoCompanyWithoutFaults) {
     const QString renderTo = qEnvironmentVariable("ORTELAN_RENDER_DIR");
     for (const Binding& b : kTemplates) {
         SCOPED_TRACE(b.file);
-        db::Dataset single(QStringLiteral("Tbl_Rapor"), &companyTr), master(QStringLiteral("Tbl_Rapor_Ust"), &companyTr),
+        db::Dataset single(QStringLiteral("Tbl_Rapor"), &companyTr),
+            master(QStringLiteral("Tbl_Rapor_Ust"), &companyTr),
             detail(QStringLiteral("Tbl_Rapor_Alt"), &companyTr);
         reports::Frm_DataModule_Rapor module;
         module.Fr_Firma.attach(&companies);
@@ -136,23 +161,30 @@ TEST_F(ShippedTemplates, LayOutOverTheDemoCompanyWithoutFaults) {
                                      std::tuple{b.single, &single, &module.Fr_Rapor}}) {
             if (!sql) continue;
             ds->setSelectSql(QString::fromUtf8(sql));
-            if (ds == &detail && QByteArray(sql).contains(":id")) detail.setMaster(&master, QStringLiteral("id"));
+            if (ds == &detail && QByteArray(sql).contains(":id"))
+                detail.setMaster(&master, QStringLiteral("id"));
             ds->open();
             name->attach(ds);
         }
         if (b.period)
-            module.setPeriodFilter([](int row) { return QVariant(QDate::currentDate().addDays(row == 0 ? -40 : 0)); });
+            module.setPeriodFilter(
+                [](int row) { return QVariant(QDate::currentDate().addDays(row == 0 ? -40 : 0)); });
         ASSERT_TRUE(module.loadTemplate(QDir(folder).filePath(QString::fromLatin1(b.file))));
         const reports::PreparedReport& prepared = module.prepareReport();
         const QStringList texts = test::reportTexts(prepared);
         static const QRegularExpression scriptWords(QStringLiteral("\\b(null|undefined|NaN)\\b"));
         for (const QString& t : texts) {
             EXPECT_FALSE(t.contains(QStringLiteral("Hata:"))) << t.toStdString();
-            EXPECT_FALSE(t.contains(scriptWords)) << t.toStdString();  // an empty value prints nothing
+            EXPECT_FALSE(t.contains(scriptWords))
+                << t.toStdString();  // an empty value prints nothing
         }
         const QStringList lastPage = test::pageTexts(prepared.pages.back());
-        EXPECT_FALSE(std::any_of(lastPage.begin(), lastPage.end(), [](const QString& t) { return t.contains(QStringLiteral("Nakli yekün")); }));
-        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(QString::fromUtf8(b.mustShow)); }));
+        EXPECT_FALSE(std::any_of(lastPage.begin(), lastPage.end(), [](const QString& t) {
+            return t.contains(QStringLiteral("Nakli yekün"));
+        }));
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString& t) {
+            return t.contains(QString::fromUtf8(b.mustShow));
+        }));
         for (const auto& page : prepared.pages) {
             const QStringList onPage = test::pageTexts(page);
             EXPECT_TRUE(std::any_of(onPage.begin(), onPage.end(), [](const QString& t) {
@@ -184,12 +216,15 @@ using reports::PreparedReport;
 using reports::Primitive;
 
 const QDate kStart(2024, 11, 15), kEnd(2025, 2, 15);  // the period asked for in the filter
-const QString kLongTitle = QStringLiteral("KARAMEHMETOĞLU İNŞAAT TAAHHÜT HAFRİYAT NAKLİYAT SANAYİ VE TİCARET LİMİTED ŞİRKETİ");
-const QString kLongContact =
-    QStringLiteral("Yüksek İnşaat Mühendisi Abdülkadir Karamehmetoğlu, Satın Alma ve Şantiye Koordinasyonu");
-const QString kLongDocument = QStringLiteral("ÇPT-2024/000123456-KDV-DAHİL-1");  // 30, the column's size
+const QString kLongTitle = QStringLiteral(
+    "KARAMEHMETOĞLU İNŞAAT TAAHHÜT HAFRİYAT NAKLİYAT SANAYİ VE TİCARET LİMİTED ŞİRKETİ");
+const QString kLongContact = QStringLiteral(
+    "Yüksek İnşaat Mühendisi Abdülkadir Karamehmetoğlu, Satın Alma ve Şantiye Koordinasyonu");
+const QString kLongDocument =
+    QStringLiteral("ÇPT-2024/000123456-KDV-DAHİL-1");  // 30, the column's size
 const QString kLongDescription = QStringLiteral(
-    "Kuzey şantiyesi kazı, dolgu ve sıkıştırma işleri; hafriyatın döküm alanına taşınması, Kasım hakedişi");  // 100
+    "Kuzey şantiyesi kazı, dolgu ve sıkıştırma işleri; hafriyatın döküm alanına taşınması, Kasım "
+    "hakedişi");  // 100
 
 bool isText(const Primitive& p) { return p.kind == reports::ObjectKind::Text && !p.text.isEmpty(); }
 
@@ -207,10 +242,12 @@ QStringList cutTexts(const PreparedReport& report) {
             }
             const reports::WrappedText lines(p.font, p.rect.width(), p.text);
             QStringList printed;
-            for (int i = 0; i < lines.lineCount(); ++i) printed << lines.line(i).split(u' ', Qt::SkipEmptyParts);
+            for (int i = 0; i < lines.lineCount(); ++i)
+                printed << lines.line(i).split(u' ', Qt::SkipEmptyParts);
             bool whole = lines.height() <= p.rect.height() + 0.05;
             for (const QString& word : p.text.simplified().split(u' '))
-                whole = whole && (printed.contains(word) || reports::textWidth(p.font, word) > room);
+                whole =
+                    whole && (printed.contains(word) || reports::textWidth(p.font, word) > room);
             if (!whole) cut << p.text;
         }
     return cut;
@@ -221,11 +258,13 @@ std::pair<double, double> inkSpan(const Primitive& p) {
     double width = 0;
     if (p.wrap) {
         const reports::WrappedText lines(p.font, p.rect.width(), p.text);
-        for (int i = 0; i < lines.lineCount(); ++i) width = std::max(width, reports::textWidth(p.font, lines.line(i)));
+        for (int i = 0; i < lines.lineCount(); ++i)
+            width = std::max(width, reports::textWidth(p.font, lines.line(i)));
     } else {
         width = reports::textWidth(p.font, p.text);
     }
-    const double left = p.rect.left() + reports::kTextInset, right = p.rect.right() - reports::kTextInset;
+    const double left = p.rect.left() + reports::kTextInset,
+                 right = p.rect.right() - reports::kTextInset;
     if (p.align & Qt::AlignRight) return {right - width, right};
     if (p.align & Qt::AlignHCenter) return {(left + right - width) / 2, (left + right + width) / 2};
     return {left, left + width};
@@ -238,10 +277,14 @@ QStringList crowdedTexts(const PreparedReport& report) {
     for (const auto& page : report.pages)
         for (const Primitive& a : page.items)
             for (const Primitive& b : page.items) {
-                if (&a == &b || !isText(a) || !isText(b) || a.bandInstance != b.bandInstance) continue;
-                if (a.rect.left() > b.rect.left() || std::min(a.rect.bottom(), b.rect.bottom()) - std::max(a.rect.top(), b.rect.top()) < 0.5)
+                if (&a == &b || !isText(a) || !isText(b) || a.bandInstance != b.bandInstance)
                     continue;
-                if (inkSpan(b).first - inkSpan(a).second < 1.5) crowded << a.text + QStringLiteral(" | ") + b.text;
+                if (a.rect.left() > b.rect.left() || std::min(a.rect.bottom(), b.rect.bottom()) -
+                                                             std::max(a.rect.top(), b.rect.top()) <
+                                                         0.5)
+                    continue;
+                if (inkSpan(b).first - inkSpan(a).second < 1.5)
+                    crowded << a.text + QStringLiteral(" | ") + b.text;
             }
     return crowded;
 }
@@ -249,7 +292,8 @@ QStringList crowdedTexts(const PreparedReport& report) {
 QStringList textsOf(const PreparedReport& report) { return test::reportTexts(report); }
 
 bool anyContains(const QStringList& texts, const QString& part) {
-    return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(part); });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const QString& t) { return t.contains(part); });
 }
 
 // The texts printed on the same line as `text`, left to right.
@@ -258,8 +302,11 @@ QStringList lineOf(const reports::PreparedPage& page, const QString& text) {
         if (!isText(p) || p.text != text) continue;
         std::vector<const Primitive*> row;
         for (const Primitive& q : page.items)
-            if (isText(q) && q.bandInstance == p.bandInstance && std::abs(q.rect.top() - p.rect.top()) < 0.5) row.push_back(&q);
-        std::sort(row.begin(), row.end(), [](auto* a, auto* b) { return a->rect.left() < b->rect.left(); });
+            if (isText(q) && q.bandInstance == p.bandInstance &&
+                std::abs(q.rect.top() - p.rect.top()) < 0.5)
+                row.push_back(&q);
+        std::sort(row.begin(), row.end(),
+                  [](auto* a, auto* b) { return a->rect.left() < b->rect.left(); });
         QStringList texts;
         for (auto* q : row) texts << q->text;
         return texts;
@@ -280,23 +327,34 @@ struct Printing {
 const QString kAccount = QStringLiteral("select * from CARI_KART where CARI_KODU = '%1'");
 const QString kAllAccounts = QStringLiteral("select * from CARI_KART ORDER BY UNVANI");
 const QString kPeriodMovements = QStringLiteral(
-    "select * from CARI_HAREKET where cari_kart_id=:id AND (TARIH >=:TARIH1 and TARIH <=:TARIH2) ORDER BY TARIH, ID");
+    "select * from CARI_HAREKET where cari_kart_id=:id AND (TARIH >=:TARIH1 and TARIH <=:TARIH2) "
+    "ORDER BY TARIH, ID");
 const QString kOpening = QStringLiteral(
-    "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM FROM CARI_HAREKET "
+    "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM "
+    "FROM CARI_HAREKET "
     "WHERE cari_kart_id = (select id from CARI_KART where CARI_KODU = '%1') AND TARIH <:TARIH1");
 QString accountSummary(const char* column) {
-    return QStringLiteral("select %1,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) tarih from "
-                          "CARI_HAREKET where cari_kart_id=:id AND (TARIH >=:TARIH1 and TARIH <=:TARIH2) group by %1")
+    return QStringLiteral(
+               "select %1,sum(borc_tutar) borc_tutar,sum(alacak_tutar) alacak_tutar,max(tarih) "
+               "tarih from "
+               "CARI_HAREKET where cari_kart_id=:id AND (TARIH >=:TARIH1 and TARIH <=:TARIH2) "
+               "group by %1")
         .arg(QString::fromLatin1(column));
 }
 QString summary(const char* column) {
-    return QStringLiteral("select CH.%1,sum(CH.borc_tutar) borc_tutar,sum(CH.alacak_tutar) alacak_tutar,max(CH.tarih) tarih "
-                          "from CARI_KART CK,CARI_HAREKET CH WHERE (CH.CARI_KART_ID=CK.ID) "
-                          "AND (CH.TARIH >=:TARIH1 and CH.TARIH <=:TARIH2) group by CH.%1")
+    return QStringLiteral(
+               "select CH.%1,sum(CH.borc_tutar) borc_tutar,sum(CH.alacak_tutar) "
+               "alacak_tutar,max(CH.tarih) tarih "
+               "from CARI_KART CK,CARI_HAREKET CH WHERE (CH.CARI_KART_ID=CK.ID) "
+               "AND (CH.TARIH >=:TARIH1 and CH.TARIH <=:TARIH2) group by CH.%1")
         .arg(QString::fromLatin1(column));
 }
 Printing statement(const char* file, const char* account = "120.001") {
-    return {file, kAccount.arg(QString::fromLatin1(account)), kPeriodMovements, kOpening.arg(QString::fromLatin1(account)), {}};
+    return {file,
+            kAccount.arg(QString::fromLatin1(account)),
+            kPeriodMovements,
+            kOpening.arg(QString::fromLatin1(account)),
+            {}};
 }
 
 // One long statement (pages of movements, a balance passing through zero, the longest document
@@ -304,7 +362,7 @@ Printing statement(const char* file, const char* account = "120.001") {
 // title and contact person, one without any movement, one whose movements are all before the
 // period, and forty small accounts, some owing, some owed.
 class CompanyAtItsLimits : public ReportCompany {
-protected:
+  protected:
     void SetUp() override {
         ReportCompany::SetUp();
         account(1, "120.001", kLongTitle, kLongContact);
@@ -318,36 +376,47 @@ protected:
         movement(1, {2024, 11, 22}, "DEKONT", 'B', 500, "MAHSUP");
         movement(1, {2024, 11, 22}, "DEKONT", 'A', 500, "MAHSUP");
         for (int i = 0; i < 110; ++i)
-            movement(1, kStart.addDays(8 + i * 80 / 110), i % 3 ? "FATURA" : "NAKİT", i % 3 ? 'B' : 'A', 1000 + 37.5 * i,
-                     i % 4 ? "KAZI VE NAKLİYE" : "ŞANTİYE TESVİYESİ VE DÖKÜM SAHASI NAKLİYESİ, ÜÇ GÜN");
+            movement(
+                1, kStart.addDays(8 + i * 80 / 110), i % 3 ? "FATURA" : "NAKİT", i % 3 ? 'B' : 'A',
+                1000 + 37.5 * i,
+                i % 4 ? "KAZI VE NAKLİYE" : "ŞANTİYE TESVİYESİ VE DÖKÜM SAHASI NAKLİYESİ, ÜÇ GÜN");
         for (int a = 0; a < 40; ++a) {
-            account(10 + a, QStringLiteral("320.%1").arg(a, 3, 10, QChar(u'0')), QStringLiteral("TEDARİKÇİ %1 LTD. ŞTİ.").arg(a, 2, 10, QChar(u'0')));
+            account(10 + a, QStringLiteral("320.%1").arg(a, 3, 10, QChar(u'0')),
+                    QStringLiteral("TEDARİKÇİ %1 LTD. ŞTİ.").arg(a, 2, 10, QChar(u'0')));
             for (int m = 0; m <= a % 3; ++m)
-                movement(10 + a, kStart.addDays(3 + a + 20 * m), "FATURA", (a + m) % 2 ? 'A' : 'B', 250 * (m + 1), "MALZEME");
+                movement(10 + a, kStart.addDays(3 + a + 20 * m), "FATURA", (a + m) % 2 ? 'A' : 'B',
+                         250 * (m + 1), "MALZEME");
         }
     }
 
-    void account(int id, const QString& code, const QString& title, const QString& contact = "Ali Veli") {
-        test::exec(companyTr, QStringLiteral("INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, YETKILI, TEL_NO_1, ADRES_1, IL, ILCE) "
-                                             "VALUES (%1, '%2', '%3', '%4', '(262)331-4590', 'Sanayi Cad. No: 7', 'KOCAELİ', 'GEBZE')")
+    void account(int id, const QString& code, const QString& title,
+                 const QString& contact = "Ali Veli") {
+        test::exec(companyTr, QStringLiteral("INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, "
+                                             "YETKILI, TEL_NO_1, ADRES_1, IL, ILCE) "
+                                             "VALUES (%1, '%2', '%3', '%4', '(262)331-4590', "
+                                             "'Sanayi Cad. No: 7', 'KOCAELİ', 'GEBZE')")
                                   .arg(id)
                                   .arg(code, title, contact));
     }
 
     // Due on the day it is dated.
-    void movement(int account, QDate date, const QString& type, char side, double amount, const QString& text,
-                  const QString& document = "F-1") {
-        test::exec(companyTr, QStringLiteral("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, EVRAK_TIPI, EVRAK_NO, "
-                                             "BORC_ALACAK, TUTAR, VADE_TARIHI) VALUES (%1, %2, '%3', '%4', '%5', '%6', '%7', %8, '%3')")
-                                  .arg(++movements_)
-                                  .arg(account)
-                                  .arg(date.toString(QStringLiteral("dd.MM.yyyy")), text, type, document)
-                                  .arg(QChar::fromLatin1(side))
-                                  .arg(amount, 0, 'f', 2));
+    void movement(int account, QDate date, const QString& type, char side, double amount,
+                  const QString& text, const QString& document = "F-1") {
+        test::exec(companyTr,
+                   QStringLiteral("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, ACIKLAMA, "
+                                  "EVRAK_TIPI, EVRAK_NO, "
+                                  "BORC_ALACAK, TUTAR, VADE_TARIHI) VALUES (%1, %2, '%3', '%4', "
+                                  "'%5', '%6', '%7', %8, '%3')")
+                       .arg(++movements_)
+                       .arg(account)
+                       .arg(date.toString(QStringLiteral("dd.MM.yyyy")), text, type, document)
+                       .arg(QChar::fromLatin1(side))
+                       .arg(amount, 0, 'f', 2));
     }
 
     PreparedReport prepare(const Printing& run) {
-        db::Dataset single(QStringLiteral("Tbl_Rapor"), &companyTr), master(QStringLiteral("Tbl_Rapor_Ust"), &companyTr),
+        db::Dataset single(QStringLiteral("Tbl_Rapor"), &companyTr),
+            master(QStringLiteral("Tbl_Rapor_Ust"), &companyTr),
             detail(QStringLiteral("Tbl_Rapor_Alt"), &companyTr);
         reports::Frm_DataModule_Rapor module;
         module.Fr_Firma.attach(&companies);
@@ -356,21 +425,27 @@ protected:
                                      std::tuple{&run.rapor, &single, &module.Fr_Rapor}}) {
             if (sql->isEmpty()) continue;
             ds->setSelectSql(*sql);
-            if (ds == &detail && sql->contains(QStringLiteral(":id"))) detail.setMaster(&master, QStringLiteral("id"));
-            if (sql->contains(QStringLiteral(":TARIH1"))) ds->setParam(QStringLiteral("TARIH1"), run.from);
-            if (sql->contains(QStringLiteral(":TARIH2"))) ds->setParam(QStringLiteral("TARIH2"), run.to);
+            if (ds == &detail && sql->contains(QStringLiteral(":id")))
+                detail.setMaster(&master, QStringLiteral("id"));
+            if (sql->contains(QStringLiteral(":TARIH1")))
+                ds->setParam(QStringLiteral("TARIH1"), run.from);
+            if (sql->contains(QStringLiteral(":TARIH2")))
+                ds->setParam(QStringLiteral("TARIH2"), run.to);
             ds->open();
             name->attach(ds);
         }
         module.setPeriodFilter([&](int row) { return QVariant(row == 0 ? run.from : run.to); });
         module.setReportName(run.caption);
-        EXPECT_TRUE(module.loadTemplate(QStringLiteral(ORTELAN_TEMPLATE_DIR "/") + QString::fromLatin1(run.file)));
+        EXPECT_TRUE(module.loadTemplate(QStringLiteral(ORTELAN_TEMPLATE_DIR "/") +
+                                        QString::fromLatin1(run.file)));
         PreparedReport prepared = module.prepareReport();
         const QString renderTo = qEnvironmentVariable("ORTELAN_RENDER_DIR");
         if (!renderTo.isEmpty()) {  // to look at: sinir_Cari_Hareket_1.pdf, ...
             static QHash<QString, int> rendered;
             const QString name = QString::fromLatin1(run.file).chopped(4);
-            reports::exportPdf(prepared, QDir(renderTo).filePath(QStringLiteral("sinir_%1_%2.pdf").arg(name).arg(++rendered[name])));
+            reports::exportPdf(
+                prepared, QDir(renderTo).filePath(
+                              QStringLiteral("sinir_%1_%2.pdf").arg(name).arg(++rendered[name])));
         }
         return prepared;
     }
@@ -379,8 +454,13 @@ protected:
 };
 
 const Printing kMovementListing{"Cari_Hareket.fr3", kAllAccounts, kPeriodMovements, {}, {}};
-const Printing kTypeSummary{"Cari_Hareket_Icmali.fr3", kAllAccounts, accountSummary("EVRAK_TIPI"), summary("EVRAK_TIPI"), {}};
-const Printing kMonthSummary{"Cari_Hareket_Aylik_Icmal.fr3", kAllAccounts, accountSummary("AY"), summary("AY"), {}};
+const Printing kTypeSummary{"Cari_Hareket_Icmali.fr3",
+                            kAllAccounts,
+                            accountSummary("EVRAK_TIPI"),
+                            summary("EVRAK_TIPI"),
+                            {}};
+const Printing kMonthSummary{
+    "Cari_Hareket_Aylik_Icmal.fr3", kAllAccounts, accountSummary("AY"), summary("AY"), {}};
 
 TEST_F(CompanyAtItsLimits, EveryTextShowsWholeAndApartFromItsNeighbours) {
     const struct {
@@ -388,13 +468,19 @@ TEST_F(CompanyAtItsLimits, EveryTextShowsWholeAndApartFromItsNeighbours) {
         QStringList shows;  // among others
     } cases[] = {
         {statement("Cari_Ekstre_Devirli.fr3"), {kLongDocument, kLongDescription}},
-        {statement("Cari_Ekstre_Aylik.fr3"), {kLongDocument, kLongDescription, "KASIM 2024", "OCAK 2025"}},
+        {statement("Cari_Ekstre_Aylik.fr3"),
+         {kLongDocument, kLongDescription, "KASIM 2024", "OCAK 2025"}},
         {kMovementListing, {kLongTitle, kLongDocument, kLongDescription}},
         {kTypeSummary, {kLongTitle}},
         {kMonthSummary, {kLongTitle, "KASIM 2024", "ARALIK 2024", "OCAK 2025", "ŞUBAT 2025"}},
         {{"Cari_Etiket.fr3", kAllAccounts, {}, {}, {}}, {kLongTitle, "İlgili: " + kLongContact}},
-        {{"Bakiye_Listesi.fr3", kAllAccounts, {}, {}, QStringLiteral("Bakiye Listesi (Tümü)")}, {kLongTitle}},
-        {{"Vade_Listesi.fr3", {}, {}, QStringLiteral("SELECT * FROM VW_CARI_HAREKET ORDER BY CARI_KART_ID"), {}},
+        {{"Bakiye_Listesi.fr3", kAllAccounts, {}, {}, QStringLiteral("Bakiye Listesi (Tümü)")},
+         {kLongTitle}},
+        {{"Vade_Listesi.fr3",
+          {},
+          {},
+          QStringLiteral("SELECT * FROM VW_CARI_HAREKET ORDER BY CARI_KART_ID"),
+          {}},
          {"Borç Tutar", "Alacak Tutar", kLongTitle, kLongDocument, kLongDescription}},
     };
     for (const auto& c : cases) {
@@ -403,7 +489,8 @@ TEST_F(CompanyAtItsLimits, EveryTextShowsWholeAndApartFromItsNeighbours) {
         EXPECT_EQ(cutTexts(report), QStringList());
         EXPECT_EQ(crowdedTexts(report), QStringList());
         const QStringList texts = textsOf(report);
-        for (const QString& shown : c.shows) EXPECT_TRUE(texts.contains(shown)) << shown.toStdString();
+        for (const QString& shown : c.shows)
+            EXPECT_TRUE(texts.contains(shown)) << shown.toStdString();
     }
 }
 
@@ -415,13 +502,17 @@ TEST_F(CompanyAtItsLimits, TheBalanceCarriedToTheNextPageIsTheOneItOpensWith) {
         for (size_t p = 0; p < report.pages.size(); ++p) {
             SCOPED_TRACE(p);
             const QStringList texts = test::pageTexts(report.pages[p]);
-            const auto carried = std::find_if(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(QStringLiteral("Sonraki sayfaya devreden: ")); });
+            const auto carried = std::find_if(texts.begin(), texts.end(), [](const QString& t) {
+                return t.startsWith(QStringLiteral("Sonraki sayfaya devreden: "));
+            });
             if (p + 1 == report.pages.size()) {
                 EXPECT_EQ(carried, texts.end()) << "the last page carries nothing";
                 continue;
             }
             ASSERT_NE(carried, texts.end());
-            EXPECT_EQ(carried->section(u' ', 3), lineOf(report.pages[p + 1], QStringLiteral("Önceki sayfadan devir")).value(1));
+            EXPECT_EQ(
+                carried->section(u' ', 3),
+                lineOf(report.pages[p + 1], QStringLiteral("Önceki sayfadan devir")).value(1));
         }
     }
 }
@@ -438,9 +529,11 @@ TEST_F(CompanyAtItsLimits, AnAccountHeadingPrintsOnlyWithItsRowsAndOnTheirPage) 
         for (size_t p = 0; p < report.pages.size(); ++p) {
             const Primitive* last = nullptr;  // the lowest row of a data band on the page
             for (const Primitive& item : report.pages[p].items)
-                if (item.band == BandKind::Data && (!last || item.rect.top() > last->rect.top())) last = &item;
+                if (item.band == BandKind::Data && (!last || item.rect.top() > last->rect.top()))
+                    last = &item;
             for (const Primitive& item : report.pages[p].items)
-                EXPECT_FALSE(last && item.bandInstance == last->bandInstance && item.text.contains(code))
+                EXPECT_FALSE(last && item.bandInstance == last->bandInstance &&
+                             item.text.contains(code))
                     << "the heading of " << item.text.toStdString() << " ends page " << p + 1;
         }
     }
@@ -463,7 +556,8 @@ TEST_F(CompanyAtItsLimits, AZeroBalancePrintsAsZero) {
             const QStringList line = lineOf(page, c.row);
             if (line.isEmpty()) continue;
             ++rows;
-            EXPECT_EQ(line.last(), QStringLiteral("0,00")) << line.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(line.last(), QStringLiteral("0,00"))
+                << line.join(QStringLiteral(" | ")).toStdString();
         }
         EXPECT_GE(rows, 1);
     }
@@ -474,18 +568,23 @@ TEST_F(CompanyAtItsLimits, AMonthlyStatementOfAQuietPeriodShowsTheBalanceAlone) 
     EXPECT_FALSE(anyContains(texts, QStringLiteral("toplamı")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Bu dönemde hareket yok.")));
     EXPECT_EQ(texts.mid(texts.indexOf(QStringLiteral("DÖNEM SONU BAKİYE"))),
-              (QStringList{"DÖNEM SONU BAKİYE", "750,00", "0,00", "750,00", "Hareketler aylara göre gruplanmıştır."}));
+              (QStringList{"DÖNEM SONU BAKİYE", "750,00", "0,00", "750,00",
+                           "Hareketler aylara göre gruplanmıştır."}));
 }
 
 TEST_F(CompanyAtItsLimits, MonthsCarryTheirYearAndFollowInTime) {
-    static const QRegularExpression month(QStringLiteral("^(OCAK|ŞUBAT|MART|NİSAN|MAYIS|HAZİRAN|TEMMUZ|AĞUSTOS|EYLÜL|EKİM|KASIM|ARALIK) "));
+    static const QRegularExpression month(QStringLiteral(
+        "^(OCAK|ŞUBAT|MART|NİSAN|MAYIS|HAZİRAN|TEMMUZ|AĞUSTOS|EYLÜL|EKİM|KASIM|ARALIK) "));
     const struct {
         QDate from;
-        QStringList months;  // those of the first accounts listed, and those of all accounts together
+        QStringList
+            months;  // those of the first accounts listed, and those of all accounts together
     } cases[] = {
         {kStart, {"KASIM 2024", "ARALIK 2024", "OCAK 2025", "ŞUBAT 2025"}},
         // longer than a year: one month's sums join its years; the old account moved in June
-        {QDate(2024, 2, 1), {"HAZİRAN 2024", "EKİM 2024", "KASIM 2024", "ARALIK 2024", "OCAK 2025", "ŞUBAT 2024–2025"}},
+        {QDate(2024, 2, 1),
+         {"HAZİRAN 2024", "EKİM 2024", "KASIM 2024", "ARALIK 2024", "OCAK 2025",
+          "ŞUBAT 2024–2025"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from.toString().toStdString());
@@ -498,7 +597,8 @@ TEST_F(CompanyAtItsLimits, MonthsCarryTheirYearAndFollowInTime) {
 }
 
 TEST_F(CompanyAtItsLimits, TheBalanceListNamesItsForm) {
-    const QString debtors = QStringLiteral("Yalnızca borçlu hesaplar"), creditors = QStringLiteral("Yalnızca alacaklı hesaplar");
+    const QString debtors = QStringLiteral("Yalnızca borçlu hesaplar"),
+                  creditors = QStringLiteral("Yalnızca alacaklı hesaplar");
     const struct {
         QString caption;
         QString subtitle;
@@ -512,7 +612,8 @@ TEST_F(CompanyAtItsLimits, TheBalanceListNamesItsForm) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption.toStdString());
-        const PreparedReport report = prepare({"Bakiye_Listesi.fr3", kAllAccounts, {}, {}, c.caption});
+        const PreparedReport report =
+            prepare({"Bakiye_Listesi.fr3", kAllAccounts, {}, {}, c.caption});
         for (const auto& page : report.pages) {
             const QStringList texts = test::pageTexts(page);
             EXPECT_EQ(texts.contains(debtors), c.subtitle == debtors);

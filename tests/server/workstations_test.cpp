@@ -1,3 +1,7 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
 #include "EventLoop.h"
 #include "Sql.h"
 #include "data/DatabaseSetup.h"
@@ -5,20 +9,17 @@
 #include "data/Settings.h"
 #include "db/DbError.h"
 
-#include <QSignalSpy>
-
-#include <gtest/gtest.h>
-
 using namespace ortelan;
 
 // Two workstations are two attachments through the server to one company file.
 class Workstations : public ::testing::Test {
-protected:
+  protected:
     QString folder = QStringLiteral("localhost:") + qEnvironmentVariable("ORTELAN_SERVER_FOLDER");
     QString password = qEnvironmentVariable("ORTELAN_SERVER_PASSWORD");
 
     void SetUp() override {
-        if (!qEnvironmentVariableIsSet("ORTELAN_SERVER_FOLDER")) GTEST_SKIP() << "run through with_server.sh";
+        if (!qEnvironmentVariableIsSet("ORTELAN_SERVER_FOLDER"))
+            GTEST_SKIP() << "run through with_server.sh";
         static bool prepared = false;
         if (!prepared) data::setup::prepareDatabaseFolder(folder, password, "1234");
         prepared = true;
@@ -28,7 +29,8 @@ protected:
 };
 
 TEST_F(Workstations, SetupBuildsEveryFileThroughTheServer) {
-    for (const QString& path : {data::settings::registryPath(folder), data::settings::templatePath(folder), demo()}) {
+    for (const QString& path :
+         {data::settings::registryPath(folder), data::settings::templatePath(folder), demo()}) {
         db::Database database;
         database.setPath(path);
         database.setCredentials("SYSDBA", password);

@@ -1,7 +1,4 @@
-#include "services/FRMHAKKINDA.h"
-#include "ui/Vendor.h"
-
-#include "Printing.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,10 +6,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include "Printing.h"
+#include "services/FRMHAKKINDA.h"
+#include "ui/Vendor.h"
 
 using namespace ortelan;
 using services::FRMHAKKINDA;
@@ -64,13 +62,15 @@ TEST(FRMHAKKINDA, BorderlessAndCenteredOnItsParent) {
     box.show();
     EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(box.isWindow());
-    EXPECT_LE((box.frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength(), 2);
+    EXPECT_LE(
+        (box.frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength(), 2);
 }
 
 TEST(FRMHAKKINDA, EscAndKapatClose) {
     const std::pair<const char*, std::function<void(FRMHAKKINDA&)>> ways[] = {
         {"Esc", [](FRMHAKKINDA& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
-        {"Kapat", [](FRMHAKKINDA& box) {
+        {"Kapat",
+         [](FRMHAKKINDA& box) {
              auto* close = box.findChild<QPushButton*>(QStringLiteral("closeButton"));
              ASSERT_NE(close, nullptr);
              EXPECT_EQ(close->text(), QStringLiteral("&Kapat"));
@@ -99,7 +99,8 @@ TEST(FRMHAKKINDA, ShowModalReturnsAndFreesTheBox) {
     });
     FRMHAKKINDA::showModal(nullptr);
     EXPECT_TRUE(seen);
-    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<FRMHAKKINDA*>(w), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<FRMHAKKINDA*>(w), nullptr);
 }
 
 }  // namespace

@@ -1,10 +1,4 @@
-#include "services/FrmOnlineYardim.h"
-#include "services/HelpRequest.h"
-#include "ui/Vendor.h"
-
-#include "Printing.h"
-
-#include "RecordingServices.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -14,10 +8,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
-
-#include <gtest/gtest.h>
-
 #include <stdexcept>
+
+#include "Printing.h"
+#include "RecordingServices.h"
+#include "services/FrmOnlineYardim.h"
+#include "services/HelpRequest.h"
+#include "ui/Vendor.h"
 
 using namespace ortelan;
 using services::encodeHelpRequestBody;
@@ -43,8 +40,10 @@ TEST(HelpRequestEncoding, BodyInTheLink) {
          QStringLiteral("Puanlama:%201") + kTopic + QStringLiteral("50%25%20%26%20more")},
         {"two lines", 5, QStringLiteral("birinci\nikinci"),
          QStringLiteral("Puanlama:%205") + kTopic + QStringLiteral("birinci%0D%0Aikinci")},
-        {"typed marker", 2, QStringLiteral("$prc$"), QStringLiteral("Puanlama:%202") + kTopic + QStringLiteral("%25")},
-        {"marker next to a percent", 2, QStringLiteral("$%"), QStringLiteral("Puanlama:%202") + kTopic + QStringLiteral("$%25")},
+        {"typed marker", 2, QStringLiteral("$prc$"),
+         QStringLiteral("Puanlama:%202") + kTopic + QStringLiteral("%25")},
+        {"marker next to a percent", 2, QStringLiteral("$%"),
+         QStringLiteral("Puanlama:%202") + kTopic + QStringLiteral("$%25")},
         {"typed escape is escaped once", 3, QStringLiteral("%25 %41"),
          QStringLiteral("Puanlama:%203") + kTopic + QStringLiteral("%2525%20%2541")},
         {"Turkish letters pass", 3, QStringLiteral("çğıİöşü ÇĞÖŞÜ"),
@@ -56,8 +55,9 @@ TEST(HelpRequestEncoding, BodyInTheLink) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(encodeHelpRequestBody(helpRequestBody(c.rating, c.text)), c.encoded);
         EXPECT_EQ(helpRequestLink(c.rating, c.text),
-                  QStringLiteral("mailto:") + ui::vendor::kSupportMail + QStringLiteral("?subject=")
-                      + ui::vendor::kHelpRequestSubject + QStringLiteral("&body=") + c.encoded);
+                  QStringLiteral("mailto:") + ui::vendor::kSupportMail +
+                      QStringLiteral("?subject=") + ui::vendor::kHelpRequestSubject +
+                      QStringLiteral("&body=") + c.encoded);
     }
 }
 
@@ -69,7 +69,8 @@ TEST(HelpRequestEncoding, OnlyCrLfIsALineBreak) {
         {QStringLiteral("a\r\nb"), QStringLiteral("a%0D%0Ab")},
         {QStringLiteral("\r\r\n\n"), QStringLiteral("\r%0D%0A\n")},
     };
-    for (const auto& [body, encoded] : cases) EXPECT_EQ(encodeHelpRequestBody(body), encoded) << body.toStdString();
+    for (const auto& [body, encoded] : cases)
+        EXPECT_EQ(encodeHelpRequestBody(body), encoded) << body.toStdString();
 }
 
 TEST(HelpRequestBody, TopicLinesJoinedWithCrLf) {
@@ -80,9 +81,10 @@ TEST(HelpRequestBody, TopicLinesJoinedWithCrLf) {
         {QStringLiteral("a\n\nb"), QStringLiteral("a\r\n\r\nb")},
         {QStringLiteral("a\n"), QStringLiteral("a\r\n")},
         {QStringLiteral("a\r\nb"), QStringLiteral("a\r\nb")},  // pasted with CR LF: not doubled
-        {QStringLiteral(" "), QStringLiteral(" ")},  // a blank is not an empty box
+        {QStringLiteral(" "), QStringLiteral(" ")},            // a blank is not an empty box
     };
-    for (const auto& [text, topic] : cases) EXPECT_EQ(helpRequestBody(3, text), heading + topic) << text.toStdString();
+    for (const auto& [text, topic] : cases)
+        EXPECT_EQ(helpRequestBody(3, text), heading + topic) << text.toStdString();
     EXPECT_EQ(helpRequestBody(3, {}), QStringLiteral("Puanlama: 3"));
 }
 
@@ -103,17 +105,21 @@ TEST(HelpRequestUrl, MailProgramReadsBackTheBody) {
         EXPECT_EQ(url.path(), ui::vendor::kSupportMail);
         EXPECT_FALSE(url.hasFragment());
         const QUrlQuery query(url);
-        EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), ui::vendor::kHelpRequestSubject);
-        EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), helpRequestBody(4, text));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                  ui::vendor::kHelpRequestSubject);
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+                  helpRequestBody(4, text));
     }
 }
 
 TEST(HelpRequestUrl, KeepsItsOwnEscapes) {
     const QByteArray encoded = helpRequestUrl(4, QStringLiteral("50% & more\nçok #1")).toEncoded();
     EXPECT_TRUE(encoded.contains("&body=Puanlama:%204%0D%0A%0D%0A")) << encoded.constData();
-    EXPECT_TRUE(encoded.contains("Konu:%0D%0A50%25%20%26%20more%0D%0A%C3%A7ok%20%231")) << encoded.constData();
+    EXPECT_TRUE(encoded.contains("Konu:%0D%0A50%25%20%26%20more%0D%0A%C3%A7ok%20%231"))
+        << encoded.constData();
     EXPECT_FALSE(encoded.contains("%2525")) << encoded.constData();
-    EXPECT_EQ(helpRequestUrl(4, {}).toString(QUrl::FullyEncoded), QString::fromLatin1(helpRequestUrl(4, {}).toEncoded()));
+    EXPECT_EQ(helpRequestUrl(4, {}).toString(QUrl::FullyEncoded),
+              QString::fromLatin1(helpRequestUrl(4, {}).toEncoded()));
 }
 
 // --- the form ---
@@ -131,7 +137,8 @@ TEST(FrmOnlineYardim, WindowAndStartState) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Online Yardım İsteme"));
     const Qt::WindowFlags flags = form.windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(flags & (Qt::WindowContextHelpButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags & (Qt::WindowContextHelpButtonHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowMaximizeButtonHint));
     const QPoint screenCenter = form.screen()->availableGeometry().center();
     EXPECT_LE((form.frameGeometry().center() - screenCenter).manhattanLength(), 2);
 
@@ -166,7 +173,8 @@ TEST(FrmOnlineYardim, SendOpensOneMailLinkAndCloses) {
         ASSERT_EQ(desktop.opened.size(), 1);
         EXPECT_EQ(desktop.opened.first(), helpRequestUrl(c.rating, c.typed));
         const QUrlQuery query(desktop.opened.first());
-        EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded), helpRequestBody(c.rating, c.typed));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
+                  helpRequestBody(c.rating, c.typed));
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(form.result(), QDialog::Accepted);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -189,7 +197,8 @@ TEST(FrmOnlineYardim, CloseBoxSendsNothing) {
     services::FrmOnlineYardim form;
     form.show();
     QTest::mouseClick(ratingButton(form, 3), Qt::LeftButton);
-    form.findChild<QPlainTextEdit*>(QStringLiteral("topicEdit"))->setPlainText(QStringLiteral("yardım"));
+    form.findChild<QPlainTextEdit*>(QStringLiteral("topicEdit"))
+        ->setPlainText(QStringLiteral("yardım"));
     form.close();
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_EQ(form.result(), QDialog::Rejected);
@@ -197,7 +206,7 @@ TEST(FrmOnlineYardim, CloseBoxSendsNothing) {
 
 // A desktop that cannot open the link, by answering false or by throwing.
 class FailingDesktop : public ui::Desktop {
-public:
+  public:
     explicit FailingDesktop(bool throws) : throws_(throws) { ui::setDesktop(this); }
     ~FailingDesktop() override { ui::setDesktop(nullptr); }
     int calls = 0;
@@ -207,7 +216,7 @@ public:
         return false;
     }
 
-private:
+  private:
     bool throws_;
 };
 
@@ -236,7 +245,8 @@ TEST(FrmOnlineYardim, ShowModalReturnsAndFreesTheForm) {
         form->close();
     });
     services::FrmOnlineYardim::showModal(nullptr);
-    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<services::FrmOnlineYardim*>(w), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<services::FrmOnlineYardim*>(w), nullptr);
     EXPECT_TRUE(desktop.opened.isEmpty());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/BandedGrid.h"
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include "ui/BandedGrid.h"
 
 namespace ortelan::test {
 
@@ -18,7 +18,8 @@ namespace ortelan::test {
 inline QWidget* openCellEditor(ui::BandedGrid& grid, const char* field) {
     const int column = grid.columnOfField(QString::fromLatin1(field));
     ui::BandView* view = grid.view(grid.column(column).band);
-    const QModelIndex cell = grid.binding()->model()->index(grid.dataset()->currentRow(), grid.modelColumn(column));
+    const QModelIndex cell =
+        grid.binding()->model()->index(grid.dataset()->currentRow(), grid.modelColumn(column));
     view->setFocus();
     view->setCurrentIndex(cell);
     view->edit(cell);
@@ -26,7 +27,8 @@ inline QWidget* openCellEditor(ui::BandedGrid& grid, const char* field) {
     if (!view->viewport()->isAncestorOf(editor)) editor = nullptr;
     for (QWidget* child : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!editor && child->isVisible() &&
-            (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child) || qobject_cast<QSpinBox*>(child)))
+            (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child) ||
+             qobject_cast<QSpinBox*>(child)))
             editor = child;
     return editor;
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "db/DbError.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
-
 #include <functional>
+
+#include "db/DbError.h"
 
 namespace ortelan::test {
 
@@ -20,12 +19,15 @@ void onModal(std::function<void(Window&)> step) {
         QWidget* modal = QApplication::activeModalWidget();
         auto* window = qobject_cast<Window*>(modal);
         try {
-            if (window) step(*window);
-            else ADD_FAILURE() << "another window is modal";
+            if (window)
+                step(*window);
+            else
+                ADD_FAILURE() << "another window is modal";
         } catch (const db::DbError& e) {
             ADD_FAILURE() << qPrintable(e.message());
         }
-        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible()) dialog->QDialog::done(QDialog::Rejected);
+        if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
+            dialog->QDialog::done(QDialog::Rejected);
     });
 }
 

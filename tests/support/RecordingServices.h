@@ -1,18 +1,17 @@
 #pragma once
 
-#include "ui/Desktop.h"
-#include "ui/MessageService.h"
-
 #include <QList>
 #include <QUrl>
-
 #include <deque>
+
+#include "ui/Desktop.h"
+#include "ui/MessageService.h"
 
 namespace ortelan::test {
 
 // Answers message boxes from a queue (default: Yes/Ok) and keeps every box shown.
 class RecordingMessages : public ui::MessageService {
-public:
+  public:
     RecordingMessages() { ui::setMessageService(this); }
     ~RecordingMessages() override { ui::setMessageService(nullptr); }
 
@@ -30,7 +29,8 @@ public:
         }
         return m.buttons == ui::MessageButtons::YesNo ? ui::Answer::Yes : ui::Answer::Ok;
     }
-    std::optional<QString> input(QWidget*, const QString&, const QString&, const QString& value) override {
+    std::optional<QString> input(QWidget*, const QString&, const QString&,
+                                 const QString& value) override {
         return inputs.isEmpty() ? std::optional<QString>(value) : inputs.takeFirst();
     }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override {
@@ -45,7 +45,7 @@ public:
 
 // Keeps every URL the program asked the desktop to open.
 class RecordingDesktop : public ui::Desktop {
-public:
+  public:
     RecordingDesktop() { ui::setDesktop(this); }
     ~RecordingDesktop() override { ui::setDesktop(nullptr); }
     QList<QUrl> opened;

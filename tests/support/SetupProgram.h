@@ -1,16 +1,16 @@
 #pragma once
 
-#include "data/Settings.h"
-
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "data/Settings.h"
 
 namespace ortelan::test {
 
 // A program folder of its own, so the configuration the setup writes is the test's.
 class SetupProgram {
-public:
+  public:
     SetupProgram() {
         QFile::copy(ORTELAN_SETUP_PROGRAM, path());  // defined by the test target
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -31,7 +31,7 @@ public:
                 QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
     }
 
-private:
+  private:
     QTemporaryDir folder_;
 };
 

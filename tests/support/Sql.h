@@ -1,8 +1,8 @@
 #pragma once
 
-#include "db/Query.h"
-
 #include <QVariant>
+
+#include "db/Query.h"
 
 namespace ortelan::test {
 

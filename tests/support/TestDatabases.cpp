@@ -1,14 +1,13 @@
 #include "TestDatabases.h"
 
-#include "data/DatabaseSetup.h"
-#include "db/FbClient.h"
+#include <ibase.h>
 
 #include <QDir>
 #include <QFile>
-
-#include <ibase.h>
-
 #include <stdexcept>
+
+#include "data/DatabaseSetup.h"
+#include "db/FbClient.h"
 
 namespace ortelan::test {
 
@@ -23,7 +22,8 @@ const QString kRegistryFile = QStringLiteral("FIRMA.FDB");
 void turnOffForcedWrites(const QString& path) {
     using namespace Firebird;
     db::fb::call([&](ThrowStatusWrapper* st) {
-        db::fb::Owned<IXpbBuilder> dpb(db::fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
+        db::fb::Owned<IXpbBuilder> dpb(
+            db::fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
         dpb->insertString(st, isc_dpb_user_name, "SYSDBA");
         dpb->insertString(st, isc_dpb_password, kAdminPassword.toUtf8().constData());
         dpb->insertInt(st, isc_dpb_force_write, 0);

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "db/Database.h"
-
 #include <QString>
 #include <QTemporaryDir>
-
 #include <memory>
+
+#include "db/Database.h"
 
 namespace ortelan::test {
 
@@ -13,7 +12,7 @@ namespace ortelan::test {
 // registry are built once per test program and copied as files for every use, which is
 // how the program itself makes a new company.
 class TestDatabases {
-public:
+  public:
     TestDatabases();
 
     QString folder() const { return dir_.path(); }
@@ -30,7 +29,7 @@ public:
     // A connected attachment to `path` (embedded, as the administrator).
     static std::unique_ptr<db::Database> connect(const QString& path);
 
-private:
+  private:
     QTemporaryDir dir_;
     int counter_ = 0;
 };

@@ -1,9 +1,9 @@
 // Test programs run GoogleTest inside a Qt application, so database events can be
 // delivered through the event loop as in the program.
 
-#include <QCoreApplication>
-
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

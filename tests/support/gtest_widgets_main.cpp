@@ -1,9 +1,9 @@
 // Screen tests: GoogleTest inside a QApplication on the offscreen platform, in the
 // Turkish locale the program uses.
 
-#include "ui/Application.h"
-
 #include <gtest/gtest.h>
+
+#include "ui/Application.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

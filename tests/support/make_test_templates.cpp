@@ -1,11 +1,10 @@
 // Builds the databases every test copies, once per CTest run (the fixture that all
 // tests require):  ortelan-test-templates FOLDER
 
-#include "TestDatabases.h"
-
 #include <QCoreApplication>
-
 #include <cstdio>
+
+#include "TestDatabases.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,14 +1,14 @@
-#include "RecordingServices.h"
-#include "Sql.h"
-#include "TestDatabases.h"
-#include "db/Dataset.h"
+#include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
-#include <gtest/gtest.h>
+#include "RecordingServices.h"
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "db/Dataset.h"
 
 using namespace ortelan;
 
@@ -22,11 +22,13 @@ TEST(ErrorBox, ConflictEscapingAHandlerIsExplainedAndTheRowIsKept) {
     auto workstationA = test::TestDatabases::connect(path);
     auto workstationB = test::TestDatabases::connect(path);
     db::Transaction a(workstationA.get()), b(workstationB.get());
-    test::exec(a, "UPDATE CARI_GRUP SET PR_NAME = 'A İSTASYONU' WHERE PR_PARENT = -1");  // not committed
+    test::exec(
+        a, "UPDATE CARI_GRUP SET PR_NAME = 'A İSTASYONU' WHERE PR_PARENT = -1");  // not committed
 
     db::Dataset groups("Tbl_Cari_Grup", &b);
     groups.setSelectSql("select * from cari_grup");
-    groups.setModify({"CARI_GRUP", {"PR_ID", "PR_PARENT", "PR_NAME"}, {}, "PR_ID", "GEN_CARI_GRUP_ID"});
+    groups.setModify(
+        {"CARI_GRUP", {"PR_ID", "PR_PARENT", "PR_NAME"}, {}, "PR_ID", "GEN_CARI_GRUP_ID"});
     groups.open();
     groups.setValue("PR_NAME", "B İSTASYONU");
 

@@ -1,8 +1,4 @@
-#include "EventLoop.h"
-#include "RecordingServices.h"
-#include "Sql.h"
-#include "TestDatabases.h"
-#include "ui/GridBinding.h"
+#include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -10,21 +6,25 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include "EventLoop.h"
+#include "RecordingServices.h"
+#include "Sql.h"
+#include "TestDatabases.h"
+#include "ui/GridBinding.h"
 
 using namespace ortelan;
 
 namespace {
-const QStringList kMovementColumns{"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "EVRAK_TIPI",
-                                   "BORC_ALACAK", "TUTAR", "BORC_TUTAR", "ALACAK_TUTAR", "NOTLAR"};
+const QStringList kMovementColumns{"ID",           "CARI_KART_ID", "TARIH", "ACIKLAMA",
+                                   "EVRAK_TIPI",   "BORC_ALACAK",  "TUTAR", "BORC_TUTAR",
+                                   "ALACAK_TUTAR", "NOTLAR"};
 }
 
 // Two workstations on one company; this one shows account 1's movements in a real view.
 class GridBindingTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     QString path = dbs.newCompany();
     std::unique_ptr<db::Database> here = test::TestDatabases::connect(path);
@@ -38,10 +38,15 @@ protected:
     int aciklama = -1;
 
     void SetUp() override {
-        test::exec(other, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (1, 'K1', 'BİRİNCİ')");
+        test::exec(other,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (1, 'K1', 'BİRİNCİ')");
         for (int i = 0; i < 4; ++i)
-            test::exec(other, QString("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, ACIKLAMA, BORC_ALACAK, TUTAR) "
-                                      "VALUES (%1, 1, 'SATIR %2', 'B', 10)").arg(100 + i).arg(i));
+            test::exec(
+                other,
+                QString("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, ACIKLAMA, BORC_ALACAK, TUTAR) "
+                        "VALUES (%1, 1, 'SATIR %2', 'B', 10)")
+                    .arg(100 + i)
+                    .arg(i));
         other.commit();
         movements.setSelectSql("select * from CARI_HAREKET where cari_kart_id = 1 order by id");
         movements.setModify({"CARI_HAREKET", kMovementColumns, {}, "ID", "GEN_CARI_HAREKET_ID"});
@@ -68,12 +73,14 @@ protected:
     }
     QLineEdit* openEditorNow() { return view.viewport()->findChild<QLineEdit*>(); }
     QString stored(int id) {
-        return test::scalar(tr, QString("SELECT ACIKLAMA FROM CARI_HAREKET WHERE ID = %1").arg(id)).toString();
+        return test::scalar(tr, QString("SELECT ACIKLAMA FROM CARI_HAREKET WHERE ID = %1").arg(id))
+            .toString();
     }
 };
 
 TEST_F(GridBindingTest, ConflictKeepsTheTypedTextAndTheNextEnterSaves) {
-    test::exec(other, "UPDATE CARI_HAREKET SET ACIKLAMA = 'ÖTEKİ' WHERE ID = 101");  // held, not committed
+    test::exec(other,
+               "UPDATE CARI_HAREKET SET ACIKLAMA = 'ÖTEKİ' WHERE ID = 101");  // held, not committed
     QLineEdit* editor = openEditor(1, "Kepçe çalışması");
     ASSERT_TRUE(editor);
     QTest::keyClick(editor, Qt::Key_Return);
@@ -105,7 +112,8 @@ TEST_F(GridBindingTest, ATextTooLongForItsColumnIsOneTurkishBoxNamingIt) {
     test::settle(200);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.lastText(), "Açıklama en fazla 100 karakter olabilir.");
-    EXPECT_TRUE(messages.shown.last().details.contains("string right truncation")) << qPrintable(messages.shown.last().details);
+    EXPECT_TRUE(messages.shown.last().details.contains("string right truncation"))
+        << qPrintable(messages.shown.last().details);
     EXPECT_EQ(stored(101), "SATIR 1");
 }
 
@@ -117,19 +125,22 @@ TEST_F(GridBindingTest, ValueThatDoesNotFitIsRefusedAndOfferedAgain) {
     EXPECT_TRUE(messages.lastText().contains("TUTAR"));
     EXPECT_EQ(binding->pendingValue(cell).toString(), "on iki");
     EXPECT_EQ(view.currentIndex(), cell);
-    EXPECT_TRUE(view.isPersistentEditorOpen(cell) || view.viewport()->findChild<QWidget*>()) << "the cell is offered again";
+    EXPECT_TRUE(view.isPersistentEditorOpen(cell) || view.viewport()->findChild<QWidget*>())
+        << "the cell is offered again";
     EXPECT_EQ(movements.state(), db::DatasetState::Browse) << "nothing half-written";
 }
 
 TEST_F(GridBindingTest, AnotherWorkstationsCommitKeepsTheOpenEditorAndItsRow) {
-    QAbstractItemModelTester tester(binding->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(binding->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy resets(binding->model(), &QAbstractItemModel::modelReset);
     QLineEdit* editor = openEditor(2, "yarım kalan");
     ASSERT_TRUE(editor);
 
     test::exec(other, "DELETE FROM CARI_HAREKET WHERE ID = 100");
     test::exec(other, "UPDATE CARI_HAREKET SET ACIKLAMA = 'DEĞİŞTİ' WHERE ID = 103");
-    test::exec(other, "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, ACIKLAMA) VALUES (99, 1, 'EN BAŞA')");
+    test::exec(other,
+               "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, ACIKLAMA) VALUES (99, 1, 'EN BAŞA')");
     other.commit();
     QSignalSpy reread(&movements, &db::Dataset::reread);
     movements.requestRefresh();
@@ -143,7 +154,8 @@ TEST_F(GridBindingTest, AnotherWorkstationsCommitKeepsTheOpenEditorAndItsRow) {
     EXPECT_EQ(movements.value(3, aciklama).toString(), "DEĞİŞTİ");
 
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(test::waitUntil([&] { return stored(102) == "yarım kalan"; })) << "written to the row it was typed in";
+    EXPECT_TRUE(test::waitUntil([&] { return stored(102) == "yarım kalan"; }))
+        << "written to the row it was typed in";
 }
 
 TEST_F(GridBindingTest, MoveThatCannotPostStaysOnTheTypedRow) {
@@ -157,7 +169,8 @@ TEST_F(GridBindingTest, MoveThatCannotPostStaysOnTheTypedRow) {
 }
 
 TEST_F(GridBindingTest, FilterAndSortKeepTheCurrentRowWithoutReset) {
-    QAbstractItemModelTester tester(binding->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(binding->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy resets(binding->model(), &QAbstractItemModel::modelReset);
     view.setCurrentIndex(binding->model()->index(2, aciklama));
     const QPersistentModelIndex held = view.currentIndex();
@@ -167,9 +180,10 @@ TEST_F(GridBindingTest, FilterAndSortKeepTheCurrentRowWithoutReset) {
     EXPECT_EQ(held.row(), 1);
     EXPECT_EQ(view.currentIndex().row(), 1);
 
-    movements.setFilter({db::RowFilter::Join::Any,
-                         {{"ACIKLAMA", db::FilterOp::EndsWith, "2", {}}, {"ID", db::FilterOp::Equal, 100, {}}},
-                         {}});
+    movements.setFilter(
+        {db::RowFilter::Join::Any,
+         {{"ACIKLAMA", db::FilterOp::EndsWith, "2", {}}, {"ID", db::FilterOp::Equal, 100, {}}},
+         {}});
     EXPECT_EQ(movements.rowCount(), 2);
     EXPECT_EQ(movements.value("ID").toInt(), 102);
     EXPECT_EQ(held.row(), 0);
@@ -184,7 +198,8 @@ TEST_F(GridBindingTest, FilterAndSortKeepTheCurrentRowWithoutReset) {
 // the select lacks: both end as one message, nothing passes through Qt's own code.
 TEST_F(GridBindingTest, ErrorsOfAnyKindEndAsAMessageAndRowRulesFailWhenOpeningNotWhilePainting) {
     movements.setAfterRowRefresh([](db::Dataset&) { throw std::runtime_error("kanca bozuk"); });
-    EXPECT_FALSE(binding->model()->setData(binding->model()->index(1, aciklama), "yeni", Qt::EditRole));
+    EXPECT_FALSE(
+        binding->model()->setData(binding->model()->index(1, aciklama), "yeni", Qt::EditRole));
     ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
     EXPECT_EQ(messages.lastText(), "kanca bozuk");
     movements.setAfterRowRefresh({});
@@ -236,7 +251,9 @@ TEST_F(GridBindingTest, EngineErrorsAreOneTurkishSentenceWithTheEngineTextBehind
              test::exec(other, "UPDATE CARI_HAREKET SET ACIKLAMA = 'ÖTEKİ' WHERE ID = 100");
              test::exec(tr, "UPDATE CARI_HAREKET SET ACIKLAMA = 'BU' WHERE ID = 100");
          },
-         "Bu kayıt başka bir iş istasyonunda değiştiriliyor; o kayıt kaydedildiğinde tekrar deneyin.", "update conflicts"},
+         "Bu kayıt başka bir iş istasyonunda değiştiriliyor; o kayıt kaydedildiğinde tekrar "
+         "deneyin.",
+         "update conflicts"},
         {"a date the engine cannot read",
          [&] { test::scalar(tr, "SELECT CAST('31.02.2024' AS DATE) FROM RDB$DATABASE"); },
          "Yazılan değer alanın türüne uymuyor.", "conversion error"},
@@ -244,7 +261,8 @@ TEST_F(GridBindingTest, EngineErrorsAreOneTurkishSentenceWithTheEngineTextBehind
     for (const auto& c : cases) {
         const ui::Message m = shown(c.action);
         EXPECT_EQ(m.text, c.text) << c.what;
-        EXPECT_TRUE(m.details.contains(QString::fromUtf8(c.engineText))) << c.what << ": " << m.details.toStdString();
+        EXPECT_TRUE(m.details.contains(QString::fromUtf8(c.engineText)))
+            << c.what << ": " << m.details.toStdString();
         EXPECT_EQ(m.icon, ui::MessageIcon::Error);
     }
     other.rollback();

@@ -1,6 +1,22 @@
 // The grid's shared services on a real database: date presets, exports, the layout
 // file, footers and moving through the bands.
 
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDate>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
 #include "EventLoop.h"
 #include "GridTyping.h"
 #include "RecordingServices.h"
@@ -9,22 +25,6 @@
 #include "ui/BandedGrid.h"
 #include "ui/DatePresets.h"
 #include "ui/GridExport.h"
-
-#include <QDate>
-#include <QApplication>
-#include <QComboBox>
-#include <QCompleter>
-#include <QFile>
-#include <QPlainTextEdit>
-#include <QAction>
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QMenu>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <gtest/gtest.h>
 
 using namespace ortelan;
 using ui::Band;
@@ -48,11 +48,12 @@ TEST(DatePresets, PeriodsAroundToday) {
         EXPECT_EQ(from, c.from) << int(c.period);
         EXPECT_EQ(to, c.to) << int(c.period);
     }
-    EXPECT_EQ(ui::periodRange(ui::Period::ThisMonth, QDate(2028, 2, 10)).second, QDate(2028, 2, 29));
+    EXPECT_EQ(ui::periodRange(ui::Period::ThisMonth, QDate(2028, 2, 10)).second,
+              QDate(2028, 2, 29));
 }
 
 class GridServicesTest : public ::testing::Test {
-protected:
+  protected:
     test::TestDatabases dbs;
     std::unique_ptr<db::Database> database = test::TestDatabases::connect(dbs.newCompany());
     db::Transaction tr{database.get()};
@@ -65,12 +66,16 @@ protected:
     void SetUp() override {
         test::exec(tr, "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI) VALUES (1, 'K1', 'A')");
         const QDate today = QDate::currentDate();
-        const QDate days[][2] = {{today.addDays(-1), today}, {today, today.addDays(3)}, {today.addDays(-1), {}},
+        const QDate days[][2] = {{today.addDays(-1), today},
+                                 {today, today.addDays(3)},
+                                 {today.addDays(-1), {}},
                                  {today.addDays(-9), today}};
         for (int i = 0; i < 4; ++i) {
             db::Query q(&tr);
-            q.setSql("INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, VADE_TARIHI, ACIKLAMA, BORC_ALACAK, TUTAR) "
-                     "VALUES (:ID, 1, :T, :V, :A, 'B', :M)");
+            q.setSql(
+                "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, VADE_TARIHI, ACIKLAMA, "
+                "BORC_ALACAK, TUTAR) "
+                "VALUES (:ID, 1, :T, :V, :A, 'B', :M)");
             q.setParam("ID", i + 1);
             q.setParam("T", days[i][0]);
             q.setParam("V", days[i][1].isValid() ? QVariant(days[i][1]) : QVariant());
@@ -79,15 +84,19 @@ protected:
             q.execute();
         }
         movements.setSelectSql("select * from CARI_HAREKET order by id");
-        movements.setModify({"CARI_HAREKET", {"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "BORC_ALACAK", "TUTAR"}, {},
-                             "ID", "GEN_CARI_HAREKET_ID"});
+        movements.setModify({"CARI_HAREKET",
+                             {"ID", "CARI_KART_ID", "TARIH", "ACIKLAMA", "BORC_ALACAK", "TUTAR"},
+                             {},
+                             "ID",
+                             "GEN_CARI_HAREKET_ID"});
         movements.open();
         GridColumn date = GridColumn::text("Tarih", "TARIH", 80, Band::Left);
         date.editor = ui::EditorKind::Date;
-        std::vector<GridColumn> columns{GridColumn::rowNumber(40).counted(), date,
-                                        GridColumn::text("Açıklama", "ACIKLAMA", 150),
-                                        GridColumn::text("Vade Tarihi", "VADE_TARIHI", 80),
-                                        GridColumn::money("Tutar", "TUTAR", 90, Band::Right).summed()};
+        std::vector<GridColumn> columns{
+            GridColumn::rowNumber(40).counted(), date,
+            GridColumn::text("Açıklama", "ACIKLAMA", 150),
+            GridColumn::text("Vade Tarihi", "VADE_TARIHI", 80),
+            GridColumn::money("Tutar", "TUTAR", 90, Band::Right).summed()};
         for (GridColumn& c : columns) c.editable = c.kind == GridColumn::Kind::Field;
         grid = std::make_unique<ui::BandedGrid>(&binding, std::move(columns));
         grid->resize(600, 300);
@@ -126,7 +135,8 @@ TEST(GridFooter, SumsMoneyToTheCentWithoutANegativeZero) {
     db::Transaction tr(database.get());
     db::Dataset rows("Tbl_Tutar", &tr);
     // Ten times 0,10 less 1,00: added as doubles this leaves -1.1e-16, shown "-0,00".
-    QStringList select(10, QStringLiteral("select cast(0.10 as numeric(15,2)) as M from rdb$database"));
+    QStringList select(10,
+                       QStringLiteral("select cast(0.10 as numeric(15,2)) as M from rdb$database"));
     select << QStringLiteral("select -1.00 from rdb$database");
     rows.setSelectSql(select.join(QStringLiteral(" union all ")));
     rows.open();
@@ -144,8 +154,8 @@ TEST_F(GridServicesTest, ExportsWriteEveryFilteredRowAndNothingOnCancel) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], "|" + QDate::currentDate().addDays(-1).toString("dd.MM.yyyy") + "|satır 1|" +
-                            QDate::currentDate().toString("dd.MM.yyyy") + "|100,10 ");
+    EXPECT_EQ(lines[0], "|" + QDate::currentDate().addDays(-1).toString("dd.MM.yyyy") +
+                            "|satır 1|" + QDate::currentDate().toString("dd.MM.yyyy") + "|100,10 ");
 
     messages.nextFileName.clear();  // the user cancels the dialog
     EXPECT_FALSE(ui::exportGrid(nullptr, *grid, ui::ExportKind::Excel));
@@ -265,7 +275,8 @@ TEST_F(GridServicesTest, LookupMemoAndSuggestionEditorsWriteTheirValues) {
     GridColumn bank = GridColumn::text("Banka", "BANKA", 100);
     bank.suggestions = std::make_shared<QStringList>(QStringList{"ZİRAAT BANKASI", "HALKBANK"});
     bank.pick = [&] { ++buttonPressed; };
-    movements.setModify({"CARI_HAREKET", {"ID", "CARI_KART_ID", "ACIKLAMA", "BANKA"}, {}, "ID", {}});
+    movements.setModify(
+        {"CARI_HAREKET", {"ID", "CARI_KART_ID", "ACIKLAMA", "BANKA"}, {}, "ID", {}});
     grid.reset();
     ui::GridBinding own(&movements);
     for (GridColumn* c : {&account, &memo, &bank}) c->editable = true;
@@ -277,14 +288,16 @@ TEST_F(GridServicesTest, LookupMemoAndSuggestionEditorsWriteTheirValues) {
         const QModelIndex cell = own.model()->index(0, movements.columnIndex(field));
         view->setCurrentIndex(cell);
         view->edit(cell);
-        QWidget* editor = view->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).last();
+        QWidget* editor =
+            view->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).last();
         type(editor);
         emit view->itemDelegate()->commitData(editor);  // as leaving the cell does
     };
     edit("CARI_KART_ID", [](QWidget* e) {
         auto* box = qobject_cast<QComboBox*>(e);
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(box->itemText(box->currentIndex()), "A") << "the current account shown by its title";
+        EXPECT_EQ(box->itemText(box->currentIndex()), "A")
+            << "the current account shown by its title";
         box->setCurrentIndex(box->findText("İKİNCİ"));
     });
     EXPECT_EQ(movements.value(0, movements.columnIndex("CARI_KART_ID")).toInt(), 2);
@@ -325,8 +338,11 @@ TEST_F(GridServicesTest, TypedTextIsKeptAsTheCellShowsItOrRefusedWithItsReason) 
         {"TUTAR", "1.000.000.000.000", {}, tooLarge},
         {"TUTAR", "on iki", {}, "Geçersiz sayı girişi, değeri kontrol ediniz !"},
         {"ACIKLAMA", "Kazı\tbedeli\r\nNisan\n", "Kazı bedeli Nisan ", {}},
-        {"ACIKLAMA", "Kazı bedeli 100 ₺", {},
-         "“₺” (U+20BA) karakteri kullanılamaz: veritabanının Türkçe karakter setinde bu karakter yok."},
+        {"ACIKLAMA",
+         "Kazı bedeli 100 ₺",
+         {},
+         "“₺” (U+20BA) karakteri kullanılamaz: veritabanının Türkçe karakter setinde bu karakter "
+         "yok."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -350,13 +366,16 @@ TEST_F(GridServicesTest, TypedTextIsKeptAsTheCellShowsItOrRefusedWithItsReason) 
 // narrow their design and however large the font, the largest value, the caption and the
 // footer fit whole, and a money column cannot be dragged narrower than that.
 TEST_F(GridServicesTest, MoneyCountsAndPhonesAreNeverCutOff) {
-    test::exec(tr, "UPDATE CARI_HAREKET SET TUTAR = -999999999999.99, ACIKLAMA = '(532)999-9999' WHERE ID = 2");
+    test::exec(tr,
+               "UPDATE CARI_HAREKET SET TUTAR = -999999999999.99, ACIKLAMA = '(532)999-9999' WHERE "
+               "ID = 2");
     movements.refresh();
     grid.reset();
     ui::GridBinding own(&movements);
-    ui::BandedGrid narrow(&own, {GridColumn::rowNumber(8).counted(),
-                                 GridColumn::text("Telefon No", "ACIKLAMA", 20).fitting(ui::kPhoneSample),
-                                 GridColumn::money("İşlem Tutarı", "TUTAR", 20, Band::Right).summed()});
+    ui::BandedGrid narrow(&own,
+                          {GridColumn::rowNumber(8).counted(),
+                           GridColumn::text("Telefon No", "ACIKLAMA", 20).fitting(ui::kPhoneSample),
+                           GridColumn::money("İşlem Tutarı", "TUTAR", 20, Band::Right).summed()});
     QFont large = narrow.font();
     large.setPointSize(16);
     narrow.setFont(large);
@@ -370,9 +389,13 @@ TEST_F(GridServicesTest, MoneyCountsAndPhonesAreNeverCutOff) {
         const ui::BandView* view = narrow.view(narrow.column(column).band);
         const int width = view->columnWidth(narrow.modelColumn(column));
         EXPECT_LT(view->fontMetrics().horizontalAdvance(text) + 6, width) << qPrintable(text);
-        const QFontMetrics bold(QFont(view->font().family(), view->font().pointSize(), QFont::Bold));
-        EXPECT_LT(bold.horizontalAdvance(footerTexts[column]) + 6, width) << qPrintable(footerTexts[column]);
-        EXPECT_LE(view->horizontalHeader()->fontMetrics().horizontalAdvance(narrow.column(column).caption.trimmed()), width);
+        const QFontMetrics bold(
+            QFont(view->font().family(), view->font().pointSize(), QFont::Bold));
+        EXPECT_LT(bold.horizontalAdvance(footerTexts[column]) + 6, width)
+            << qPrintable(footerTexts[column]);
+        EXPECT_LE(view->horizontalHeader()->fontMetrics().horizontalAdvance(
+                      narrow.column(column).caption.trimmed()),
+                  width);
     };
     fits(0, "4");
     for (int r = 0; r < movements.rowCount(); ++r) {
@@ -392,7 +415,8 @@ TEST_F(GridServicesTest, OnlyTheFocusedCellOfTheSelectedRowTakesTheSelectionColo
     grid.reset();
     GridColumn text = GridColumn::text("Açıklama", "ACIKLAMA", 150);
     GridColumn amount = GridColumn::money("Tutar", "TUTAR", 120);
-    for (GridColumn* c : {&text, &amount}) c->rowColour = [](const db::Dataset&, int) { return QColor(Qt::red); };
+    for (GridColumn* c : {&text, &amount})
+        c->rowColour = [](const db::Dataset&, int) { return QColor(Qt::red); };
     ui::BandedGrid coloured(&binding, {text, amount});
     coloured.resize(400, 200);
     coloured.show();
@@ -401,22 +425,27 @@ TEST_F(GridServicesTest, OnlyTheFocusedCellOfTheSelectedRowTakesTheSelectionColo
     view->setCurrentIndex(binding.model()->index(1, movements.columnIndex("ACIKLAMA")));
     const QImage shot = view->viewport()->grab().toImage();
     const auto cell = [&](int row, const char* field) {
-        return view->visualRect(binding.model()->index(row, movements.columnIndex(field))).adjusted(1, 1, -2, -2);
+        return view->visualRect(binding.model()->index(row, movements.columnIndex(field)))
+            .adjusted(1, 1, -2, -2);
     };
     const auto hasRed = [&](const QRect& r) {
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
-                if (const QColor p = shot.pixelColor(x, y); p.red() > 180 && p.green() < 90 && p.blue() < 90) return true;
+                if (const QColor p = shot.pixelColor(x, y);
+                    p.red() > 180 && p.green() < 90 && p.blue() < 90)
+                    return true;
         return false;
     };
     const QColor highlight = shot.pixelColor(cell(1, "ACIKLAMA").topLeft());
     EXPECT_TRUE(highlight == view->palette().color(QPalette::Active, QPalette::Highlight) ||
                 highlight == view->palette().color(QPalette::Inactive, QPalette::Highlight))
         << qPrintable(highlight.name());
-    EXPECT_FALSE(hasRed(cell(1, "ACIKLAMA"))) << "the focused cell is written in the selection's text colour";
+    EXPECT_FALSE(hasRed(cell(1, "ACIKLAMA")))
+        << "the focused cell is written in the selection's text colour";
     EXPECT_TRUE(hasRed(cell(1, "TUTAR"))) << "the row's other cells keep their colour";
     EXPECT_NE(shot.pixelColor(cell(1, "TUTAR").topLeft()), highlight);
-    EXPECT_NE(shot.pixelColor(cell(1, "TUTAR").topLeft()), shot.pixelColor(cell(0, "TUTAR").topLeft()))
+    EXPECT_NE(shot.pixelColor(cell(1, "TUTAR").topLeft()),
+              shot.pixelColor(cell(0, "TUTAR").topLeft()))
         << "yet they are marked as the selected row";
     EXPECT_TRUE(hasRed(cell(0, "ACIKLAMA")));
 }

@@ -7,7 +7,7 @@
 // picked one. The PDF is written through a save file, so a failed run never leaves a
 // half-written document behind that the build would take as up to date.
 
-#include <QtGlobal>
+#include <QAbstractTextDocumentLayout>
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
@@ -25,14 +25,13 @@
 #include <QStringConverter>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextLength>
 #include <QTextTable>
 #include <QTextTableCell>
-#include <QAbstractTextDocumentLayout>
-
+#include <QtGlobal>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -63,8 +62,7 @@ QString titleLine() {
 
 // A build runs without a desktop session; the note about its missing runtime folder is noise.
 void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
-        return;
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR"))) return;
     const QString line = qFormatLogMessage(type, context, message);
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
@@ -78,31 +76,27 @@ int fail(const QString& message) {
 // of a 96 dpi screen and scales them to the PDF writer itself; the painter that draws the
 // footer works in the writer's own pixels.
 class Units {
-public:
+  public:
     explicit Units(qreal deviceDpi) : devicePerPoint_(deviceDpi / 72.0) {}
     qreal pt(qreal points) const { return points * kLayoutPerPoint; }
     qreal devicePt(qreal points) const { return points * devicePerPoint_; }
 
-private:
+  private:
     static constexpr qreal kLayoutPerPoint = 96.0 / 72.0;
     qreal devicePerPoint_;
 };
 
-void setBlockChars(QTextCursor& cursor, const QTextBlock& block, qreal pointSize,
-                   bool bold, const QColor& color, const QString& family = QString()) {
+void setBlockChars(QTextCursor& cursor, const QTextBlock& block, qreal pointSize, bool bold,
+                   const QColor& color, const QString& family = QString()) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (!fragment.isValid())
-            continue;
+        if (!fragment.isValid()) continue;
         QTextCharFormat format = fragment.charFormat();
         format.clearProperty(QTextFormat::FontSizeAdjustment);
         format.setFontPointSize(pointSize);
-        if (bold)
-            format.setFontWeight(QFont::Bold);
-        if (color.isValid())
-            format.setForeground(color);
-        if (!family.isEmpty())
-            format.setFontFamilies({family});
+        if (bold) format.setFontWeight(QFont::Bold);
+        if (color.isValid()) format.setForeground(color);
+        if (!family.isEmpty()) format.setFontFamilies({family});
         cursor.setPosition(fragment.position());
         cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
         cursor.setCharFormat(format);
@@ -114,9 +108,7 @@ bool isCodeBlock(const QTextBlock& block) {
                                block.blockFormat().nonBreakableLines());
 }
 
-bool isInsideTable(const QTextBlock& block) {
-    return QTextCursor(block).currentTable() != nullptr;
-}
+bool isInsideTable(const QTextBlock& block) { return QTextCursor(block).currentTable() != nullptr; }
 
 // Title, headings, paragraphs and code blocks.
 void styleBlocks(QTextDocument& doc, const Units& u) {
@@ -171,8 +163,7 @@ void styleBlocks(QTextDocument& doc, const Units& u) {
         } else {
             blockFormat.setBottomMargin(u.pt(6));
             // A paragraph right after a list keeps some distance from it.
-            if (block.previous().textList())
-                blockFormat.setTopMargin(u.pt(5));
+            if (block.previous().textList()) blockFormat.setTopMargin(u.pt(5));
         }
         blockFormat.setLineHeight(112, QTextBlockFormat::ProportionalHeight);
         cursor.setPosition(block.position());
@@ -183,8 +174,7 @@ void styleBlocks(QTextDocument& doc, const Units& u) {
 void collectTables(QTextFrame* frame, QList<QTextTable*>& tables) {
     const QList<QTextFrame*> children = frame->childFrames();
     for (QTextFrame* child : children) {
-        if (auto* table = qobject_cast<QTextTable*>(child))
-            tables.append(table);
+        if (auto* table = qobject_cast<QTextTable*>(child)) tables.append(table);
         collectTables(child, tables);
     }
 }
@@ -225,8 +215,8 @@ void styleTables(QTextDocument& doc, const Units& u, qreal textWidth) {
         if (table->columns() == 2) {
             // The left column names a thing, the right one explains it: the left one gets
             // the room its names need, within limits, the rest goes to the explanations.
-            const qreal needed = columnTextWidth(table, 0, doc.defaultFont()) +
-                                 2 * u.pt(3.5) + u.pt(6);
+            const qreal needed =
+                columnTextWidth(table, 0, doc.defaultFont()) + 2 * u.pt(3.5) + u.pt(6);
             const qreal percent = qBound(12.0, std::ceil(100.0 * needed / textWidth), 38.0);
             format.setColumnWidthConstraints(
                 {QTextLength(QTextLength::PercentageLength, percent),
@@ -268,10 +258,8 @@ void splitTable(QTextDocument& doc, QTextTable* table, int row) {
     };
     QList<Cell> moved;
     QList<int> sourceRows;
-    for (int r = 0; r < header; ++r)
-        sourceRows.append(r);
-    for (int r = row; r < rows; ++r)
-        sourceRows.append(r);
+    for (int r = 0; r < header; ++r) sourceRows.append(r);
+    for (int r = row; r < rows; ++r) sourceRows.append(r);
     for (int r : sourceRows)
         for (int c = 0; c < columns; ++c)
             moved.append({cellContents(table, r, c), table->cellAt(r, c).format()});
@@ -355,8 +343,7 @@ void paginate(QTextDocument& doc, qreal pageHeight, qreal minimumSpace) {
                 continue;
             }
 
-            if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-                continue;
+            if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) continue;
             const bool heading = format.headingLevel() > 0;
             const bool introduces = heading || block.text().trimmed().endsWith(u':');
 
@@ -382,12 +369,10 @@ void paginate(QTextDocument& doc, qreal pageHeight, qreal minimumSpace) {
             if (heading) {
                 const QRectF rect = layout->blockBoundingRect(block);
                 const qreal pageEnd = (pageOf(rect.top()) + 1) * pageHeight;
-                if (pageEnd - rect.bottom() < minimumSpace)
-                    breakBefore(block);
+                if (pageEnd - rect.bottom() < minimumSpace) breakBefore(block);
             }
         }
-        if (!split)
-            return;
+        if (!split) return;
     }
 }
 
@@ -411,14 +396,15 @@ int main(int argc, char** argv) {
     const QByteArray bytes = source.readAll();
     auto decode = QStringDecoder(QStringConverter::Utf8);
     // The text names the version as @SURUM@; the build gives it.
-    const QString markdown = QString(decode(bytes)).replace(QStringLiteral("@SURUM@"), QString::fromLatin1(ORTELAN_VERSION));
-    if (decode.hasError())
-        return fail(QStringLiteral("%1 geçerli UTF-8 değil").arg(sourcePath));
-    if (markdown.trimmed().isEmpty())
-        return fail(QStringLiteral("%1 boş").arg(sourcePath));
+    const QString markdown =
+        QString(decode(bytes))
+            .replace(QStringLiteral("@SURUM@"), QString::fromLatin1(ORTELAN_VERSION));
+    if (decode.hasError()) return fail(QStringLiteral("%1 geçerli UTF-8 değil").arg(sourcePath));
+    if (markdown.trimmed().isEmpty()) return fail(QStringLiteral("%1 boş").arg(sourcePath));
 
     if (!QFontDatabase::families().contains(kFontFamily))
-        std::fprintf(stderr, "ortelan-helpdoc: uyarı: \"%s\" yazı tipi yok, yerine benzeri kullanılıyor\n",
+        std::fprintf(stderr,
+                     "ortelan-helpdoc: uyarı: \"%s\" yazı tipi yok, yerine benzeri kullanılıyor\n",
                      kFontFamily.toLocal8Bit().constData());
 
     QSaveFile target(targetPath);
@@ -429,10 +415,10 @@ int main(int argc, char** argv) {
     writer.setResolution(kResolutionDpi);
     writer.setTitle(titleLine());
     writer.setCreator(QStringLiteral("Dravik Ortelan"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(kPageMarginMm, kPageMarginMm, kPageMarginMm,
-                                               kPageMarginMm),
-                                     QPageLayout::Millimeter));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                    QMarginsF(kPageMarginMm, kPageMarginMm, kPageMarginMm, kPageMarginMm),
+                    QPageLayout::Millimeter));
     const Units u(writer.logicalDpiY());
 
     QTextDocument doc;
@@ -475,14 +461,12 @@ int main(int argc, char** argv) {
         painter.drawLine(QPointF(0, ruleY), QPointF(bodySize.width(), ruleY));
         painter.setFont(footerFont);
         painter.setPen(kFooterColor);
-        const QRectF footerRect(0, ruleY + u.devicePt(3), bodySize.width(),
-                                footerMetrics.height());
+        const QRectF footerRect(0, ruleY + u.devicePt(3), bodySize.width(), footerMetrics.height());
         painter.drawText(footerRect, Qt::AlignLeft | Qt::AlignVCenter, titleLine());
         painter.drawText(footerRect, Qt::AlignRight | Qt::AlignVCenter,
                          QStringLiteral("Sayfa %1 / %2").arg(page + 1).arg(pages));
     }
-    if (!painter.end())
-        return fail(QStringLiteral("%1 yazılamadı").arg(targetPath));
+    if (!painter.end()) return fail(QStringLiteral("%1 yazılamadı").arg(targetPath));
     if (!target.commit())
         return fail(QStringLiteral("%1 kaydedilemedi: %2").arg(targetPath, target.errorString()));
     return 0;
