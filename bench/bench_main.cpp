@@ -30,6 +30,7 @@
 #include "jobs_bench.h"
 #include "movements/TFrm_Cari_Hareket.h"
 #include "movements/TFrm_Hizli_Cari_Hareket.h"
+#include "preview_bench.h"
 #include "reports_bench.h"
 #include "ui/GridBinding.h"
 
@@ -526,6 +527,14 @@ struct Figure {
     std::function<double()> run;
 };
 
+const bench::PreviewFigures& previewFigures() {
+    static const bench::PreviewFigures figures = [] {
+        Company company;
+        return bench::previewDueList(company.database.path());
+    }();
+    return figures;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -551,6 +560,8 @@ int main(int argc, char** argv) {
         {"invoice_new_over_plain_insert", bench::invoiceNewOverPlainInsert},
         {"job_report_month_over_full", bench::jobReportMonthOverFull},
         {"job_cell_change_5000_over_50", bench::jobCellChange5000Over50},
+        {"preview_first_page_over_full", [] { return previewFigures().firstPageOverFull; }},
+        {"preview_rss_mb_3000_pages", [] { return previewFigures().residentMb; }},
     };
     try {
         for (const Figure& f : figures) {

@@ -182,9 +182,7 @@ void RegistryScreen::browse(const QVariant& id) {
 
 void RegistryScreen::closeScreen() {
     if (state_ == State::Adding || (state_ == State::Changing && hasChanges())) {
-        if (ui::askYesNo(this,
-                         QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"),
-                         QStringLiteral("Onay"), ui::MessageIcon::Information)) {
+        if (ui::askToSaveChanges(this)) {
             if (!ok()) return;  // its message is shown; what was typed stays for correction
         } else {
             cancel();

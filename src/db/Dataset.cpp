@@ -577,7 +577,8 @@ void Dataset::runPendingRefresh() {
         refreshPending_ = false;
         return;
     }
-    if (editingNearby()) return;  // editEnded() starts the timer again
+    if (editingNearby() || holds_ > 0)
+        return;  // editEnded() and releaseRows() start the timer again
     refreshPending_ = false;
     runLater([this] { refresh(); });
 }
@@ -1125,6 +1126,11 @@ bool Dataset::editingNearby() const {
     for (const Dataset* d = this; d; d = d->master_)
         if (d->isEditing()) return true;
     return detailEditing();
+}
+
+void Dataset::releaseRows() {
+    if (holds_ > 0 && --holds_ == 0 && refreshPending_ && !refreshTimer_.isActive())
+        refreshTimer_.start();
 }
 
 // A re-read or a master change held back by this edit may run now.

@@ -100,7 +100,7 @@ class Dataset : public QObject, public RowSource {
     bool isChanging() const { return changing_; }
 
     int rowCount() const override { return int(visible_.size()); }
-    int currentRow() const { return current_; }
+    int currentRow() const override { return current_; }
     void setCurrentRow(int row);
     bool first();
     bool next();  // false when there is no next row; the current row stays the last
@@ -142,6 +142,8 @@ class Dataset : public QObject, public RowSource {
     int columnScale(int column) const override { return fields_[column].scale; }
     int columnIndex(const QString& name) const override { return fields_.indexOf(name); }
     void selectRow(int row) override;
+    void holdRows() override { ++holds_; }
+    void releaseRows() override;
 
   signals:
     void aboutToReset();
@@ -242,6 +244,7 @@ class Dataset : public QObject, public RowSource {
     QTimer masterTimer_;
     QTimer refreshTimer_;
     bool refreshPending_ = false;
+    int holds_ = 0;  // readers walking the rows: requested re-reads wait
     QHash<QString, QVariant> params_;
 
     bool memosOnDemand_ = false;

@@ -25,9 +25,17 @@ class RowSource {
     virtual int columnIndex(const QString& name) const = 0;
     virtual QVariant value(int row, int column) const = 0;
 
+    // The row a screen stands on, -1 for none: a reader that moved it puts it back.
+    virtual int currentRow() const { return -1; }
     // Makes `row` the current row so that sources linked to this one as details read the
     // rows that belong to it before this call returns. Sources without details ignore it.
     virtual void selectRow(int row) {}
+
+    // A reader that walks the rows over several turns of the event loop (a report laid out
+    // while its preview shows) holds them: a re-read asked for meanwhile waits until the
+    // last hold is released, so the rows keep their places under the reader.
+    virtual void holdRows() {}
+    virtual void releaseRows() {}
 };
 
 }  // namespace ortelan::db

@@ -38,8 +38,6 @@ const QString kSpecialCodes = QStringLiteral("Ozel_Kod.ini");
 const QString kSpecialFields = QStringLiteral("Ozel_Alan.ini");
 const QString kNoInvoice =
     QStringLiteral("Fatura bulunamadı ! Önce \"F5 Fatura Ekle\" ile bir fatura ekleyiniz.");
-const QString kSaveQuestion =
-    QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?");
 
 QIcon icon(QStyle::StandardPixmap which) { return QApplication::style()->standardIcon(which); }
 
@@ -501,12 +499,8 @@ void TFrm_Fatura::closeEvent(QCloseEvent* event) {
 
 bool TFrm_Fatura::leave() {
     if (!ui::commitOpenEditors(this)) return false;
-    const bool keep = unsaved_ && askToSave();
+    const bool keep = unsaved_ && ui::askToSaveChanges(this);
     return ui::runGuarded(this, [this, keep] { keep ? save() : cancel(); });
-}
-
-bool TFrm_Fatura::askToSave() {
-    return ui::askYesNo(this, kSaveQuestion, QStringLiteral("Onay"), ui::MessageIcon::Information);
 }
 
 // ---- invoices --------------------------------------------------------------------------
@@ -515,7 +509,7 @@ bool TFrm_Fatura::askToSave() {
 // A filter is lifted, or it could hide the new invoice (a date not in the preset), and the
 // screen would go on with another one.
 void TFrm_Fatura::newInvoice(bool quick) {
-    if (unsaved_) askToSave() ? commitWork() : dropWork();
+    if (unsaved_) ui::askToSaveChanges(this) ? commitWork() : dropWork();
     header_.clearFilter();
     header_.append();
     header_.post();  // the database gives it its number and date

@@ -99,7 +99,6 @@ class TFrm_Fatura : public ui::EntryScreen {
     std::optional<double> askQuantity();
     void appendLine(const QVariant& stockCard, const std::optional<double>& quantity);
     void postHeader();
-    bool askToSave();
     void commitWork();
     void dropWork();
     void editSuggestions(const QString& file, QStringList& entries);

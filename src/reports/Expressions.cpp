@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <atomic>
@@ -12,7 +11,7 @@
 #include <thread>
 
 #include "AmountInWords.h"
-#include "db/Money.h"
+#include "ui/ValueFormat.h"
 
 namespace ortelan::reports {
 
@@ -33,16 +32,12 @@ class ScriptBridge : public QObject {
     }
     Q_INVOKABLE QJSValue a(int ref) { return toScript(owner_->aggregate(ref)); }
     Q_INVOKABLE QString format(const QJSValue& value, const QString& pattern) {
-        return formatValue(value.isDate() ? QVariant(value.toDateTime()) : value.toVariant(),
-                           pattern);
+        return ui::formatValue(value.isDate() ? QVariant(value.toDateTime()) : value.toVariant(),
+                               pattern);
     }
     Q_INVOKABLE QString words(double amount) { return amountInWords(amount, AmountForm::Full); }
-    Q_INVOKABLE QString upper(const QString& text) {
-        return QLocale(QLocale::Turkish).toUpper(text);
-    }
-    Q_INVOKABLE QString lower(const QString& text) {
-        return QLocale(QLocale::Turkish).toLower(text);
-    }
+    Q_INVOKABLE QString upper(const QString& text) { return ui::turkish().toUpper(text); }
+    Q_INVOKABLE QString lower(const QString& text) { return ui::turkish().toLower(text); }
 
   private:
     static bool isEmpty(const QVariant& value) { return !value.isValid() || value.isNull(); }
@@ -113,11 +108,6 @@ class ScriptWatch {
 namespace {
 
 const QString kStoppedText = QStringLiteral("ifade bir saniyede bitmedi, durduruldu");
-
-const QLocale& turkish() {
-    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
-    return locale;
-}
 
 bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
@@ -225,66 +215,7 @@ QString unquote(QString s) {
 }  // namespace
 
 QString foldName(const QString& name) {
-    return turkish().toLower(name).replace(u'ı', u'i').replace(QChar(0x0307), QString());
-}
-
-QString formatValue(const QVariant& value, const QString& format, bool hideZeros) {
-    if (!value.isValid() || value.isNull()) return {};
-    switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-        case QMetaType::Short: {
-            const double v = value.toDouble();
-            if (hideZeros && v == 0) return {};
-            if (format.contains(u'0') || format.contains(u'#')) {
-                // "0" decimals always print, "#" decimals only when they are not zero
-                const qsizetype dot = format.indexOf(u'.');
-                int fixed = 0, optional = 0;
-                if (dot >= 0)
-                    for (qsizetype i = dot + 1;
-                         i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
-                        ++(format[i] == u'0' ? fixed : optional);
-                QLocale locale = turkish();
-                if (!format.contains(u',')) locale.setNumberOptions(QLocale::OmitGroupSeparator);
-                // Two decimals are money: rounded as the database rounds it (1,005 is 1,01).
-                const double shown =
-                    fixed + optional == 2 ? db::Money::fromDouble(v).toDouble() : v;
-                QString text = locale.toString(shown, 'f', fixed + optional);
-                for (int i = 0; i < optional && text.endsWith(u'0'); ++i) text.chop(1);
-                if (text.endsWith(locale.decimalPoint())) text.chop(1);
-                if (text.startsWith(u'-') &&
-                    text.count(u'0') + text.count(u',') + text.count(u'.') == text.size() - 1)
-                    text.remove(0, 1);  // no "-0,00"
-                return text;
-            }
-            QLocale locale = turkish();
-            locale.setNumberOptions(QLocale::OmitGroupSeparator);
-            if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-                return locale.toString(v, 'f', QLocale::FloatingPointShortest);
-            return locale.toString(value.toLongLong());
-        }
-        case QMetaType::QDate:
-            return turkish().toString(value.toDate(),
-                                      format.isEmpty() ? QStringLiteral("dd.MM.yyyy") : format);
-        case QMetaType::QDateTime: {
-            QDateTime dt = value.toDateTime();
-            const QDateTime utc = dt.toUTC();
-            if (utc.time() == QTime(0, 0))  // a date that went through a script
-                return formatValue(utc.date(), format);
-            dt = dt.toLocalTime();
-            if (format.isEmpty() && dt.time() == QTime(0, 0)) return formatValue(dt.date(), format);
-            return turkish().toString(
-                dt, format.isEmpty() ? QStringLiteral("dd.MM.yyyy HH:mm") : format);
-        }
-        case QMetaType::Bool:
-            return value.toBool() ? QStringLiteral("Evet") : QStringLiteral("Hayır");
-        default:
-            return value.toString();
-    }
+    return ui::turkish().toLower(name).replace(u'ı', u'i').replace(QChar(0x0307), QString());
 }
 
 Expressions::Expressions()

@@ -31,10 +31,6 @@ struct AggregateReference {
 // "baslangıc_tarihi" are one name.
 QString foldName(const QString& name);
 
-// Text of a value as a report prints it: Turkish numbers and dates, `format` as
-// "#,##0.00" or "dd.MM.yyyy", empty for no value.
-QString formatValue(const QVariant& value, const QString& format = {}, bool hideZeros = false);
-
 // Report expressions. Each is rewritten once (`Ds."FIELD"` into a field accessor, bare names
 // into variables, SUM(...) and friends into aggregates computed by the caller) and compiled
 // once into a script function; a lone field, variable or aggregate skips the script engine.
@@ -74,9 +70,6 @@ class Expressions {
 
     const std::vector<FieldReference>& fields() const { return fields_; }
     const std::vector<AggregateReference>& aggregates() const { return aggregates_; }
-
-    // Stands for the page count until the last page is known.
-    static QChar pagesPlaceholder() { return QChar(0xE000); }
 
   private:
     enum class Kind { Field, Variable, Aggregate, Script, Error };

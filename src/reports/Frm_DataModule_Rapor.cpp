@@ -11,7 +11,25 @@
 #include "db/Dataset.h"
 #include "db/Money.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace ortelan::reports {
+
+namespace {
+
+constexpr std::chrono::milliseconds kFirstSlice{40};
+
+// The pages of a long report are many small blocks the allocator keeps once freed; they go
+// back to the system when the report is closed.
+void releaseFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 void ReportDataset::attach(db::RowSource* source) {
     source_ = source;
@@ -57,29 +75,45 @@ bool Frm_DataModule_Rapor::loadTemplate(const QString& path) {
     return true;
 }
 
-const PreparedReport& Frm_DataModule_Rapor::prepareReport() {
-    prepared_ = {};
+ReportEngine Frm_DataModule_Rapor::engine() const {
     ReportEngine engine(template_, QFileInfo(templateFile_).absolutePath());
     for (const ReportDataset* d : {&Fr_Rapor, &Fr_Rapor_Ust, &Fr_Rapor_Alt, &Fr_Firma})
         engine.setSource(d->name(), d->source());
     engine.setVariables([this](const QString& name) { return variable(name); });
-    prepared_ = engine.prepare();
+    return engine;
+}
+
+const PreparedReport& Frm_DataModule_Rapor::prepareReport() {
+    prepared_ = {};
+    prepared_ = engine().prepare();
     return prepared_;
 }
 
+// The preview lays the report out while it shows; the first slice runs before it opens, so
+// a fault of the template stops the command before any window, and the first page is there
+// when the window is.
 void Frm_DataModule_Rapor::showReport(QWidget* parent) {
-    prepareReport();
+    prepared_ = {};
     if (previewHook_) {
-        previewHook_(prepared_);
+        previewHook_(prepareReport());
+        prepared_ = {};
         return;
     }
-    ReportPreview preview(prepared_, parent);
-    preview.exec();
+    std::unique_ptr<ReportRun> run = engine().start();
+    run->layOut(kFirstSlice);
+    {
+        ReportPreview preview(std::move(run), parent);
+        preview.exec();
+        if (!preview.failure().isEmpty()) throw TemplateError(preview.failure());
+    }
+    releaseFreedMemory();
 }
 
 bool Frm_DataModule_Rapor::print(QWidget* parent) {
-    prepareReport();
-    return printReport(prepared_, parent);
+    const bool printed = printReport(prepareReport(), parent);
+    prepared_ = {};
+    releaseFreedMemory();
+    return printed;
 }
 
 }  // namespace ortelan::reports

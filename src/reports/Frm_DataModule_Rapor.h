@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "PreparedReport.h"
+#include "ReportEngine.h"
 #include "ReportTemplate.h"
 #include "db/Dataset.h"
 
@@ -74,16 +75,20 @@ class Frm_DataModule_Rapor : public QObject {
     const PreparedReport& prepareReport();
     const PreparedReport& prepared() const { return prepared_; }
 
-    // Prepares and shows the preview modally; returns when it is closed. With a preview
-    // hook set, the prepared pages go to the hook instead and no window opens (tests, and
-    // the command line, which writes them to a file).
+    // Shows the preview modally, which lays the report out as it shows; returns when it is
+    // closed, and the pages go with it. With a preview hook set, the report is prepared
+    // whole and given to the hook instead, and no window opens (tests, and the command
+    // line, which writes it to a file). Throws TemplateError when an expression ran away.
     void showReport(QWidget* parent = nullptr);
     using PreviewHook = std::function<void(const PreparedReport&)>;
     void setPreviewHook(PreviewHook hook) { previewHook_ = std::move(hook); }
-    // Prepares and prints through the print dialog; false when the user cancelled.
+    // Prepares and prints through the print dialog; false when the user cancelled. The
+    // pages are let go afterwards.
     bool print(QWidget* parent = nullptr);
 
   private:
+    ReportEngine engine() const;
+
     ReportTemplate template_;
     QString templateFile_;
     PreparedReport prepared_;

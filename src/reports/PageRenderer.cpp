@@ -52,7 +52,9 @@ void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& h
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const Primitive& item : page.items) {
+    for (int i = 0; i < page.itemCount(); ++i) {
+        Primitive item = page.item(i);
+        item.text.replace(kPageCountMark, QStringLiteral("…"));  // the count is not known yet
         const QRectF r(item.rect.x() * k, item.rect.y() * k, item.rect.width() * k,
                        item.rect.height() * k);
         switch (item.kind) {

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 #include "ReportTemplate.h"
@@ -35,9 +36,68 @@ struct Primitive {
     bool repeated = false;  // page headers and footers, headers repeated on a new page
 };
 
-struct PreparedPage {
+class StyleTable;
+
+// Stands in a text for the page count until the last page is known.
+inline constexpr QChar kPageCountMark{0xE000};
+
+// The display list of one page. A report of thousands of pages is kept whole while it is
+// previewed, so the list is compact: each primitive's look (font, colours, frame) is an
+// index into a table the report's pages share, its text sits in one buffer of the page,
+// numbers and dates are kept as plain numbers; images, barcodes and rarer values aside.
+// Primitives go in and come out whole.
+class PreparedPage {
+  public:
     QSizeF size{210, 297};
-    std::vector<Primitive> items;
+
+    PreparedPage();
+    explicit PreparedPage(QSizeF size, std::shared_ptr<StyleTable> styles = {});
+
+    int itemCount() const { return int(items_.size()); }
+    bool isEmpty() const { return items_.empty(); }
+    Primitive item(int i) const;
+    std::vector<Primitive> items() const;
+    void add(const Primitive& p);
+
+    // Without making the whole primitive: what the preview's find and the page count need.
+    ObjectKind kind(int i) const { return ObjectKind(items_[size_t(i)].kind); }
+    QStringView text(int i) const;
+    // Writes the page count, once known, where texts wait for it.
+    void fillPageCount(int pages);
+    // Gives back the room kept for more primitives.
+    void squeeze();
+
+  private:
+    enum class ValueKind : quint8 { None, Double, Int, LongLong, Date, Text, Other };
+    enum Flag : quint8 { Checked = 1, Repeated = 2 };
+    struct Item {
+        QRectF rect;
+        quint32 text = 0, length = 0;  // in texts_
+        quint32 style = 0;             // in the style table
+        qint32 bandInstance = 0;
+        qint32 extra = -1;  // in extras_
+        quint8 kind = 0, band = 0, flags = 0;
+        ValueKind valueKind = ValueKind::None;
+        union {
+            double real;
+            qint64 whole = 0;
+        };
+    };
+    struct Extra {
+        QImage image;
+        std::vector<QRectF> bars;
+        QVariant value;
+    };
+    void setText(Item& item, QStringView text);
+    void setValue(Item& item, const Primitive& p);
+    QVariant valueOf(const Item& item) const;
+    Extra& extraOf(Item& item);
+
+    std::vector<Item> items_;
+    QString texts_;
+    std::vector<Extra> extras_;
+    std::vector<int> placeholders_;  // items whose text waits for the page count
+    std::shared_ptr<StyleTable> styles_;
 };
 
 struct PreparedReport {
@@ -45,9 +105,14 @@ struct PreparedReport {
     std::vector<PreparedPage> pages;
 
     bool isEmpty() const { return pages.empty(); }
+    // A new last page, sharing the report's table of looks.
+    PreparedPage& addPage(QSizeF size);
     // Our own binary form of prepared pages, for the preview's save and open.
     void save(QIODevice& device) const;
     bool load(QIODevice& device);  // false: not a file of prepared pages
+
+  private:
+    std::shared_ptr<StyleTable> styles_;
 };
 
 }  // namespace ortelan::reports

@@ -2,10 +2,13 @@
 
 #include <QHash>
 #include <QVariant>
+#include <chrono>
 #include <functional>
+#include <memory>
 
 #include "PreparedReport.h"
 #include "ReportTemplate.h"
+#include "TextLayout.h"
 
 namespace ortelan::db {
 class RowSource;
@@ -17,9 +20,36 @@ namespace ortelan::reports {
 // QVariant when the program has no value for it.
 using VariableProvider = std::function<QVariant(const QString& name)>;
 
-// Lays a template out over the attached row sources into prepared pages. It shows nothing
-// and keeps nothing between runs; a faulty expression prints its text and the error in
-// place of its value.
+class Layout;
+
+// A report being laid out a slice at a time, so that a preview shows the first page while
+// the rest are made and the program keeps answering. Everything runs on the caller's
+// thread, between turns of its event loop. The sources are held meanwhile: a re-read
+// asked for while the report walks them waits until the run is done or dropped.
+// Dropping a run stops it and puts the sources' current rows back.
+class ReportRun {
+  public:
+    ~ReportRun();
+
+    // Lays out pages until the report is done or `slice` has passed (looked at between
+    // rows); true when done. Throws TemplateError when an expression runs away.
+    bool layOut(std::chrono::milliseconds slice);
+    bool isDone() const;
+    // How far through the rows of the outermost bands, from 0 to 1.
+    double progress() const;
+    // Pages that take no more bands; their page count is written once the run is done.
+    int finishedPages() const;
+    const PreparedReport& report() const;
+    PreparedReport takeReport();
+
+  private:
+    friend class ReportEngine;
+    explicit ReportRun(std::unique_ptr<Layout> layout);
+    std::unique_ptr<Layout> layout_;
+};
+
+// Lays a template out over the attached row sources into prepared pages. It shows nothing;
+// a faulty expression prints its text and the error in place of its value.
 class ReportEngine {
   public:
     ReportEngine(const ReportTemplate& report, QString templateFolder = {});
@@ -29,6 +59,8 @@ class ReportEngine {
     void setVariables(VariableProvider provider) { variables_ = std::move(provider); }
 
     PreparedReport prepare();
+    // A run of its own over a copy of the template, the sources and the variables.
+    std::unique_ptr<ReportRun> start() const;
 
   private:
     const ReportTemplate& report_;
@@ -36,8 +68,5 @@ class ReportEngine {
     QHash<QString, db::RowSource*> sources_;
     VariableProvider variables_;
 };
-
-// How tall a wrapped text of this font is in a box `width` millimetres wide.
-double measureTextHeight(const QFont& font, double width, const QString& text);
 
 }  // namespace ortelan::reports

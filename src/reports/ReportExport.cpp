@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -19,8 +18,8 @@
 #include <map>
 #include <memory>
 
-#include "Expressions.h"
 #include "PageRenderer.h"
+#include "ui/ValueFormat.h"
 
 namespace ortelan::reports {
 
@@ -59,19 +58,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     Target target(path);
     target.device().write(bytes);
     target.commit();
-}
-
-bool isNumber(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-            return true;
-        default:
-            return false;
-    }
 }
 
 QDate asDate(const QVariant& v) {
@@ -230,7 +216,7 @@ void exportHtml(const PreparedReport& report, const QString& path) {
         html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n")
                     .arg(mm(page.size.width()), mm(page.size.height()));
         QString shapes;
-        for (const Primitive& p : page.items) {
+        for (const Primitive& p : page.items()) {
             const QRectF& r = p.rect;
             const QString stroke = QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"")
                                        .arg(p.borderColor.name())
@@ -342,10 +328,11 @@ void exportText(const PreparedReport& report, const QString& path) {
     QString out;
     for (size_t n = 0; n < report.pages.size(); ++n) {
         const PreparedPage& page = report.pages[n];
+        const std::vector<Primitive> items = page.items();
         // Lines come from the rows the texts stand in, not from a fixed pitch: rows of 5 mm
         // follow one another, a wider gap leaves blank lines.
         std::vector<double> rows;
-        for (const Primitive& p : page.items)
+        for (const Primitive& p : items)
             if ((p.kind == ObjectKind::Text && !p.text.isEmpty()) ||
                 (p.kind == ObjectKind::Line && std::abs(p.rect.height()) < 0.01))
                 rows.push_back(p.kind == ObjectKind::Text ? p.rect.center().y() : p.rect.top());
@@ -374,7 +361,7 @@ void exportText(const PreparedReport& report, const QString& path) {
             for (int i = 0; i < text.size(); ++i)
                 if (col + i >= 0 && col + i < cols) grid[size_t(line)][col + i] = text[i];
         };
-        for (const Primitive& p : page.items) {
+        for (const Primitive& p : items) {
             if (p.kind == ObjectKind::Line && std::abs(p.rect.height()) < 0.01) {
                 const int line = lineAt(p.rect.top());
                 const int from = int(std::ceil(p.rect.left() / charWidth)),
@@ -411,11 +398,13 @@ void exportText(const PreparedReport& report, const QString& path) {
 // ---------------------------------------------------------------------- the table form
 ReportTable reportTable(const PreparedReport& report) {
     ReportTable table;
+    const auto inTable = [](const Primitive& p) {
+        return p.kind == ObjectKind::Text && !p.repeated && !p.text.isEmpty();
+    };
     std::vector<double> edges;
     for (const PreparedPage& page : report.pages)
-        for (const Primitive& p : page.items)
-            if (p.kind == ObjectKind::Text && !p.repeated && !p.text.isEmpty())
-                edges.push_back(p.rect.left());
+        for (const Primitive& p : page.items())
+            if (inTable(p)) edges.push_back(p.rect.left());
     std::sort(edges.begin(), edges.end());
     for (double e : edges)
         if (table.columns.empty() || e - table.columns.back() > 1.5) table.columns.push_back(e);
@@ -426,24 +415,25 @@ ReportTable reportTable(const PreparedReport& report) {
         return c;
     };
     for (size_t n = 0; n < report.pages.size(); ++n) {
-        const PreparedPage& page = report.pages[n];
+        const std::vector<Primitive> items = report.pages[n].items();
         // band instances in the order they were printed, lines by their top edge
-        std::map<int, std::vector<const Primitive*>> bands;
-        for (const Primitive& p : page.items)
-            if (p.kind == ObjectKind::Text && !p.repeated && !p.text.isEmpty())
-                bands[p.bandInstance].push_back(&p);
+        std::map<int, std::vector<int>> bands;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (inTable(items[i])) bands[items[i].bandInstance].push_back(int(i));
         for (auto& entry : bands) {
-            auto& items = entry.second;
-            std::stable_sort(items.begin(), items.end(),
-                             [](auto* a, auto* b) { return a->rect.top() < b->rect.top(); });
+            auto& band = entry.second;
+            std::stable_sort(band.begin(), band.end(), [&](int a, int b) {
+                return items[size_t(a)].rect.top() < items[size_t(b)].rect.top();
+            });
             double lineTop = -1e9;
-            for (const Primitive* p : items) {
-                if (p->rect.top() - lineTop > 1.0) {
+            for (int i : band) {
+                const QRectF& rect = items[size_t(i)].rect;
+                if (rect.top() - lineTop > 1.0) {
                     table.rows.emplace_back();
                     table.pageOfRow.push_back(int(n));
-                    lineTop = p->rect.top();
+                    lineTop = rect.top();
                 }
-                table.rows.back().push_back({columnOf(p->rect.left()), p});
+                table.rows.back().push_back({columnOf(rect.left()), int(n), i});
             }
         }
     }
@@ -456,25 +446,24 @@ ReportTable reportTable(const PreparedReport& report) {
 
 // ---------------------------------------------------------------------- CSV
 void exportCsv(const PreparedReport& report, const QString& path) {
-    QLocale plain(QLocale::Turkish, QLocale::Turkey);
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    auto cellOf = [&](const std::vector<const Primitive*>& items) -> QString {
+    auto cellOf = [&](const std::vector<Primitive>& items) -> QString {
         if (items.empty()) return {};
-        const Primitive& p = *items.front();
-        if (items.size() == 1 && isNumber(p.value))
-            return plain.toString(p.value.toDouble(), 'f', printedDecimals(p.text));
+        const Primitive& p = items.front();
+        if (items.size() == 1 && ui::isNumber(p.value))
+            return ui::formatNumber(p.value.toDouble(), printedDecimals(p.text), false);
         if (items.size() == 1 && asDate(p.value).isValid())
             return asDate(p.value).toString(QStringLiteral("dd.MM.yyyy"));
         QStringList texts;  // two texts in one column: both, as text
-        for (const Primitive* item : items) texts << item->text;
+        for (const Primitive& item : items) texts << item.text;
         return u'"' + texts.join(u' ').replace(u'"', QStringLiteral("\"\"")) + u'"';
     };
     const ReportTable table = reportTable(report);
     QString out;
     for (const auto& row : table.rows) {
         // Every value under its own column, empty cells kept: a reader sees the report's columns.
-        std::vector<std::vector<const Primitive*>> columns(table.columns.size());
-        for (const TableCell& cell : row) columns[size_t(cell.column)].push_back(cell.item);
+        std::vector<std::vector<Primitive>> columns(table.columns.size());
+        for (const TableCell& cell : row)
+            columns[size_t(cell.column)].push_back(report.pages[size_t(cell.page)].item(cell.item));
         QStringList cells;
         for (const auto& items : columns) cells << cellOf(items);
         out += cells.join(u';') + QStringLiteral("\r\n");
@@ -520,10 +509,10 @@ void exportXlsx(const PreparedReport& report, const QString& path) {
         for (const TableCell& cell : table.rows[r]) {
             if (cell.column == lastColumn) continue;  // two texts in one cell: the first wins
             lastColumn = cell.column;
-            const Primitive& p = *cell.item;
+            const Primitive p = report.pages[size_t(cell.page)].item(cell.item);
             const lxw_row_t row = lxw_row_t(r);
             const lxw_col_t col = lxw_col_t(cell.column);
-            if (isNumber(p.value)) {
+            if (ui::isNumber(p.value)) {
                 const int decimals = printedDecimals(p.text);
                 QString fmt = p.text.contains(u'.') || decimals == 2 ? QStringLiteral("#,##0")
                                                                      : QStringLiteral("0");

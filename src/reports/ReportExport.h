@@ -55,7 +55,7 @@ void exportXlsx(const PreparedReport& report, const QString& path);
 // spreadsheet and CSV exports are built from.
 struct TableCell {
     int column = 0;
-    const Primitive* item = nullptr;
+    int page = 0, item = 0;  // report.pages[page].item(item)
 };
 struct ReportTable {
     std::vector<double> columns;  // left edges, mm

@@ -8,12 +8,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +28,8 @@
 
 #include "Expressions.h"
 #include "PageRenderer.h"
+#include "PageThumbnails.h"
+#include "ReportEngine.h"
 #include "ui/GridScreen.h"
 #include "ui/MessageService.h"
 
@@ -34,6 +38,10 @@ namespace ortelan::reports {
 namespace {
 
 const QString kPreparedFilter = QStringLiteral("Hazır Rapor (*.orp)");
+
+// Laid out between turns of the event loop: short enough that scrolling, paging and the
+// stop button answer at once.
+constexpr std::chrono::milliseconds kLayoutSlice{40};
 
 // Busy cursor for the length of an export or a print.
 struct BusyCursor {
@@ -78,16 +86,111 @@ bool printReport(const PreparedReport& report, QWidget* parent) {
 
 ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     : QDialog(parent), report_(std::move(report)) {
-    setWindowTitle(report_.name.isEmpty() ? QStringLiteral("Önizleme")
-                                          : QStringLiteral("Önizleme - %1").arg(report_.name));
-    setModal(true);
     buildUi();
-    ui::fitToWorkArea(this);  // an A4 page at 100 % beside the thumbnails
-    fillThumbnails();
-    showPage(0);
+    showPreparedPages(true);
+}
+
+ReportPreview::ReportPreview(std::unique_ptr<ReportRun> run, QWidget* parent)
+    : QDialog(parent), run_(std::move(run)) {
+    complete_ = false;
+    buildUi();
+    progress_->show();
+    stop_->show();
+    enableOutputs();
+    showPreparedPages(true);
+    // A timer, not a posted call: the views' own deferred layouts and repaints take their
+    // turns between slices instead of waiting for the whole report.
+    connect(&slices_, &QTimer::timeout, this, &ReportPreview::prepareMore);
+    if (run_->isDone())
+        endPreparing();
+    else
+        slices_.start(0);
+}
+
+ReportPreview::~ReportPreview() = default;
+
+const PreparedReport& ReportPreview::report() const { return run_ ? run_->report() : report_; }
+
+void ReportPreview::prepareMore() {
+    if (!run_) return;
+    try {
+        if (run_->layOut(kLayoutSlice)) {
+            endPreparing();
+            return;
+        }
+    } catch (const TemplateError& e) {  // the command that opened the preview says it
+        failure_ = e.message();
+        stopPreparing();
+        reject();
+        return;
+    }
+    progress_->setValue(int(run_->progress() * progress_->maximum()));
+    showPreparedPages(false);
+}
+
+// The pages finished so far join the page list; the first shows as soon as it is there.
+// `anew`: other pages than those shown before.
+void ReportPreview::showPreparedPages(bool anew) {
+    const int pages = run_ ? run_->finishedPages() : int(report_.pages.size());
+    const int before = anew ? 0 : shownPages_;
+    shownPages_ = pages;
+    thumbnailModel_->setPages(&report(), pages, !anew);
+    pageBox_->setRange(1, std::max(1, pages));
+    pageCountLabel_->setText(
+        QStringLiteral(" / %1%2 ").arg(pages).arg(run_ ? QStringLiteral(" …") : QString()));
+    if (before == 0 || !run_)
+        showPage(before == 0 ? 0 : page_);  // once done, every page has its count
+    else
+        setMessage(pageMessage());
+}
+
+QString ReportPreview::pageMessage() const {
+    if (pageCount() == 0)
+        return run_ ? QStringLiteral("Rapor hazırlanıyor...")
+                    : QStringLiteral("Raporda sayfa yok.");
+    return QStringLiteral("Sayfa %1 / %2%3")
+        .arg(page_ + 1)
+        .arg(pageCount())
+        .arg(run_ ? QStringLiteral(" …") : QString());
+}
+
+void ReportPreview::endPreparing() {
+    slices_.stop();
+    report_ = run_->takeReport();
+    run_.reset();
+    complete_ = true;
+    progress_->hide();
+    stop_->hide();
+    enableOutputs();
+    showPreparedPages(false);
+}
+
+void ReportPreview::stopPreparing() {
+    if (!run_) return;
+    slices_.stop();
+    const int finished = run_->finishedPages();
+    report_ = run_->takeReport();
+    run_.reset();  // the sources stand where they stood and may be re-read again
+    report_.pages.resize(size_t(finished));
+    progress_->hide();
+    stop_->hide();
+    enableOutputs();
+    showPreparedPages(false);
+    setMessage(QStringLiteral("Rapor hazırlanması durduruldu: %1 sayfa hazır, rapor eksik.")
+                   .arg(finished));
+}
+
+void ReportPreview::enableOutputs() {
+    for (QWidget* w : outputs_) w->setEnabled(complete_);
+    for (QAction* a : outputActions_) a->setEnabled(complete_);
+    openAction_->setEnabled(!run_);
 }
 
 void ReportPreview::buildUi() {
+    const QString name = report().name;
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Önizleme")
+                                  : QStringLiteral("Önizleme - %1").arg(name));
+    setModal(true);
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto add = [&](const QString& name, const QString& text, const QKeySequence& key, auto slot) {
@@ -98,11 +201,12 @@ void ReportPreview::buildUi() {
         addAction(a);
         return a;
     };
-    add(QStringLiteral("print"), QStringLiteral("Yazdır"), QKeySequence::Print,
-        [this] { printReport(report_, this); });
-    add(QStringLiteral("open"), QStringLiteral("Aç"), QKeySequence::Open, [this] { chooseOpen(); });
-    add(QStringLiteral("save"), QStringLiteral("Kaydet"), QKeySequence::Save,
-        [this] { chooseSave(); });
+    QAction* print = add(QStringLiteral("print"), QStringLiteral("Yazdır"), QKeySequence::Print,
+                         [this] { printReport(report_, this); });
+    openAction_ = add(QStringLiteral("open"), QStringLiteral("Aç"), QKeySequence::Open,
+                      [this] { chooseOpen(); });
+    outputActions_ = {print, add(QStringLiteral("save"), QStringLiteral("Kaydet"),
+                                 QKeySequence::Save, [this] { chooseSave(); })};
     auto* exportMenu = new QMenu(this);
     for (const ExportFormatInfo& f : exportFormats())
         exportMenu->addAction(f.caption, this, [this, format = f.format] { chooseExport(format); });
@@ -112,6 +216,7 @@ void ReportPreview::buildUi() {
     exportButton->setMenu(exportMenu);
     exportButton->setPopupMode(QToolButton::InstantPopup);
     bar->addWidget(exportButton);
+    outputs_.push_back(exportButton);
     bar->addSeparator();
     add(QStringLiteral("first"), QStringLiteral("İlk"), QKeySequence(Qt::CTRL | Qt::Key_Home),
         [this] { showPage(0); });
@@ -140,7 +245,7 @@ void ReportPreview::buildUi() {
             setZoom(z > 0 ? z : 1.0);
             return;
         }
-        const QSizeF mm = report_.pages[size_t(page_)].size;
+        const QSizeF mm = report().pages[size_t(page_)].size;
         const double k = screenDpi() / 25.4;
         const QSize room = scroll_->viewport()->size() - QSize(24, 24);
         const double byWidth = room.width() / (mm.width() * k),
@@ -160,16 +265,20 @@ void ReportPreview::buildUi() {
     add(QStringLiteral("close"), QStringLiteral("Kapat"), QKeySequence(Qt::Key_Escape),
         [this] { accept(); });
 
-    thumbnails_ = new QListWidget(this);
+    thumbnailModel_ = new PageThumbnails(this);
+    thumbnails_ = new QListView(this);
+    thumbnails_->setModel(thumbnailModel_);
     thumbnails_->setViewMode(QListView::IconMode);
     thumbnails_->setFlow(QListView::TopToBottom);
     thumbnails_->setWrapping(false);
+    thumbnails_->setUniformItemSizes(true);  // a long report is not measured page by page
     thumbnails_->setIconSize(QSize(110, 150));
     thumbnails_->setMovement(QListView::Static);
     thumbnails_->setMaximumWidth(160);
-    connect(thumbnails_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) showPage(row);
-    });
+    connect(thumbnails_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) showPage(current.row());
+            });
 
     canvas_ = new QLabel;
     canvas_->setAlignment(Qt::AlignCenter);
@@ -185,41 +294,46 @@ void ReportPreview::buildUi() {
     split->setStretchFactor(1, 1);
 
     status_ = new QLabel(this);
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, 1000);
+    progress_->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("Hazırlanıyor 100%")) +
+                             40);
+    progress_->setFormat(QStringLiteral("Hazırlanıyor %p%"));
+    progress_->hide();
+    stop_ = new QPushButton(QStringLiteral("Durdur"), this);
+    stop_->setObjectName(QStringLiteral("stop"));
+    stop_->hide();
+    connect(stop_, &QPushButton::clicked, this, &ReportPreview::stopPreparing);
+    auto* statusRow = new QHBoxLayout;
+    statusRow->addWidget(status_, 1);
+    statusRow->addWidget(progress_);
+    statusRow->addWidget(stop_);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(bar);
     layout->addWidget(split, 1);
-    layout->addWidget(status_);
+    layout->addLayout(statusRow);
+    ui::fitToWorkArea(this);  // an A4 page at 100 % beside the thumbnails
 }
 
 double ReportPreview::screenDpi() const { return logicalDpiX() > 0 ? logicalDpiX() : 96; }
 
-void ReportPreview::fillThumbnails() {
-    const QSignalBlocker block(thumbnails_);
-    thumbnails_->clear();
-    for (int i = 0; i < pageCount(); ++i) {
-        const QImage image = renderPage(report_.pages[size_t(i)], 18);
-        thumbnails_->addItem(
-            new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString::number(i + 1)));
-    }
-    pageBox_->setRange(1, std::max(1, pageCount()));
-    pageCountLabel_->setText(QStringLiteral(" / %1 ").arg(pageCount()));
-}
-
 void ReportPreview::showPage(int page) {
     if (pageCount() == 0) {
         canvas_->clear();
-        setMessage(QStringLiteral("Raporda sayfa yok."));
+        setMessage(pageMessage());
         return;
     }
     page_ = std::clamp(page, 0, pageCount() - 1);
     {
-        const QSignalBlocker a(pageBox_), b(thumbnails_);
+        const QSignalBlocker a(pageBox_), b(thumbnails_->selectionModel());
         pageBox_->setValue(page_ + 1);
-        thumbnails_->setCurrentRow(page_);
+        thumbnails_->setCurrentIndex(thumbnailModel_->index(page_));
+        thumbnails_->scrollTo(thumbnailModel_->index(page_));
     }
     renderCurrent();
-    setMessage(QStringLiteral("Sayfa %1 / %2").arg(page_ + 1).arg(pageCount()));
+    setMessage(pageMessage());
 }
 
 void ReportPreview::setZoom(double zoom) {
@@ -231,7 +345,7 @@ void ReportPreview::renderCurrent() {
     if (pageCount() == 0) return;
     const double ratio = devicePixelRatioF();
     QImage image =
-        renderPage(report_.pages[size_t(page_)], screenDpi() * zoom_ * ratio, highlight_);
+        renderPage(report().pages[size_t(page_)], screenDpi() * zoom_ * ratio, highlight_);
     image.setDevicePixelRatio(ratio);
     canvas_->setPixmap(QPixmap::fromImage(image));
 }
@@ -250,10 +364,10 @@ bool ReportPreview::find(const QString& text) {
     const int pages = pageCount();
     for (int step = 0; step <= pages; ++step) {
         const int p = (foundPage_ + step) % pages;
-        const auto& items = report_.pages[size_t(p)].items;
-        for (int i = step == 0 ? foundItem_ + 1 : 0; i < int(items.size()); ++i) {
-            if (items[size_t(i)].kind == ObjectKind::Text &&
-                foldName(items[size_t(i)].text).contains(wanted)) {
+        const PreparedPage& onPage = report().pages[size_t(p)];
+        for (int i = step == 0 ? foundItem_ + 1 : 0; i < onPage.itemCount(); ++i) {
+            if (onPage.kind(i) == ObjectKind::Text &&
+                foldName(onPage.text(i).toString()).contains(wanted)) {
                 foundPage_ = p, foundItem_ = i;
                 showPage(p);
                 return true;
@@ -307,9 +421,10 @@ bool ReportPreview::openPrepared(const QString& path) {
         return false;
     }
     report_ = std::move(read);
+    complete_ = true;
+    enableOutputs();
     highlight_.clear();
-    fillThumbnails();
-    showPage(0);
+    showPreparedPages(true);
     return true;
 }
 

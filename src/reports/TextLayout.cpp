@@ -32,6 +32,10 @@ double textWidth(const QFont& font, const QString& text) {
            kPxPerMm;
 }
 
+double measureTextHeight(const QFont& font, double width, const QString& text) {
+    return WrappedText(font, width, text).height() + 0.6;
+}
+
 WrappedText::WrappedText(const QFont& font, double width, const QString& text) : flow_(text) {
     flow_.replace(u'\n', QChar::LineSeparator);
     QPaintDevice* device = const_cast<QImage*>(&layoutDevice());

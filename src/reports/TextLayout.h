@@ -12,6 +12,10 @@ constexpr double kTextInset = 0.6;
 // How wide a text is on one line, in millimetres, measured as the layout measures.
 double textWidth(const QFont& font, const QString& text);
 
+// How tall a wrapped text of this font is in a box `width` millimetres wide, with a little
+// air under its last line.
+double measureTextHeight(const QFont& font, double width, const QString& text);
+
 // The lines a wrapped text prints as in a box `width` millimetres wide. The engine measures
 // and splits with it and the renderer draws these very lines, one by one, on any device:
 // a printer or PDF writer whose fonts measure a little wider than the layout's must not

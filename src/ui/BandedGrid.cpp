@@ -254,8 +254,7 @@ void BandView::search(const QString& typed) {
         searchTimer_.isValid() && searchTimer_.elapsed() < QApplication::keyboardInputInterval();
     searchText_ = continues ? searchText_ + typed : typed;
     searchTimer_.start();
-    static const QLocale turkish(QLocale::Turkish);
-    const QString wanted = turkish.toUpper(searchText_);
+    const QString wanted = turkish().toUpper(searchText_);
     const GridColumn& column = grid_->column(c);
     const db::Dataset& rows = *grid_->dataset();
     const int count = rows.rowCount();
@@ -264,7 +263,8 @@ void BandView::search(const QString& typed) {
     // A longer search may still match the row it found; a new one starts after it.
     for (int step = continues ? 0 : 1; step <= count; ++step) {
         const int row = (current.row() + step) % count;
-        if (!turkish.toUpper(cellText(column, rows.value(row, field))).startsWith(wanted)) continue;
+        if (!turkish().toUpper(cellText(column, rows.value(row, field))).startsWith(wanted))
+            continue;
         setCurrentIndex(model()->index(row, field));
         scrollTo(currentIndex());
         return;

@@ -1,55 +1,10 @@
 #include "GridColumn.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QLocale>
-#include <QTime>
 #include <cmath>
 
 #include "db/Money.h"
 
 namespace ortelan::ui {
-
-namespace {
-
-const QLocale& turkish() {
-    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
-    return locale;
-}
-
-QString plain(const QVariant& value) {
-    switch (value.typeId()) {
-        case QMetaType::QDate:
-            return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-        case QMetaType::QTime:
-            return value.toTime().toString(QStringLiteral("HH:mm"));
-        case QMetaType::QDateTime:
-            return value.toDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
-        case QMetaType::Double:
-            return turkish().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-        default:
-            return value.toString();
-    }
-}
-
-}  // namespace
-
-QString formatValue(const QVariant& value, ValueFormat format) {
-    if (value.isNull() || !value.isValid()) return {};
-    switch (format) {
-        case ValueFormat::Plain:
-            return plain(value);
-        case ValueFormat::Money:
-            return db::Money::fromValue(value).toString() + u' ';
-        case ValueFormat::Amount:
-            return db::Money::fromValue(value).toString();
-        case ValueFormat::Quantity:
-            return turkish().toString(value.toDouble(), 'f', 4);
-        case ValueFormat::Count:
-            return u' ' + turkish().toString(value.toLongLong());
-    }
-    return {};
-}
 
 QString cellText(const GridColumn& column, const QVariant& value) {
     if (!column.iconMap.isEmpty() && column.valueMap.isEmpty()) return {};  // icons alone

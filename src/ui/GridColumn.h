@@ -10,21 +10,12 @@
 #include <memory>
 #include <optional>
 
+#include "ValueFormat.h"
 #include "db/Dataset.h"
 
 namespace ortelan::ui {
 
 enum class Band { Left, Middle, Right };
-
-// How a value is written out, in the Turkish locale. Every grid cell, footer, export and
-// printed field goes through formatValue with one of these.
-enum class ValueFormat {
-    Plain,     // as stored; dates dd.MM.yyyy, times HH:mm
-    Money,     // ",0.00 ;-,0.00 ": grouped, two decimals, a trailing blank
-    Amount,    // ",0.00": a footer sum
-    Quantity,  // four decimals, grouped
-    Count,     // " ,0": a leading blank, grouped whole number
-};
 
 enum class Footer { None, Sum, Count, Custom };
 
@@ -159,9 +150,6 @@ struct GridColumn {
 // The widest phone number, as the phone columns store it.
 inline const QString kPhoneSample = QStringLiteral("(000)000-0000");
 
-// The text of a value in a format; an empty value stays empty, numbers never show an
-// exponent, money is rounded to cents only.
-QString formatValue(const QVariant& value, ValueFormat format);
 // The text of a cell as the grid shows it (value map, then format).
 QString cellText(const GridColumn& column, const QVariant& value);
 // A number as typed in Turkish ("1.234,50") or with a decimal point ("1234.5"); nothing

@@ -87,10 +87,10 @@ QComboBox* lookupBox(const GridColumn& column, QWidget* parent) {
         titles << rows->value(r, text).toString();
     std::vector<int> order(size_t(titles.size()));
     std::iota(order.begin(), order.end(), 0);
-    QCollator turkish{QLocale(QLocale::Turkish, QLocale::Turkey)};
-    turkish.setCaseSensitivity(Qt::CaseInsensitive);
+    QCollator collator{turkish()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return turkish.compare(titles[a], titles[b]) < 0; });
+                     [&](int a, int b) { return collator.compare(titles[a], titles[b]) < 0; });
     auto* model = new QStandardItemModel(0, detail >= 0 ? 2 : 1, box);
     model->appendRow(new QStandardItem());
     for (int r : order) {
@@ -272,10 +272,8 @@ void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVarian
     else if (column.editor == EditorKind::Money)
         line->setText(formatValue(value, ValueFormat::Amount));  // as the cell shows it
     else if (column.editor == EditorKind::Number)
-        line->setText(value.isNull()
-                          ? QString()
-                          : QLocale(QLocale::Turkish)
-                                .toString(value.toDouble(), 'f', QLocale::FloatingPointShortest));
+        line->setText(value.isNull() ? QString()
+                                     : formatValue(value.toDouble(), QString()));  // as typed
     else
         line->setText(value.toString());
 }

@@ -272,6 +272,11 @@ bool askYesNo(QWidget* parent, const QString& text, const QString& caption, Mess
     return messages().show(parent, {text, caption, icon, MessageButtons::YesNo, {}}) == Answer::Yes;
 }
 
+bool askToSaveChanges(QWidget* parent) {
+    return askYesNo(parent, QStringLiteral("Yaptığınız değişiklikleri kaydetmek istiyor musunuz?"),
+                    QStringLiteral("Onay"), MessageIcon::Information);
+}
+
 bool confirmDelete(QWidget* parent, bool nothingToDelete, const QString& question) {
     if (nothingToDelete) {
         warn(parent, QStringLiteral("Silinecek kayıt bulunamadı !"));

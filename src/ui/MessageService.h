@@ -65,5 +65,8 @@ bool askYesNo(QWidget* parent, const QString& text,
 // A delete command's confirmation: with nothing to delete the warning "Silinecek kayıt
 // bulunamadı !" and false; otherwise `question` (caption "Dikkat", Yes/No) and the answer.
 bool confirmDelete(QWidget* parent, bool nothingToDelete, const QString& question);
+// "Yaptığınız değişiklikleri kaydetmek istiyor musunuz?", asked by a screen that is being left
+// with unsaved work: true for Yes (save), false for No (drop).
+bool askToSaveChanges(QWidget* parent);
 
 }  // namespace ortelan::ui

@@ -203,7 +203,7 @@ TEST_F(AccountReportsTest, StatementPrintsTheMovementsOrWarnsWithoutThem) {
     onPreview = [&](const reports::PreparedReport& report) {
         detail = masterDetail(dm.Tbl_Rapor_Ust, dm.Tbl_Rapor_Alt, kIds);
         for (const auto& page : report.pages)
-            for (const auto& item : page.items) texts << item.text;
+            for (const auto& item : page.items()) texts << item.text;
     };
     list->reportCommand(QStringLiteral("Cari Ekstre"))->trigger();
     EXPECT_EQ(detail, QStringList{"K1: 1; 2; 3; 4"});
@@ -249,7 +249,7 @@ class AccountFiltersTest : public AccountReportsTest {
         onPreview = [&](const reports::PreparedReport& report) {
             printed.clear();
             for (const auto& page : report.pages)
-                for (const auto& item : page.items) printed += item.text + u'\n';
+                for (const auto& item : page.items()) printed += item.text + u'\n';
             startVariable = engine.variable(QStringLiteral("BASLANGIC_TARIHI"));
             if (dm.Tbl_Rapor.isOpen()) held.rapor = rows(dm.Tbl_Rapor, raporColumns, true);
             if (dm.Tbl_Rapor_Ust.isOpen())

@@ -602,8 +602,8 @@ TEST_F(MainWindowTest, ReportsPrintTheCompanyLoggedInto) {
     ASSERT_TRUE(window->reports()->loadTemplate(file.fileName()));
     const auto& pages = window->reports()->prepareReport().pages;
     ASSERT_EQ(pages.size(), 1u);
-    ASSERT_EQ(pages[0].items.size(), 1u);
-    EXPECT_EQ(pages[0].items[0].text, "İKİNCİ HAFRİYAT A.Ş.");
+    ASSERT_EQ(pages[0].itemCount(), 1);
+    EXPECT_EQ(pages[0].item(0).text, "İKİNCİ HAFRİYAT A.Ş.");
 }
 
 // "Şirket Bilgisi" adds a company with a database of its own; after "Şirket Değiştir" it is

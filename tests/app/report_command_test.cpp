@@ -348,6 +348,10 @@ TEST_F(ReportCommandTest, TheProgramKeepsTheOldFileWhenTheDiskIsFull) {
         "\"$@\"; echo \"cikis=$?\"; ls -A \"$(dirname \"$OUT\")\"; echo; cat \"$OUT\"");
     QProcess full;
     QTemporaryDir disk;
+    // The engine's lock files of its own: inside the namespace, files other processes left
+    // in the shared lock folder belong to accounts it cannot use.
+    QTemporaryDir locks;
+    env.insert("FIREBIRD_LOCK", locks.path());
     env.insert("OUT", disk.filePath("ekstre.pdf"));
     full.setProcessEnvironment(env);
     full.start("unshare", QStringList{"--mount", "--map-root-user", "sh", "-c", script, "sh",

@@ -257,11 +257,16 @@ TEST_F(DueListTest, PrintingSendsTheShownRowsToThePrintDialog) {
     auto screen = open();
     screen->preset("Vade Tarihi : Bir sonraki hafta")->trigger();
     bool asked = false;
-    test::onModal<QPrintDialog>([&](QPrintDialog&) { asked = true; });
+    QStringList printed;
+    test::onModal<QPrintDialog>([&](QPrintDialog&) {
+        asked = true;
+        printed = test::reportTexts(engine.prepared());
+    });
     screen->command(movements::TFrm_VadeListesi::Command::Print)->trigger();
     EXPECT_TRUE(asked);
     EXPECT_TRUE(previews.isEmpty());
-    expectPrintedOnly(test::reportTexts(engine.prepared()), ui::Period::NextWeek);
+    expectPrintedOnly(printed, ui::Period::NextWeek);
+    EXPECT_TRUE(engine.prepared().isEmpty()) << "the pages are let go once printed";
 }
 
 TEST_F(DueListTest, AnEmptyListWarnsOnTheLedgerAndInformsOnPrinting) {

@@ -80,7 +80,7 @@ class LedgerReportsTest : public test::CompanyScreenTest {
                       dm.Tbl_Cari_Hareket.isFiltered(),
                       {}};
             for (const auto& page : report.pages)
-                for (const auto& item : page.items)
+                for (const auto& item : page.items())
                     if (!item.text.isEmpty()) p.texts << item.text;
             printed.push_back(p);
             if (duringPreview) duringPreview();

@@ -18,8 +18,9 @@ namespace ortelan::test {
 
 // The texts of one page in reading order: top to bottom, then left to right.
 inline QStringList pageTexts(const reports::PreparedPage& page) {
+    const std::vector<reports::Primitive> all = page.items();
     std::vector<const reports::Primitive*> items;
-    for (const auto& p : page.items)
+    for (const auto& p : all)
         if (p.kind == reports::ObjectKind::Text && !p.text.isEmpty()) items.push_back(&p);
     std::stable_sort(items.begin(), items.end(), [](auto* a, auto* b) {
         if (std::abs(a->rect.top() - b->rect.top()) > 0.01) return a->rect.top() < b->rect.top();

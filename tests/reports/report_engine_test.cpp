@@ -160,7 +160,7 @@ TEST(ReportModule, MissingTemplateGivesAnEmptyReport) {
     EXPECT_FALSE(module.loadTemplate(QStringLiteral("/yok/boyle/bir/yer/Cari_Ekstre.fr3")));
     const reports::PreparedReport& prepared = module.prepareReport();
     ASSERT_EQ(prepared.pages.size(), 1u);
-    EXPECT_TRUE(prepared.pages[0].items.empty());
+    EXPECT_TRUE(prepared.pages[0].isEmpty());
 }
 
 // A buffer of 70 amounts in three groups, on pages that hold about twenty rows.
@@ -221,7 +221,7 @@ TEST_F(LongStatement, TotalsPageNumbersAndHeadersHoldAcrossPageBreaks) {
         qint64 onPage = 0;
         int headers = 0, rows = 0;
         QStringList footer;
-        for (const auto& item : page.items) {
+        for (const auto& item : page.items()) {
             if (item.band == BandKind::Data && item.rect.left() < 20)
                 onPage += qRound64(item.value.toDouble() * 100), ++rows;
             if (item.band == BandKind::DataHeader) ++headers;
@@ -322,12 +322,12 @@ TEST_F(LongStatement, LabelsFillThreeColumnsOfEightRows) {
     engine.setSource(QStringLiteral("Fr_Rapor_Ust"), &buffer);
     const auto prepared = engine.prepare();
     ASSERT_EQ(prepared.pages.size(), 3u);  // 24 labels a page: 24 + 24 + 22
-    EXPECT_EQ(prepared.pages[0].items.size(), 24u);
-    EXPECT_EQ(prepared.pages[2].items.size(), 22u);
-    const auto& fourth = prepared.pages[0].items[3].rect;  // first column of the second row
+    EXPECT_EQ(prepared.pages[0].itemCount(), 24);
+    EXPECT_EQ(prepared.pages[2].itemCount(), 22);
+    const QRectF fourth = prepared.pages[0].item(3).rect;  // first column of the second row
     EXPECT_NEAR(fourth.left(), 2, 1e-6);
     EXPECT_NEAR(fourth.top(), 37.125 + 2, 1e-6);
-    EXPECT_NEAR(prepared.pages[0].items[2].rect.left(), 2 + 140, 1e-6);
+    EXPECT_NEAR(prepared.pages[0].item(2).rect.left(), 2 + 140, 1e-6);
 }
 
 TEST_F(LongStatement, StartNewPagePutsEachRowOnItsOwnPage) {
@@ -383,7 +383,7 @@ TEST(ReportLayout, AShrinkingTextTakesASmallerFontOnlyWhenItDoesNotFit) {
         </band>)"));
     reports::ReportEngine engine(report);
     engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
-    const auto items = engine.prepare().pages.at(0).items;
+    const auto items = engine.prepare().pages.at(0).items();
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(items[0].font.pointSizeF(), 8);
     EXPECT_EQ(items[1].font.pointSizeF(), 8);
@@ -412,7 +412,7 @@ TEST(ReportLayout, ATextTallerThanAPageGoesOnBetweenItsLines) {
     ASSERT_GE(prepared.pages.size(), 3u);
     QStringList printed;
     for (const auto& page : prepared.pages)
-        for (const auto& item : page.items)
+        for (const auto& item : page.items())
             if (item.band == BandKind::Data) {
                 EXPECT_GE(item.rect.top(), 10 - 1e-6);
                 EXPECT_LE(item.rect.bottom(), 80 + 1e-6);  // above the footer
@@ -461,7 +461,7 @@ TEST(ReportLayout, AWrappedTextPrintsWithinItsBoxOnEveryDevice) {
                 reports::ReportEngine engine(report);
                 engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
                 const reports::PreparedPage page = engine.prepare().pages.at(0);
-                ASSERT_EQ(page.items.size(), 1u);
+                ASSERT_EQ(page.itemCount(), 1);
                 for (double dpi : {48.0, 96.0, 150.0, 300.0}) {
                     SCOPED_TRACE(QStringLiteral("%1 / %2 / %3 mm at %4 dpi")
                                      .arg(QString::fromUtf8(text), QString::fromLatin1(font))
@@ -469,7 +469,7 @@ TEST(ReportLayout, AWrappedTextPrintsWithinItsBoxOnEveryDevice) {
                                      .arg(dpi)
                                      .toStdString());
                     const double pixel = 25.4 / dpi;  // ink comes in whole pixels
-                    const QRectF box = page.items[0].rect.adjusted(-pixel, -pixel, pixel, pixel);
+                    const QRectF box = page.item(0).rect.adjusted(-pixel, -pixel, pixel, pixel);
                     const QRectF ink = inkBox(reports::renderPage(page, dpi), dpi);
                     EXPECT_TRUE(box.contains(ink))
                         << "ink " << ink.top() << ".." << ink.bottom() << " x " << ink.left()
@@ -494,7 +494,7 @@ TEST(ReportLayout, ShadingAndFramesGrowWithAStretchedRow) {
         </band>)"));
     reports::ReportEngine engine(report);
     engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
-    const auto items = engine.prepare().pages.at(0).items;
+    const auto items = engine.prepare().pages.at(0).items();
     ASSERT_EQ(items.size(), 10u);
     const double rowBottom = items[2].rect.bottom();
     ASSERT_GT(rowBottom, 10 + 5 + 1);                   // the description took more than one line
@@ -545,7 +545,7 @@ TEST(ReportExpressions, EmptyValuesPrintNothingAndStillCount) {
                                              .arg(objects));
     reports::ReportEngine engine(report);
     engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
-    const auto items = engine.prepare().pages.at(0).items;
+    const auto items = engine.prepare().pages.at(0).items();
     ASSERT_EQ(items.size(), 2 * std::size(cases) + 1);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].expression);
@@ -603,7 +603,7 @@ TEST(ReportObjects, BarcodesCheckBoxesAndHiddenObjects) {
           <checkbox x="90" y="0" w="4" h="4">[Tanimsiz]</checkbox>
           <text x="100" y="0" w="40" h="5" printIf="Page = 2">görünmez</text>
         </band>)"));
-    const auto items = reports::ReportEngine(report).prepare().pages.at(0).items;
+    const auto items = reports::ReportEngine(report).prepare().pages.at(0).items();
     ASSERT_EQ(items.size(), 6u);  // code, its caption, QR, the EAN's fault, two boxes
     EXPECT_EQ(items[0].kind, reports::ObjectKind::Barcode);
     EXPECT_GT(items[0].bars.size(), 10u);
@@ -641,7 +641,7 @@ TEST(ReportObjects, ImagesFromBesideTheTemplateAndFromAField) {
         </band>)"));
     reports::ReportEngine engine(report, folder.path());
     engine.setSource(QStringLiteral("Fr_Rapor"), &pictures);
-    const auto items = engine.prepare().pages.at(0).items;
+    const auto items = engine.prepare().pages.at(0).items();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].image.size(), QSize(40, 20));
     EXPECT_EQ(items[1].image.size(), QSize(10, 30));

@@ -233,7 +233,7 @@ bool isText(const Primitive& p) { return p.kind == reports::ObjectKind::Text && 
 QStringList cutTexts(const PreparedReport& report) {
     QStringList cut;
     for (const auto& page : report.pages)
-        for (const Primitive& p : page.items) {
+        for (const Primitive& p : page.items()) {
             if (!isText(p)) continue;
             const double room = p.rect.width() - 2 * reports::kTextInset + 0.05;
             if (!p.wrap) {
@@ -274,9 +274,10 @@ std::pair<double, double> inkSpan(const Primitive& p) {
 // read as one.
 QStringList crowdedTexts(const PreparedReport& report) {
     QStringList crowded;
-    for (const auto& page : report.pages)
-        for (const Primitive& a : page.items)
-            for (const Primitive& b : page.items) {
+    for (const auto& page : report.pages) {
+        const std::vector<Primitive> items = page.items();
+        for (const Primitive& a : items)
+            for (const Primitive& b : items) {
                 if (&a == &b || !isText(a) || !isText(b) || a.bandInstance != b.bandInstance)
                     continue;
                 if (a.rect.left() > b.rect.left() || std::min(a.rect.bottom(), b.rect.bottom()) -
@@ -286,6 +287,7 @@ QStringList crowdedTexts(const PreparedReport& report) {
                 if (inkSpan(b).first - inkSpan(a).second < 1.5)
                     crowded << a.text + QStringLiteral(" | ") + b.text;
             }
+    }
     return crowded;
 }
 
@@ -298,10 +300,11 @@ bool anyContains(const QStringList& texts, const QString& part) {
 
 // The texts printed on the same line as `text`, left to right.
 QStringList lineOf(const reports::PreparedPage& page, const QString& text) {
-    for (const Primitive& p : page.items) {
+    const std::vector<Primitive> items = page.items();
+    for (const Primitive& p : items) {
         if (!isText(p) || p.text != text) continue;
         std::vector<const Primitive*> row;
-        for (const Primitive& q : page.items)
+        for (const Primitive& q : items)
             if (isText(q) && q.bandInstance == p.bandInstance &&
                 std::abs(q.rect.top() - p.rect.top()) < 0.5)
                 row.push_back(&q);
@@ -527,11 +530,12 @@ TEST_F(CompanyAtItsLimits, AnAccountHeadingPrintsOnlyWithItsRowsAndOnTheirPage) 
         EXPECT_FALSE(texts.contains(QStringLiteral("120.002"))) << "no movement at all";
         EXPECT_FALSE(texts.contains(QStringLiteral("120.003"))) << "no movement in the period";
         for (size_t p = 0; p < report.pages.size(); ++p) {
+            const std::vector<Primitive> items = report.pages[p].items();
             const Primitive* last = nullptr;  // the lowest row of a data band on the page
-            for (const Primitive& item : report.pages[p].items)
+            for (const Primitive& item : items)
                 if (item.band == BandKind::Data && (!last || item.rect.top() > last->rect.top()))
                     last = &item;
-            for (const Primitive& item : report.pages[p].items)
+            for (const Primitive& item : items)
                 EXPECT_FALSE(last && item.bandInstance == last->bandInstance &&
                              item.text.contains(code))
                     << "the heading of " << item.text.toStdString() << " ends page " << p + 1;
