@@ -47,10 +47,6 @@ class TemplateEdit : public QUndoCommand {
     DesignDocument::Merge merge_;
 };
 
-ReportObject& objectAt(ReportTemplate& report, ObjectRef ref) {
-    return report.bands[size_t(ref.band)].objects[size_t(ref.object)];
-}
-
 }  // namespace
 
 DesignDocument::DesignDocument(ReportTemplate report, QString path, QObject* parent)

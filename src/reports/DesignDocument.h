@@ -18,6 +18,10 @@ struct ObjectRef {
 };
 using Selection = std::vector<ObjectRef>;
 
+inline ReportObject& objectAt(ReportTemplate& report, ObjectRef ref) {
+    return report.bands[size_t(ref.band)].objects[size_t(ref.object)];
+}
+
 // The template the designer edits. Every change goes through edit(), which puts it on the
 // one undo stack; the designer's windows only show what is here and ask for changes.
 class DesignDocument : public QObject {

@@ -23,10 +23,6 @@ namespace ortelan::reports {
 
 namespace {
 
-ReportObject& objectAt(ReportTemplate& report, ObjectRef ref) {
-    return report.bands[size_t(ref.band)].objects[size_t(ref.object)];
-}
-
 // Pixels of the painter's device in one millimetre: fonts take their size from the device.
 double deviceDotsPerMm(const QPainter* painter) {
     const QPaintDevice* device = painter->device();
@@ -194,20 +190,15 @@ class ObjectItem : public QGraphicsItem {
         painter->setPen(hairline(QColor(0x1a, 0x5f, 0xd0), Qt::DashLine));
         painter->setBrush(Qt::NoBrush);
         painter->drawRect(frame());
-        const double s = scene_.handleSize();
         painter->setPen(hairline(QColor(0x1a, 0x5f, 0xd0)));
         painter->setBrush(Qt::white);
-        for (int h = 0; h < kHandles; ++h)
-            painter->drawRect(
-                QRectF(handlePoint(frame(), h) - QPointF(s / 2, s / 2), QSizeF(s, s)));
+        for (int h = 0; h < kHandles; ++h) painter->drawRect(handleRect(h));
     }
 
     int handleAt(QPointF pos) const {
         if (!isSelected()) return -1;
-        const double s = scene_.handleSize();
         for (int h = 0; h < kHandles; ++h)
-            if (QRectF(handlePoint(frame(), h) - QPointF(s / 2, s / 2), QSizeF(s, s)).contains(pos))
-                return h;
+            if (handleRect(h).contains(pos)) return h;
         return -1;
     }
 
@@ -237,6 +228,11 @@ class ObjectItem : public QGraphicsItem {
     }
 
   private:
+    QRectF handleRect(int h) const {
+        const double s = scene_.handleSize();
+        return QRectF(handlePoint(frame(), h) - QPointF(s / 2, s / 2), QSizeF(s, s));
+    }
+
     void loadImage(const QString& file) {
         image_ = file.isEmpty() ? QImage() : QImage(QDir(scene_.templateFolder()).filePath(file));
     }
@@ -321,6 +317,7 @@ QPointF DesignScene::bandOrigin(int band) const {
 
 int DesignScene::bandAt(QPointF scenePos) const {
     const auto& bands = document_.report().bands;
+    if (scenePos.x() < 0 || scenePos.x() > bandWidth()) return -1;
     for (int i = 0; i < int(bands.size()); ++i) {
         const double top = bandOrigin(i).y();
         if (scenePos.y() >= top - kTitleHeight && scenePos.y() < top + bands[size_t(i)].height)

@@ -16,10 +16,6 @@ namespace ortelan::reports {
 
 namespace {
 
-ReportObject& objectAt(ReportTemplate& report, ObjectRef ref) {
-    return report.bands[size_t(ref.band)].objects[size_t(ref.object)];
-}
-
 // An object as the template file would give it when only its kind and place are written.
 ReportObject newObject(const ObjectType& type, const ReportPage& page, QPointF at) {
     ReportObject o;
@@ -277,7 +273,7 @@ void ReportDesigner::refreshPanel() {
         return;
     }
     const int band = scene_->currentBand();
-    if (band >= 0) {
+    if (band >= 0 && band < int(report.bands.size())) {
         const ReportBand& shown = report.bands[size_t(band)];
         panelTitle_->setText(QStringLiteral("Bant: ") + bandTitle(shown));
         properties_->setRows(panelRows<ReportBand>(
