@@ -203,6 +203,11 @@ class ObjectItem : public QGraphicsItem {
     }
 
   protected:
+    // A selected object lies over its neighbours, so its handles are the ones caught.
+    QVariant itemChange(GraphicsItemChange change, const QVariant& value) override {
+        if (change == ItemSelectedHasChanged) setZValue(value.toBool() ? 1 : 0);
+        return QGraphicsItem::itemChange(change, value);
+    }
     void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override {
         const int h = handleAt(event->pos());
         const bool diagonal = h == 0 || h == 4;

@@ -161,6 +161,23 @@ TEST_F(DesignerTest, EditsUndoAndRedoAndTheSavedFileReadsBackTheSame) {
               (QStringList{"Yeni.fr3", "Yeni.fr3.bak"}));
 }
 
+// The handle of the selected object is the one caught, even where a later object lies over
+// it (a title's foot under the date below it).
+TEST_F(DesignerTest, AHandleUnderANeighbourStillResizes) {
+    ReportDesigner d(reports::newReportTemplate(QStringLiteral("Yeni.fr3")), {}, {});
+    d.show();
+    d.bandCommand(QStringLiteral("Sayfa Başlığı"))->trigger();
+    d.insertObject(ObjectKind::Text, {20, 0});  // 40 x 5
+    d.insertObject(ObjectKind::Text, {20, 5});  // right under it
+    QTest::mouseClick(d.view()->viewport(), Qt::LeftButton, {}, onView(d, 0, {30, 2}));
+    ASSERT_EQ(d.document().selection(), (reports::Selection{{0, 0}}));
+    drag(d, onView(d, 0, {40, 5}), onView(d, 0, {40, 8}));  // the foot's handle
+    const auto& objects = d.document().report().bands[0].objects;
+    EXPECT_DOUBLE_EQ(objects[0].h, 8);
+    EXPECT_DOUBLE_EQ(objects[1].y, 5) << "the neighbour stays";
+    EXPECT_EQ(d.document().undoStack().count(), 4);
+}
+
 // Two objects caught by a rubber band, the one clicked last the anchor: each tool moves or
 // sizes the other against it.
 TEST_F(DesignerTest, AlignAndSameSizeMeasureAgainstTheObjectClickedLast) {
