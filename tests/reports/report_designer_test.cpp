@@ -233,11 +233,14 @@ TEST_F(DesignerTest, AFailingSaveKeepsTheOldFileAndSaysSo) {
 
     ASSERT_TRUE(QFile::setPermissions(
         folder.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    bool refused = false;
     {
         ActingAsNobody nobody;
-        EXPECT_FALSE(d.save());
+        refused = !QFile(file(QStringLiteral("deneme"))).open(QIODevice::WriteOnly);
+        if (refused) EXPECT_FALSE(d.save());
     }
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!refused) GTEST_SKIP() << "this process may write into any folder";
     EXPECT_EQ(contents(path), old);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"Cari_Ekstre.fr3"});
