@@ -12,7 +12,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "InvoicePrint.h"
 #include "TFrm_Stok_Karti.h"
