@@ -19,10 +19,10 @@ template <class T>
 struct Property {
     QString caption;
     PropertyKind kind = PropertyKind::Text;
-    std::function<QVariant(const T&)> get;
-    std::function<void(T&, const QVariant&)> set;
-    QStringList choices;
-    QString unit;  // Number: "mm", "pt"
+    std::function<QVariant(const T&)> get{};
+    std::function<void(T&, const QVariant&)> set{};
+    QStringList choices{};
+    QString unit{};  // Number: "mm", "pt"
     int decimals = 2;
 };
 using ObjectProperty = Property<ReportObject>;

@@ -215,6 +215,8 @@ class Reader {
 
 }  // namespace
 
+QString objectKindName(ObjectKind kind) { return objectKinds().key(kind); }
+
 QStringList paperNames() {
     return {QStringLiteral("A4"),     QStringLiteral("A5"), QStringLiteral("A3"),
             QStringLiteral("Letter"), QStringLiteral("DL"), QStringLiteral("C5")};

@@ -103,6 +103,9 @@ struct ReportTemplate {
     bool operator==(const ReportTemplate&) const = default;
 };
 
+// The element an object is written as ("text", "checkbox").
+QString objectKindName(ObjectKind kind);
+
 // The named papers a <page> may give ("A4", "DL", ...), and a paper's size in millimetres as
 // it stands upright (an envelope lies); an unknown name is A4.
 QStringList paperNames();

@@ -39,26 +39,6 @@ QString bandKindName(const ReportBand& band) {
     return {};
 }
 
-QString objectKindName(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::Text:
-            return QStringLiteral("text");
-        case ObjectKind::Line:
-            return QStringLiteral("line");
-        case ObjectKind::Rect:
-            return QStringLiteral("rect");
-        case ObjectKind::Ellipse:
-            return QStringLiteral("ellipse");
-        case ObjectKind::Image:
-            return QStringLiteral("image");
-        case ObjectKind::Barcode:
-            return QStringLiteral("barcode");
-        case ObjectKind::CheckBox:
-            return QStringLiteral("checkbox");
-    }
-    return {};
-}
-
 // "family,size,style" with the parts that differ from `base` (a bare style still needs its
 // place, and an empty style turns bold, italic and underline off).
 QString fontText(const QFont& font, const QFont& base) {

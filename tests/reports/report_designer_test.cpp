@@ -237,7 +237,9 @@ TEST_F(DesignerTest, AFailingSaveKeepsTheOldFileAndSaysSo) {
     {
         ActingAsNobody nobody;
         refused = !QFile(file(QStringLiteral("deneme"))).open(QIODevice::WriteOnly);
-        if (refused) EXPECT_FALSE(d.save());
+        if (refused) {
+            EXPECT_FALSE(d.save());
+        }
     }
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!refused) GTEST_SKIP() << "this process may write into any folder";
