@@ -366,7 +366,7 @@ bool ReportPreview::find(const QString& text) {
         const int p = (foundPage_ + step) % pages;
         const PreparedPage& onPage = report().pages[size_t(p)];
         for (int i = step == 0 ? foundItem_ + 1 : 0; i < onPage.itemCount(); ++i) {
-            if (onPage.kind(i) == ObjectKind::Text &&
+            if ((onPage.kind(i) == ObjectKind::Text || onPage.kind(i) == ObjectKind::RichText) &&
                 foldName(onPage.text(i).toString()).contains(wanted)) {
                 foundPage_ = p, foundItem_ = i;
                 showPage(p);

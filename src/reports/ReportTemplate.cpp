@@ -39,8 +39,22 @@ const QHash<QString, ObjectKind>& objectKinds() {
         {QStringLiteral("image"), ObjectKind::Image},
         {QStringLiteral("barcode"), ObjectKind::Barcode},
         {QStringLiteral("checkbox"), ObjectKind::CheckBox},
+        {QStringLiteral("richtext"), ObjectKind::RichText},
+        {QStringLiteral("chart"), ObjectKind::Chart},
     };
     return kinds;
+}
+
+// Text back into markup: only what would read as markup is escaped, so the quotes of an
+// expression stay as written.
+QString escapeText(QStringView text) {
+    QString out;
+    for (const QChar c : text)
+        out += c == u'&'   ? QStringLiteral("&amp;")
+               : c == u'<' ? QStringLiteral("&lt;")
+               : c == u'>' ? QStringLiteral("&gt;")
+                           : QString(c);
+    return out;
 }
 
 QSizeF paperSize(const QString& paper) {
@@ -168,6 +182,9 @@ class Reader {
         o.shrink = flag("shrink");
         if (!attr("color").isEmpty()) o.color = QColor(attr("color"));
         if (!attr("fill").isEmpty()) o.fill = QColor(attr("fill"));
+        if (!attr("fillTo").isEmpty()) o.fillTo = QColor(attr("fillTo"));
+        o.gradient = attr("gradient") == u"horizontal" ? Qt::Horizontal : Qt::Vertical;
+        if (o.kind == ObjectKind::Chart && !o.fill.isValid()) o.fill = QColor(0x44, 0x72, 0xc4);
         o.borders =
             parseBorders(attr("border", o.kind == ObjectKind::Rect || o.kind == ObjectKind::CheckBox
                                             ? QStringLiteral("ltrb")
@@ -181,8 +198,42 @@ class Reader {
         o.field = attr("field");
         o.barcodeType = attr("type", QStringLiteral("code128")).toLower();
         o.showText = flag("showText", true);
-        o.text = xml_.readElementText(QXmlStreamReader::SkipChildElements);
+        o.dataset = attr("dataset");
+        o.label = attr("label");
+        o.value = attr("value");
+        if (o.kind == ObjectKind::Chart && (o.dataset.isEmpty() || o.value.isEmpty()))
+            fail(QStringLiteral("grafiğin \"dataset\" ya da \"value\" özelliği yok"));
+        o.text = o.kind == ObjectKind::RichText
+                     ? readMarkup()
+                     : xml_.readElementText(QXmlStreamReader::SkipChildElements);
         return o;
+    }
+
+    // A rich text's content as written: HTML elements in the template (<b>, <p align=...>)
+    // or HTML kept as text (escaped or in CDATA).
+    QString readMarkup() {
+        QString markup;
+        for (int depth = 1; depth > 0 && !xml_.atEnd();) {
+            switch (xml_.readNext()) {
+                case QXmlStreamReader::StartElement:
+                    ++depth;
+                    markup += u'<' + xml_.name().toString();
+                    for (const QXmlStreamAttribute& a : xml_.attributes())
+                        markup += QStringLiteral(" %1=\"%2\"")
+                                      .arg(a.qualifiedName(), a.value().toString().toHtmlEscaped());
+                    markup += u'>';
+                    break;
+                case QXmlStreamReader::EndElement:
+                    if (--depth > 0) markup += QStringLiteral("</%1>").arg(xml_.name().toString());
+                    break;
+                case QXmlStreamReader::Characters:
+                    markup += xml_.isCDATA() ? xml_.text().toString() : escapeText(xml_.text());
+                    break;
+                default:
+                    break;
+            }
+        }
+        return markup;
     }
 
     static QFont parseFont(const QString& described, const QFont& base) {
