@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -27,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include "Expressions.h"
+#include "MailDialog.h"
 #include "PageRenderer.h"
 #include "PageThumbnails.h"
 #include "ReportEngine.h"
@@ -85,13 +88,17 @@ bool printReport(const PreparedReport& report, QWidget* parent) {
 }
 
 ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
-    : QDialog(parent), report_(std::move(report)) {
+    : QDialog(parent),
+      report_(std::move(report)),
+      settingsFolder_(QCoreApplication::applicationDirPath() + QStringLiteral("/Ayarlar")) {
     buildUi();
     showPreparedPages(true);
 }
 
 ReportPreview::ReportPreview(std::unique_ptr<ReportRun> run, QWidget* parent)
-    : QDialog(parent), run_(std::move(run)) {
+    : QDialog(parent),
+      run_(std::move(run)),
+      settingsFolder_(QCoreApplication::applicationDirPath() + QStringLiteral("/Ayarlar")) {
     complete_ = false;
     buildUi();
     progress_->show();
@@ -210,6 +217,9 @@ void ReportPreview::buildUi() {
     auto* exportMenu = new QMenu(this);
     for (const ExportFormatInfo& f : exportFormats())
         exportMenu->addAction(f.caption, this, [this, format = f.format] { chooseExport(format); });
+    exportMenu->addSeparator();
+    exportMenu->addAction(QStringLiteral("E-posta ile Gönder..."), this, [this] { chooseMail(); })
+        ->setObjectName(QStringLiteral("mail"));
     auto* exportButton = new QToolButton(bar);
     exportButton->setText(QStringLiteral("Dışa Aktar"));
     exportButton->setObjectName(QStringLiteral("export"));
@@ -398,6 +408,46 @@ bool ReportPreview::exportTo(ExportFormat format, const QString& path) {
         ui::showError(this, e.message());
         return false;
     }
+}
+
+bool ReportPreview::sendByMail(const QString& server, MailMessage message, quint16 port) {
+    const QString base = QFileInfo(report_.name).completeBaseName();
+    message.attachmentName = (base.isEmpty() ? QStringLiteral("Rapor") : base) + ".pdf";
+    {
+        BusyCursor busy;
+        message.attachment = pdfBytes(report_);
+    }
+    QProgressDialog progress(QStringLiteral("E-posta gönderiliyor..."), QStringLiteral("İptal"), 0,
+                             0, this);
+    progress.setWindowTitle(QStringLiteral("E-posta ile Gönder"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setValue(0);
+    SmtpClient client;
+    QString error;
+    QEventLoop loop;
+    connect(&client, &SmtpClient::stepChanged, &progress, &QProgressDialog::setLabelText);
+    connect(&progress, &QProgressDialog::canceled, &client, &SmtpClient::cancel);
+    connect(&client, &SmtpClient::finished, &loop, [&](const QString& e) {
+        error = e;
+        loop.quit();
+    });
+    client.send(server, port, message);
+    if (client.isSending()) loop.exec();
+    progress.reset();
+    if (!error.isEmpty()) {
+        ui::showError(this, error);
+        return false;
+    }
+    setMessage(QStringLiteral("E-posta gönderildi: %1").arg(mailRecipients(message).join(", ")));
+    ui::inform(this, message_);
+    return true;
+}
+
+void ReportPreview::chooseMail() {
+    const QString base = QFileInfo(report_.name).completeBaseName();
+    MailDialog dialog(settingsFolder_, base.isEmpty() ? QStringLiteral("Rapor") : base, this);
+    if (dialog.exec() == QDialog::Accepted) sendByMail(dialog.server(), dialog.message());
 }
 
 bool ReportPreview::savePrepared(const QString& path) {

@@ -223,9 +223,13 @@ class Reader {
                                       .arg(a.qualifiedName(), a.value().toString().toHtmlEscaped());
                     markup += u'>';
                     break;
-                case QXmlStreamReader::EndElement:
-                    if (--depth > 0) markup += QStringLiteral("</%1>").arg(xml_.name().toString());
+                case QXmlStreamReader::EndElement: {
+                    static const QStringList empty{QStringLiteral("br"), QStringLiteral("hr"),
+                                                   QStringLiteral("img")};
+                    if (--depth > 0 && !empty.contains(xml_.name().toString().toLower()))
+                        markup += QStringLiteral("</%1>").arg(xml_.name().toString());
                     break;
+                }
                 case QXmlStreamReader::Characters:
                     markup += xml_.isCDATA() ? xml_.text().toString() : escapeText(xml_.text());
                     break;

@@ -182,11 +182,13 @@ class RtfWriter {
                      .arg(twips(page.size.height()))
                      .arg(twips(left_))
                      .arg(twips(std::max(0.0, page.size.width() - right)))
-                     .arg(twips(std::max(0.0, top)))
-                     .arg(twips(std::max(0.0, page.size.height() - bottom - 1)))
+                     .arg(twips(std::max(0.0, top - 1)))
+                     .arg(twips(std::clamp(page.size.height() - bottom - 3, 0.0, 3.0)))
                      .arg(landscape ? QStringLiteral("\\lndscpsxn") : QString());
-        // Rows: boxes whose heights overlap stand in one row.
-        double y = std::max(0.0, top);
+        // Rows: boxes whose heights overlap stand in one row. A page opens with a paragraph,
+        // not a row: a word processor puts a row that opens a section on the page before.
+        double y = std::max(0.0, top - 1);
+        if (all.empty() || all.front()->rect.top() - y <= 0.05) space(0.05);
         for (size_t i = 0; i < all.size();) {
             std::vector<const Primitive*> row{all[i]};
             double rowBottom = all[i]->rect.bottom();
@@ -243,13 +245,13 @@ class RtfWriter {
         const bool growing =
             std::any_of(boxes.begin(), boxes.end(), [](const Primitive* p) { return grows(*p); });
         QString defs = QStringLiteral(
-                           "\\trowd\\trgaph0\\trleft%1\\trrh%2\\trpaddl%3\\trpaddr%3\\trpaddfl3"
+                           "\\trowd\\trgaph0\\trleft0\\trrh%1\\trpaddl%2\\trpaddr%2\\trpaddfl3"
                            "\\trpaddfr3\\trpaddt0\\trpaddb0\\trpaddft3\\trpaddfb3\n")
-                           .arg(twips(cells.front().left - left_))
                            .arg(growing ? twips(rowHeight) : -twips(rowHeight))
                            .arg(twips(kTextInset));
+        // Every row starts at the margin: a word processor takes one left edge for a table.
         QString content;
-        double x = cells.front().left;
+        double x = left_;
         for (const Cell& c : cells) {
             if (c.left > x + kTouching) {  // the room between two columns
                 defs += QStringLiteral("\\cellx%1\n").arg(twips(c.left - left_));
