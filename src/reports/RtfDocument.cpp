@@ -156,13 +156,9 @@ class RtfWriter {
 
     void writePage(const PreparedPage& page, bool last) {
         const std::vector<Primitive> items = page.items();
-        std::vector<const Primitive*> shown, rules;
-        for (const Primitive& p : items) {
-            if (isShown(p)) shown.push_back(&p);
-            if (isRule(p)) rules.push_back(&p);
-        }
-        std::vector<const Primitive*> all = shown;
-        all.insert(all.end(), rules.begin(), rules.end());
+        std::vector<const Primitive*> all;
+        for (const Primitive& p : items)
+            if (isShown(p) || isRule(p)) all.push_back(&p);
         std::stable_sort(all.begin(), all.end(), [](const Primitive* a, const Primitive* b) {
             return a->rect.top() < b->rect.top();
         });
