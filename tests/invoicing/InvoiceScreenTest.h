@@ -56,7 +56,7 @@ class InvoiceScreenTest : public CompanyScreenTest {
         engine.setPreviewHook([this](const reports::PreparedReport& report) {
             Printed p{QFileInfo(engine.templateFile()).fileName(), {}, {}};
             for (const auto& page : report.pages)
-                for (const auto& item : page.items)
+                for (const auto& item : page.items())
                     if (!item.text.isEmpty()) p.texts << item.text;
             if (db::RowSource* headers = engine.Fr_Rapor_Ust.source())
                 for (int r = 0; r < headers->rowCount(); ++r)
