@@ -484,7 +484,7 @@ void ReportPreview::chooseExport(ExportFormat format) {
                                    [&](const auto& f) { return f.format == format; });
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString base = QFileInfo(report_.name).completeBaseName();
-    QString path = ui::messages().saveFileName(
+    QString path = ui::messages().exportFileName(
         this, QStringLiteral("Dışa Aktar"),
         folder + u'/' + (base.isEmpty() ? QStringLiteral("Rapor") : base) + u'.' + info->suffix,
         QStringLiteral("%1 (*.%2)").arg(info->caption, info->suffix));

@@ -157,8 +157,11 @@ class RtfWriter {
     void writePage(const PreparedPage& page, bool last) {
         const std::vector<Primitive> items = page.items();
         std::vector<const Primitive*> all;
-        for (const Primitive& p : items)
+        fills_.clear();
+        for (const Primitive& p : items) {
             if (isShown(p) || isRule(p)) all.push_back(&p);
+            if (p.kind == ObjectKind::Rect && p.fill.isValid()) fills_.push_back(&p);
+        }
         std::stable_sort(all.begin(), all.end(), [](const Primitive* a, const Primitive* b) {
             return a->rect.top() < b->rect.top();
         });
@@ -250,10 +253,12 @@ class RtfWriter {
         double x = left_;
         for (const Cell& c : cells) {
             if (c.left > x + kTouching) {  // the room between two columns
-                defs += QStringLiteral("\\cellx%1\n").arg(twips(c.left - left_));
+                defs += cellFormat({}, false, false, shadeOf(QRectF(x, top, c.left - x, height))) +
+                        QStringLiteral("\\cellx%1\n").arg(twips(c.left - left_));
                 content += QStringLiteral("\\pard\\intbl\\plain\\cell\n");
             }
-            defs += cellFormat(c.items, c.ruleAbove, c.ruleBelow) +
+            defs += cellFormat(c.items, c.ruleAbove, c.ruleBelow,
+                               shadeOf(QRectF(c.left, top, c.right - c.left, height))) +
                     QStringLiteral("\\cellx%1\n").arg(twips(c.right - left_));
             content += cellContent(c.items, top) + QStringLiteral("\\cell\n");
             x = c.right;
@@ -269,7 +274,18 @@ class RtfWriter {
             .arg(color(c));
     }
 
-    QString cellFormat(const std::vector<const Primitive*>& items, bool ruleAbove, bool ruleBelow) {
+    // The fill of the shape a box stands on (a caption's dark strip, a row's shading): a cell
+    // cannot lie on a shape, so it takes the shape's colour.
+    QColor shadeOf(const QRectF& box) const {
+        for (auto p = fills_.rbegin(); p != fills_.rend(); ++p)
+            if ((*p)->rect.adjusted(-kTouching, -kTouching, kTouching, kTouching).contains(box))
+                return (*p)->fill;
+        return {};
+    }
+
+    // `shade`: the fill of the shape behind the cell, if any.
+    QString cellFormat(const std::vector<const Primitive*>& items, bool ruleAbove, bool ruleBelow,
+                       const QColor& shade) {
         QString f;
         const Primitive* only = items.size() == 1 ? items.front() : nullptr;
         const Qt::Alignment a = items.empty() ? Qt::AlignVCenter : items.front()->align;
@@ -283,8 +299,9 @@ class RtfWriter {
         if (sides & BorderLeft) f += border("l", width, frame);
         if ((sides & BorderBottom) || ruleBelow) f += border("b", width, frame);
         if (sides & BorderRight) f += border("r", width, frame);
-        if (only && only->fill.isValid() && only->kind != ObjectKind::Chart)
-            f += QStringLiteral("\\clcbpat%1").arg(color(only->fill));
+        const QColor fill =
+            only && only->fill.isValid() && only->kind != ObjectKind::Chart ? only->fill : shade;
+        if (fill.isValid()) f += QStringLiteral("\\clcbpat%1").arg(color(fill));
         return f;
     }
 
@@ -355,7 +372,8 @@ class RtfWriter {
     QString body_;
     QStringList fonts_;
     std::vector<QColor> colors_;
-    double left_ = 0;  // the page's left margin, mm
+    double left_ = 0;                      // the page's left margin, mm
+    std::vector<const Primitive*> fills_;  // the page's filled rectangles, in drawing order
 };
 
 }  // namespace

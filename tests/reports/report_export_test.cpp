@@ -55,7 +55,8 @@ class Exports : public AccountsWithMovements {
     reports::PreparedReport statement(
         const QString& page = QStringLiteral("<page paper=\"A4\" margins=\"10\"/>")) {
         report = test::templateOf(QStringLiteral(R"(
-            <band kind="pageHeader" height="10"><text x="0" w="120" h="8" font=",12,bold">EKSTRE</text>
+            <band kind="pageHeader" height="10"><rect x="0" w="190" h="8" fill="#1f3864" border=""/>
+              <text x="0" w="120" h="8" font=",12,bold" color="#ffffff">EKSTRE</text>
               <text x="120" w="70" h="8" align="right">Sayfa [Page] / [Pages]</text></band>
             <band kind="masterData" dataset="Fr_Rapor_Ust" height="8">
               <text x="0" w="190" h="8" font=",10,bold">[Fr_Rapor_Ust."UNVANI"]</text></band>
@@ -187,6 +188,12 @@ TEST_F(Exports, RtfPagesStayPagesAndTiffHoldsThemAll) {
         << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Page size: +595\\.\\d+ x 113\\.\\d+ pts")))
         << info.toStdString();  // 210 x 40 mm
+    // The white title stands on its dark strip there too.
+    run("pdftoppm",
+        {"-r", "100", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, dir.filePath("sayfa1")});
+    const double k = 100 / 25.4;
+    EXPECT_EQ(QImage(dir.filePath("sayfa1.png")).pixelColor(int(150 * k), int(9 * k)),
+              QColor("#1f3864"));
 
     int done = 0;
     reports::exportTiff(prepared, file("sayfalar.tif"), 100, [&](int n, int) { done = n; });

@@ -264,6 +264,8 @@ TEST_F(Mail, LineBreaksAndNonAddressesAreRefusedBeforeAnyConnection) {
     subject->setText("Ekstre\nBcc: gizli@x.com");
     recipients->setText("c@ornek.com.tr");
     dialog.show();
+    if (const QString to = qEnvironmentVariable("ORTELAN_RENDER_DIR"); !to.isEmpty())
+        dialog.grab().save(to + "/eposta.png");  // to look at
     dialog.accept();
     EXPECT_EQ(messages.lastText(), "\"Konu\" alanında satır sonu olamaz.");
     EXPECT_EQ(dialog.result(), QDialog::Rejected);

@@ -105,6 +105,9 @@ TEST_F(Objects, ExportsShowWhatTheyCan) {
     EXPECT_TRUE(html.contains("<linearGradient"));
     EXPECT_TRUE(html.contains(">NAKİT</text>") && html.contains(">250,50</text>"));
 
+    if (const QString to = qEnvironmentVariable("ORTELAN_RENDER_DIR"); !to.isEmpty())
+        for (const char* name : {"/mektup.pdf", "/mektup.rtf", "/mektup.html"})  // to look at
+            reports::exportReport(prepared, *reports::exportFormatOf(name), to + name);
     reports::exportText(prepared, dir.filePath("mektup.txt"));
     EXPECT_TRUE(read("mektup.txt").contains("Sayın ÇAĞLAR HAFRİYAT <i>,"));
     reports::exportCsv(prepared, dir.filePath("mektup.csv"));
