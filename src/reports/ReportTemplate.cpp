@@ -45,18 +45,6 @@ const QHash<QString, ObjectKind>& objectKinds() {
     return kinds;
 }
 
-// Text back into markup: only what would read as markup is escaped, so the quotes of an
-// expression stay as written.
-QString escapeText(QStringView text) {
-    QString out;
-    for (const QChar c : text)
-        out += c == u'&'   ? QStringLiteral("&amp;")
-               : c == u'<' ? QStringLiteral("&lt;")
-               : c == u'>' ? QStringLiteral("&gt;")
-                           : QString(c);
-    return out;
-}
-
 QSizeF paperSize(const QString& paper) {
     const QString p = paper.toUpper();
     if (p == u"A5") return {148, 210};
@@ -209,8 +197,8 @@ class Reader {
         return o;
     }
 
-    // A rich text's content as written: HTML elements in the template (<b>, <p align=...>)
-    // or HTML kept as text (escaped or in CDATA).
+    // A rich text's content, HTML: written as elements (<b>, <p align=...>), or as text
+    // (escaped, as a writer of the model writes it, or in CDATA), or both mixed.
     QString readMarkup() {
         QString markup;
         for (int depth = 1; depth > 0 && !xml_.atEnd();) {
@@ -230,8 +218,8 @@ class Reader {
                         markup += QStringLiteral("</%1>").arg(xml_.name().toString());
                     break;
                 }
-                case QXmlStreamReader::Characters:
-                    markup += xml_.isCDATA() ? xml_.text().toString() : escapeText(xml_.text());
+                case QXmlStreamReader::Characters:  // already HTML: "&lt;b&gt;" is a <b>
+                    markup += xml_.text();
                     break;
                 default:
                     break;

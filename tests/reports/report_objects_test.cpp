@@ -88,6 +88,18 @@ TEST_F(Objects, RichTextAndChartsAreMadeFromEachRow) {
     EXPECT_LT(foot.red(), 60);
     EXPECT_GT(foot.blue() - foot.red(), 80);
 
+    // Markup reads the same as elements, as escaped text (how a writer of the model writes
+    // it) and in CDATA.
+    for (const char* content :
+         {"<b>A</b><br/>[B]", "&lt;b&gt;A&lt;/b&gt;&lt;br&gt;[B]", "<![CDATA[<b>A</b><br>[B]]]>"})
+        EXPECT_EQ(test::templateOf(QStringLiteral("<band kind=\"reportTitle\" height=\"5\">"
+                                                  "<richtext w=\"9\" h=\"9\">%1</richtext></band>")
+                                       .arg(content))
+                      .bands[0]
+                      .objects[0]
+                      .text,
+                  "<b>A</b><br>[B]")
+            << content;
     EXPECT_THROW(test::templateOf("<band kind=\"reportTitle\" height=\"5\"><chart w=\"9\" "
                                   "h=\"9\" value=\"1\"/></band>"),
                  reports::TemplateError);
