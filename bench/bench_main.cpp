@@ -27,6 +27,7 @@
 #include "db/SqlText.h"
 #include "db/Win1254.h"
 #include "invoicing_bench.h"
+#include "jobs_bench.h"
 #include "movements/TFrm_Cari_Hareket.h"
 #include "movements/TFrm_Hizli_Cari_Hareket.h"
 #include "preview_bench.h"
@@ -557,6 +558,8 @@ int main(int argc, char** argv) {
         {"statement_pdf_over_qt_textdocument", bench::statementPdfOverQtTextDocument},
         {"invoice_line_post_at_200_over_at_1", bench::invoiceLinePostAt200OverAt1},
         {"invoice_new_over_plain_insert", bench::invoiceNewOverPlainInsert},
+        {"job_report_month_over_full", bench::jobReportMonthOverFull},
+        {"job_cell_change_5000_over_50", bench::jobCellChange5000Over50},
         {"preview_first_page_over_full", [] { return previewFigures().firstPageOverFull; }},
         {"preview_rss_mb_3000_pages", [] { return previewFigures().residentMb; }},
     };

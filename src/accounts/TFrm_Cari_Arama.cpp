@@ -103,11 +103,7 @@ void TFrm_Cari_Arama::pick() {
                                            found.value(QStringLiteral("CARI_GRUP_ID"))))
             dm_.Tbl_Cari_Liste.locate(QStringLiteral("ID"), id);
     } else {
-        db::Dataset& account = dm_.Tbl_Is_Karti_Cari;
-        account.close();
-        account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
-        account.setParam(QStringLiteral("ID"), id);
-        account.open();
+        data::openAccount(dm_.Tbl_Is_Karti_Cari, id);
         picked_ = true;
     }
     accept();

@@ -3,6 +3,8 @@
 #include "accounts/TFrm_Cari_Kart.h"
 #include "data/Frm_DataModule.h"
 #include "invoicing/TFrm_Fatura.h"
+#include "jobs/OpenJobCards.h"
+#include "jobs/TFrm_Is_Karti_Rapor.h"
 #include "movements/MruList.h"
 #include "movements/OpenLedger.h"
 #include "movements/TFrm_Mru.h"
@@ -37,9 +39,9 @@ bool ProgramNavigator::offers(Request request) const {
         case Request::DefineAccount:
         case Request::Invoice:
         case Request::SuggestionLists:
-            return true;
         case Request::JobCards:
         case Request::JobReport:
+            return true;
         case Request::TemplateReports:
             return false;
     }
@@ -57,6 +59,15 @@ void ProgramNavigator::showAccountNotes(QWidget* parent, db::Dataset& accounts) 
 }
 
 void ProgramNavigator::defineAccount(QWidget* parent) { accounts::defineNewAccount(parent, dm_); }
+
+void ProgramNavigator::openJobCards(QWidget* parent, const QVariant& accountId) {
+    jobs::openJobCards(dm_, context_, reports_, accountId, parent);
+}
+
+void ProgramNavigator::openJobReport(QWidget* parent, const QVariant&) {
+    jobs::TFrm_Is_Karti_Rapor report(dm_, context_, reports_, parent);
+    report.exec();
+}
 
 void ProgramNavigator::openInvoice(QWidget* parent) {
     if (!invoice_) {

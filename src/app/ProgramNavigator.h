@@ -27,9 +27,9 @@ class ProgramNavigator : public ui::Navigator {
     void openLedger(QWidget* parent, const QVariant& accountId) override;
     void showAccountNotes(QWidget* parent, db::Dataset& accounts) override;
     void defineAccount(QWidget* parent) override;
-    // Job cards and their report are not part of this version: never offered.
-    void openJobCards(QWidget*, const QVariant&) override {}
-    void openJobReport(QWidget*, const QVariant&) override {}
+    void openJobCards(QWidget* parent, const QVariant& accountId) override;
+    // The report opens on all accounts, whichever the caller stood on.
+    void openJobReport(QWidget* parent, const QVariant& accountId) override;
     void openInvoice(QWidget* parent) override;
     QStringList suggestionList(const QString& file) override;
     void saveSuggestionList(const QString& file, const QStringList& entries) override;

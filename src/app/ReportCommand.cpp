@@ -14,6 +14,8 @@
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "invoicing/InvoicePrint.h"
+#include "jobs/JobReports.h"
+#include "jobs/OpenJobCards.h"
 #include "movements/LedgerReports.h"
 #include "movements/OpenLedger.h"
 #include "reports/Frm_DataModule_Rapor.h"
@@ -30,7 +32,7 @@ using reports::ReportKey;
 const QString kDueList = QStringLiteral("Vade_Listesi.fr3");
 
 // Where a template's data comes from: the screen whose print command fills it.
-enum class Source { AccountList, PeriodFilter, Ledger, DueList, Invoice };
+enum class Source { AccountList, PeriodFilter, Ledger, DueList, Invoice, JobCards, JobReport };
 
 struct Route {
     Source source;
@@ -64,6 +66,10 @@ std::vector<Route> routesFor(const QString& name) {
     for (const invoicing::InvoiceTemplate& item : invoicing::invoiceTemplates())
         if (item.caption == name || isFile(item.file))
             routes.push_back({Source::Invoice, item.caption, 0, {item.file, ReportKey::Invoice}});
+    if (isFile(jobs::kJobCardsTemplate))
+        routes.push_back({Source::JobCards, {}, 0, {jobs::kJobCardsTemplate, ReportKey::Account}});
+    if (isFile(jobs::kJobReportTemplate))
+        routes.push_back({Source::JobReport, {}, 0, {jobs::kJobReportTemplate, ReportKey::None}});
     return routes;
 }
 
@@ -74,7 +80,7 @@ QString knownReports() {
     for (int kind = 1; kind <= 10; ++kind) names << reports::periodReportInfo(kind).templateFile;
     for (const movements::LedgerReport& item : movements::ledgerReports())
         names << item.templateFile;
-    names << kDueList;
+    names << kDueList << jobs::kJobCardsTemplate << jobs::kJobReportTemplate;
     for (const invoicing::InvoiceTemplate& item : invoicing::invoiceTemplates()) names << item.file;
     names.removeDuplicates();
     for (QString& n : names) n.chop(4);
@@ -129,11 +135,13 @@ QString checkDates(const Route& route, const ReportRequest& request) {
         case Source::AccountList:
         case Source::Ledger:
         case Source::Invoice:
+        case Source::JobCards:
             if (dated)
                 return QStringLiteral("\"%1\" raporu tarih aralığı almaz.")
                     .arg(request.templateName);
             break;
         case Source::DueList:
+        case Source::JobReport:
             break;
     }
     if (request.from.isValid() && request.to.isValid() && request.from > request.to)
@@ -295,6 +303,22 @@ class ReportRun {
             case Source::Invoice:
                 printInvoice(access);
                 break;
+            case Source::JobCards:
+                // The job cards as they open: every job of the account in the order entered.
+                data::openAccount(dm_.Tbl_Is_Karti_Cari, account);
+                dm_.Tbl_Is_Karti.open();
+                dm_.Tbl_Is_Karti.setSort({{QStringLiteral("ID"), Qt::AscendingOrder, {}}});
+                jobs::printJobCards(nullptr, dm_, access);
+                break;
+            case Source::JobReport: {
+                // Either date alone bounds the range on its side.
+                jobs::JobReportFilter range;
+                range.first = request_.from;
+                range.last = request_.to;
+                jobs::runJobReport(dm_, range);
+                jobs::printJobReport(nullptr, dm_, access);
+                break;
+            }
         }
     }
 

@@ -17,6 +17,7 @@
 
 #include "LoginPanel.h"
 #include "ProgramNavigator.h"
+#include "accounts/TFrm_Cari_Arama.h"
 #include "accounts/TFrm_Cari_Liste.h"
 #include "admin/TFrm_Firma_Tanimlari.h"
 #include "admin/TFrm_Kullanici.h"
@@ -68,9 +69,6 @@ TFRMANAFORM::~TFRMANAFORM() { qApp->removeEventFilter(this); }
 
 void TFRMANAFORM::buildWindow() {
     commands_ = new Commands(this);
-    for (int code : {IsKarti, IsKartiRaporlar})
-        commands_->action(code)->setEnabled(
-            false);  // their screens are not part of this version yet
 
     menuBar()->setNativeMenuBar(false);
     commands_->fillMenuBar(menuBar());
@@ -126,6 +124,8 @@ void TFRMANAFORM::wireCommands() {
     on(TopluCariHareket, [this] { openQuickEntry(); });
     on(VadesiGelenler, [this] { openDueList(); });
     on(FaturaYazdir, [this] { openInvoice(); });
+    on(IsKarti, [this] { openJobCards(); });
+    on(IsKartiRaporlar, [this] { openJobReport(); });
     on(SirketDegistir, [this] { changeCompany(); });
     on(Kullanicilar, [this] { openUsers(); });
     on(SirketBilgisi, [this] { openCompanies(); });
@@ -315,6 +315,23 @@ void TFRMANAFORM::openDueList() {
     if (!loggedIn_) return;
     movements::TFrm_VadeListesi screen(*company_, screenContext(), reportAccess(), this);
     screen.exec();
+}
+
+// The account is picked first; leaving the search with Esc opens nothing.
+void TFRMANAFORM::openJobCards() {
+    if (!loggedIn_) return;
+    const ui::ScreenContext context = screenContext();
+    accounts::TFrm_Cari_Arama search(*company_, accounts::TFrm_Cari_Arama::Mode::JobCards, this);
+    search.exec();
+    if (search.picked())
+        context.navigator->openJobCards(this,
+                                        company_->Tbl_Is_Karti_Cari.value(QStringLiteral("ID")));
+}
+
+void TFRMANAFORM::openJobReport() {
+    if (!loggedIn_) return;
+    const ui::ScreenContext context = screenContext();
+    context.navigator->openJobReport(this, {});
 }
 
 void TFRMANAFORM::openQuickEntry() {

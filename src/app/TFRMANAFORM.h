@@ -79,6 +79,8 @@ class TFRMANAFORM : public QMainWindow {
     bool closeInvoice();
     void openUsers();
     void openCompanies();
+    void openJobCards();
+    void openJobReport();
     // What the screens opened from here are given: the login, the program folder, and
     // the report module with the company logged into.
     ui::ScreenContext screenContext();

@@ -27,6 +27,7 @@ constexpr Step kSteps[] = {
     {4, nullptr, ":/sql/unsaved_rows.sql"},
     {6, ":/sql/repair_invoice_numbers.sql",
      nullptr},  // numbering rules: company.sql's, installed again
+    {7, nullptr, ":/sql/job_dates.sql"},
 };
 
 QString stamp(int version) {

@@ -144,6 +144,13 @@ std::vector<db::MemoryTable::Column> reportBufferColumns() {
 
 double minutesAsHoursMinutes(int minutes) { return minutes / 60 + (minutes % 60) / 100.0; }
 
+void openAccount(db::Dataset& account, const QVariant& id) {
+    account.close();
+    account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
+    account.setParam(QStringLiteral("ID"), id);
+    account.open();
+}
+
 Frm_DataModule::Frm_DataModule(QObject* parent)
     : QObject(parent),
       Tbl_Hafiza(QStringLiteral("Tbl_Hafiza"), reportBufferColumns()),
@@ -229,6 +236,10 @@ void Frm_DataModule::configureCatalogue() {
                  {"ID", "CARI_KART_ID", "IS_YERI", "BASLAMA_TARIHI", "BITIS_TARIHI", "NOTLAR"},
                  QStringLiteral("GEN_IS_YERI_TANIMLARI_ID")));
     Tbl_Is_Yeri_Tanimlari.setMaster(&Tbl_Is_Karti_Cari, QStringLiteral("id"));
+    // However the row is started, a worksite belongs to the account whose job cards are open.
+    Tbl_Is_Yeri_Tanimlari.setInsertDefaults([this](db::Dataset& d) {
+        d.setValue(QStringLiteral("CARI_KART_ID"), Tbl_Is_Karti_Cari.value(QStringLiteral("ID")));
+    });
     Tbl_Is_Yeri_Tanimlari_1.setSelectSql(QStringLiteral("SELECT * FROM IS_YERI_TANIMLARI"));
     Tbl_Is_Makinalari.setSelectSql(QStringLiteral("SELECT * FROM IS_MAKINALARI"));
     Tbl_Is_Makinalari.setModify(
@@ -248,6 +259,10 @@ void Frm_DataModule::configureCatalogue() {
     Tbl_Is_Karti.setModify(
         editable(QStringLiteral("IS_KARTI"), kJobColumns, QStringLiteral("GEN_IS_KARTI_ID")));
     Tbl_Is_Karti.setMaster(&Tbl_Is_Karti_Cari, QStringLiteral("id"), /*refreshesMaster=*/true);
+    Tbl_Is_Karti.setInsertDefaults([this](db::Dataset& d) {
+        d.setValue(QStringLiteral("CARI_KART_ID"), Tbl_Is_Karti_Cari.value(QStringLiteral("ID")));
+        d.setValue(QStringLiteral("TARIH"), QDate::currentDate());
+    });
     Tbl_Is_Karti.setAfterRowRefresh([this](db::Dataset& d) { fillJobDuration(d); });
     Tbl_Is_Karti_Rapor.setSelectSql(kJobReportSelect);
     Tbl_Is_Karti_Rapor.setModify(editable(QStringLiteral("IS_KARTI"), kJobColumns));
@@ -333,7 +348,8 @@ std::vector<db::Dataset*> Frm_DataModule::datasets() {
 void Frm_DataModule::fillJobDuration(db::Dataset& jobs) {
     const int minutes = jobs.value(QStringLiteral("IS_SURE")).toInt();
     if (minutes < 1) return;
-    // Left in edit: the value is written with the next post.
+    // Left in edit, and only when the value differs (setValue): the value is written with
+    // the next post, and a row already holding it is not written again.
     jobs.setValue(QStringLiteral("MIKTAR"), minutesAsHoursMinutes(minutes));
 }
 

@@ -15,6 +15,10 @@ namespace ortelan::data {
 // Whole minutes of work written as hours and minutes, H.MM: 150 gives 2.30.
 double minutesAsHoursMinutes(int minutes);
 
+// Puts a dataset of accounts (the ledger's, the job cards') on the one account with this
+// ID, as the screens showing one account expect it; it holds no row when there is none.
+void openAccount(db::Dataset& account, const QVariant& id);
+
 class Frm_DataModule;
 
 // The change events the company database posts.

@@ -1,7 +1,5 @@
 #include "TFrm_Stok_Karti.h"
 
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/MessageService.h"
@@ -62,19 +60,8 @@ TFrm_Stok_Karti::TFrm_Stok_Karti(data::Frm_DataModule& dm, const ui::ScreenConte
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid(), 1);
-    auto* buttons = new QHBoxLayout;
-    auto button = [this, buttons](int id) {
-        auto* b = new QPushButton(command(id)->text(), this);
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, command(id), &QAction::trigger);
-        buttons->addWidget(b);
-    };
-    button(AddRow);
-    button(DeleteRow);
-    buttons->addStretch(1);
-    button(Save);
-    button(Cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(ui::buttonRow(this, {command(AddRow), command(DeleteRow)},
+                                    {command(Save), command(Cancel)}));
     resize(760, 440);
     if (parent) move(parent->window()->geometry().center() - rect().center());
 }

@@ -10,6 +10,7 @@
 
 #include "MruList.h"
 #include "TFrm_Mru.h"
+#include "ui/AccountHeader.h"
 #include "ui/DatePresets.h"
 #include "ui/GridExport.h"
 #include "ui/GridTools.h"
@@ -63,52 +64,6 @@ GridColumn debitCredit() {
                  {QStringLiteral("A"), ui::letterIcon(QStringLiteral("A"), Qt::blue)},
                  {QStringLiteral("-"), ui::letterIcon(QStringLiteral("-"), Qt::darkGreen)}};
     return c;
-}
-
-GridColumn dateColumn(const QString& caption, const QString& field, int width, Band band) {
-    GridColumn c = GridColumn::text(caption, field, width, band);
-    c.editor = EditorKind::Date;
-    return c;
-}
-
-GridColumn quantity(const QString& caption, const QString& field, int width) {
-    GridColumn c = GridColumn::text(caption, field, width);
-    c.editor = EditorKind::Number;
-    c.format = ui::ValueFormat::Quantity;
-    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    return c;
-}
-
-GridColumn rowMarker() {
-    GridColumn marker = GridColumn::icons(
-        QStringLiteral(" "), QStringLiteral("EDIT_RECORD"), 28,
-        {{QStringLiteral("E"), ui::letterIcon(QStringLiteral("E"), QColor(0xE0, 0x80, 0))},
-         {QStringLiteral("P"), ui::letterIcon(QStringLiteral("P"), QColor(0x70, 0x70, 0x70))},
-         {QStringLiteral("I"), ui::letterIcon(QStringLiteral("I"), QColor(0, 0x90, 0))}},
-        Band::Left);
-    marker.remembered = false;
-    return marker;
-}
-
-std::vector<PropertyRow> addressRows() {
-    return {PropertyRow::text(QStringLiteral("Cari Ünvanı :"), QStringLiteral("UNVANI")),
-            PropertyRow::text(QStringLiteral("Adres :"), QStringLiteral("ADRES_1")),
-            PropertyRow::text(QStringLiteral("Adres Devamı :"), QStringLiteral("ADRES_2")),
-            PropertyRow::text(QStringLiteral("Vergi Dairesi :"), QStringLiteral("VERGI_DAIRESI")),
-            PropertyRow::text(QStringLiteral("Vergi No :"), QStringLiteral("VERGI_NO"))};
-}
-
-std::vector<PropertyRow> phoneRows() {
-    std::vector<PropertyRow> rows;
-    for (const auto& [caption, field] :
-         {std::pair{"Telefon No 1 :", "TEL_NO_1"}, std::pair{"Telefon No 2 :", "TEL_NO_2"},
-          std::pair{"Faks No :", "FAKS_NO"}, std::pair{"Gsm No :", "GSM_NO"}}) {
-        PropertyRow r = PropertyRow::text(QString::fromUtf8(caption), QString::fromLatin1(field));
-        r.editor = ui::PropertyEditor::Mask;
-        r.mask = ui::kPhoneMask;
-        rows.push_back(r);
-    }
-    return rows;
 }
 
 std::vector<PropertyRow> totalRows() {
@@ -187,14 +142,14 @@ std::vector<GridColumn> MovementEntry::movementColumns() {
 
     std::vector<GridColumn> c{
         GridColumn::fixedIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView), 27),
-        rowMarker(),
+        ui::editMarkerColumn(),
         GridColumn::rowNumber(50).counted(),
-        dateColumn(QStringLiteral("Tarih"), QStringLiteral("TARIH"), 80, Band::Left),
+        GridColumn::date(QStringLiteral("Tarih"), QStringLiteral("TARIH"), 80, Band::Left),
         id,
         GridColumn::text(QStringLiteral("Açıklama"), QStringLiteral("ACIKLAMA"), 200),
         documentTypes(),
         debitCredit(),
-        dateColumn(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI"), 80, Band::Middle),
+        GridColumn::date(QStringLiteral("Vade Tarihi"), QStringLiteral("VADE_TARIHI"), 80),
         GridColumn::text(QStringLiteral("Vade"), QStringLiteral("VADE"), 66),
         GridColumn::text(QStringLiteral("Geçen Vade"), QStringLiteral("VADE_GECEN"), 80),
         documentNo,
@@ -208,8 +163,8 @@ std::vector<GridColumn> MovementEntry::movementColumns() {
         GridColumn::text(QStringLiteral("Hesap No"), QStringLiteral("HESAP_NO"), 124),
         GridColumn::text(QStringLiteral("Hesap Sahibi"), QStringLiteral("HESAP_SAHIBI"), 200),
         GridColumn::text(QStringLiteral("Birim"), QStringLiteral("BIRIM"), 64),
-        quantity(QStringLiteral("Miktar"), QStringLiteral("MIKTAR"), 64),
-        quantity(QStringLiteral("Birim Fiyat"), QStringLiteral("BIRIM_FIYAT"), 80),
+        GridColumn::quantity(QStringLiteral("Miktar"), QStringLiteral("MIKTAR"), 64),
+        GridColumn::quantity(QStringLiteral("Birim Fiyat"), QStringLiteral("BIRIM_FIYAT"), 80),
         amount,
         notes,
     };
@@ -248,11 +203,10 @@ void MovementEntry::buildGrid(std::vector<GridColumn> columns) {
 
 void MovementEntry::addSharedCommands() {
     addSaveAndCancel();
-    add(Reopen, QStringLiteral("F5 Değiştir"), Qt::Key_F5, [this] { reopenRow(); });
-    add(AddMovement, QStringLiteral("Cari Hareket Ekle"), Qt::Key_Insert,
-        [this] { addMovement(); });
+    add(Reopen, QStringLiteral("F5 Değiştir"), Qt::Key_F5, [this] { reopenCurrentRow(); });
+    add(AddMovement, QStringLiteral("Cari Hareket Ekle"), Qt::Key_Insert, [this] { appendRow(); });
     add(DeleteMovement, QStringLiteral("Cari Hareketi Sil"),
-        QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteMovement(); });
+        QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { deleteCurrentRow(); });
     add(CancelSort, QStringLiteral("Sıralama İptal"), {}, [this] { cancelSort(); });
     add(ChooseColumns, QStringLiteral("Sütun Göster/Gizle"), {},
         [this] { ui::chooseColumns(this, *grid()); });
@@ -282,23 +236,14 @@ QWidget* MovementEntry::accountBlocks(QWidget* parent) {
     auto* row = new QHBoxLayout(blocks);
     row->setContentsMargins(0, 0, 0, 0);
     auto block = [&](std::vector<PropertyRow> rows, int width, int captionWidth) {
-        auto* g = new ui::PropertyGrid(std::move(rows), blocks);
-        g->setCaptionWidth(captionWidth);
-        g->setFrameShape(QFrame::NoFrame);
-        g->setHeaderHidden(true);
-        g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        g->setRowHeight(kHeaderHeight / 5);  // the address's five rows fill the header
-        g->bind(&account_);
-        QFont f = g->font();
-        f.setBold(true);
-        g->setFont(f);
-        g->setFixedWidth(std::max(width, g->neededWidth()));  // phones and amounts whole, in bold
+        // the address's five rows fill the header
+        auto* g = ui::accountBlock(std::move(rows), &account_, width, captionWidth,
+                                   kHeaderHeight / 5, blocks);
         row->addWidget(g);
         return g;
     };
-    block(addressRows(), 354, 110);
-    block(phoneRows(), 215, 100);
+    block(ui::accountAddressRows(), 354, 110);
+    block(ui::accountPhoneRows(), 215, 100);
     row->addStretch(1);
     totals_ = block(totalRows(), 250, 115);
     return blocks;
@@ -321,35 +266,6 @@ void MovementEntry::arrange(QWidget* header) {
 // ---- commands --------------------------------------------------------------------------
 
 void MovementEntry::afterSave() { saveSuggestions(); }
-
-void MovementEntry::reopenRow() {
-    if (movements_.isEmpty()) return;
-    movements_.edit();
-    movements_.setValue(QStringLiteral("EDIT_RECORD"), QStringLiteral("E"));
-    movements_.post();
-}
-
-void MovementEntry::addMovement() {
-    movements_.last();
-    movements_.append();
-    movements_.setValue(QStringLiteral("EDIT_RECORD"), QStringLiteral("I"));
-    movements_.post();
-    grid()->focusColumn(grid()->columnOfField(QStringLiteral("TARIH")));
-    grid()->setFocus();
-}
-
-void MovementEntry::deleteMovement() {
-    if (movements_.isEmpty()) {
-        ui::warn(this, QStringLiteral("Silinecek kayıt bulunamadı."), QStringLiteral("Dikkat"));
-        return;
-    }
-    const QString question =
-        ui::formatValue(movements_.value(QStringLiteral("TARIH")), ui::ValueFormat::Plain) +
-        QStringLiteral("\n\r") + movements_.value(QStringLiteral("ACIKLAMA")).toString() +
-        QStringLiteral("\n\r") + QStringLiteral("bu kaydı silmek istiyor musunuz?");
-    if (!ui::askYesNo(this, question, QStringLiteral("Dikkat"), ui::MessageIcon::Warning)) return;
-    movements_.remove();
-}
 
 // Back to the order the movements were entered in.
 void MovementEntry::cancelSort() { grid()->setSort({{QStringLiteral("ID"), Qt::AscendingOrder}}); }
@@ -393,8 +309,7 @@ void MovementEntry::pickSuggestion(const QString& field) {
     movements_.post();
     if (movements_.currentRow() >= 0) movements_.refreshRow();
     *list->entries = loadMruFile(path);
-    if (movements_.isEmpty()) return;
-    reopenRow();
+    if (!reopenCurrentRow()) return;
     const int column = grid()->columnOfField(field);
     ui::BandView* view = grid()->view(grid()->column(column).band);
     const QModelIndex cell =

@@ -38,9 +38,6 @@ class MovementEntry : public ui::EntryScreen {
 
     ui::PropertyGrid* totals() const { return totals_; }
 
-    void reopenRow();
-    void addMovement();
-    void deleteMovement();
     void cancelSort();
     void applyStoredSort();
     // The button of a suggestion cell: edit the column's list file, then type on.

@@ -7,11 +7,7 @@
 namespace ortelan::movements {
 
 void openLedgerAccount(data::Frm_DataModule& dm, const QVariant& id) {
-    db::Dataset& account = dm.Tbl_Cari_Hareket_Cari;
-    account.close();
-    account.setSelectSql(QStringLiteral("Select * from CARI_KART where  ID = :ID"));
-    account.setParam(QStringLiteral("ID"), id);
-    account.open();
+    data::openAccount(dm.Tbl_Cari_Hareket_Cari, id);
 }
 
 void openLedger(data::Frm_DataModule& dm, const ui::ScreenContext& context,

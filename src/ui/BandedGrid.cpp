@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStyle>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "GridEditors.h"
@@ -40,6 +41,8 @@ QFont footerFont(const QWidget* footer) {
 
 // Draws each cell from its column's description; edits through the per-kind editors.
 class CellDelegate : public GridDelegate {
+    static constexpr const char* kEditedCell = "ortelanCell";
+
   public:
     CellDelegate(BandedGrid* grid, QObject* parent)
         : GridDelegate(grid->binding(), parent), grid_(grid) {}
@@ -84,7 +87,25 @@ class CellDelegate : public GridDelegate {
         const int c = grid_->columnOfModel(index.column());
         if (c < 0) return GridDelegate::createEditor(parent, option, index);
         if (!grid_->column(c).editable) return nullptr;
-        return createCellEditor(grid_->column(c), parent);
+        QWidget* editor = createCellEditor(grid_->column(c), parent);
+        editor->setProperty(kEditedCell, QVariant::fromValue(QPersistentModelIndex(index)));
+        return editor;
+    }
+
+    // The column's clear key in an open editor: the editor goes without writing what it
+    // holds, and the cell is emptied.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(watched);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const auto cell = editor->property(kEditedCell).value<QPersistentModelIndex>();
+            const int c = cell.isValid() ? grid_->columnOfModel(cell.column()) : -1;
+            if (c >= 0 && grid_->isClearKey(c, *static_cast<QKeyEvent*>(event))) {
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                grid_->clearCell(cell);
+                return true;
+            }
+        }
+        return GridDelegate::eventFilter(watched, event);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
@@ -176,6 +197,11 @@ void BandView::keyPressEvent(QKeyEvent* event) {
     const bool editable = current.isValid() && current.flags().testFlag(Qt::ItemIsEditable);
     if (event->key() == Qt::Key_Menu) {
         emit grid_->contextMenuRequested(QCursor::pos());
+        return;
+    }
+    if (const int c = current.isValid() ? grid_->columnOfModel(current.column()) : -1;
+        c >= 0 && grid_->isClearKey(c, *event)) {
+        grid_->clearCell(current);
         return;
     }
     if (!grid_->isEditable()) {
@@ -410,11 +436,20 @@ BandedGrid::BandedGrid(GridBinding* binding, std::vector<GridColumn> columns, QW
     // Between a reset and applyColumns every band shows every column: no widths are taken
     // from them then, or the fixed bands would ask for the width of the whole row.
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting_ = true; });
-    connect(model, &QAbstractItemModel::modelReset, this, &BandedGrid::applyColumns);
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(model, signal, this, &BandedGrid::scheduleFooters);
-    connect(model, &QAbstractItemModel::dataChanged, this, &BandedGrid::scheduleFooters);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &BandedGrid::scheduleFooters);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        unfitted_ = {0, std::numeric_limits<int>::max()};
+        applyColumns();
+    });
+    // Widths only grow, so only rows that came or changed can widen a column: a cell
+    // typed among thousands of rows measures that row, not all of them.
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { scheduleFooters(first, last); });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                scheduleFooters(from.row(), to.row());
+            });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { scheduleFooters(); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { scheduleFooters(); });
     setFocusProxy(view(Band::Middle));
     setRowSelection(true);
     applyColumns();
@@ -604,6 +639,31 @@ void BandedGrid::commitOpenEditor() {
     for (BandView* v : views_) commitItemEditor(v);
 }
 
+void BandedGrid::discardOpenEditor() {
+    for (BandView* v : views_) discardItemEditor(v);
+}
+
+void BandedGrid::editCell(int column) {
+    const int m = modelColumn(column);
+    if (m < 0 || dataset()->currentRow() < 0) return;
+    BandView* v = view(columns_[size_t(column)].band);
+    const QModelIndex cell = binding_->model()->index(dataset()->currentRow(), m);
+    v->setFocus();
+    v->setCurrentIndex(cell);
+    v->edit(cell);
+}
+
+bool BandedGrid::isClearKey(int column, const QKeyEvent& key) const {
+    const QKeySequence& clear = columns_[size_t(column)].clearKey;
+    return !clear.isEmpty() && QKeySequence(key.keyCombination()) == clear;
+}
+
+// A locked row (or a column the user may not type in) refuses it as it refuses typing.
+void BandedGrid::clearCell(const QModelIndex& cell) {
+    if (cell.isValid() && cell.flags().testFlag(Qt::ItemIsEditable))
+        binding_->model()->setData(cell, QVariant(), Qt::EditRole);
+}
+
 void BandedGrid::clearSort() {
     if (binding_->run([&] { dataset()->clearSort(); })) showSortIndicators();
 }
@@ -635,7 +695,9 @@ bool BandedGrid::hasFooter() const {
                        [](const GridColumn& c) { return c.footer != Footer::None; });
 }
 
-void BandedGrid::scheduleFooters() {
+void BandedGrid::scheduleFooters(int firstRow, int lastRow) {
+    if (firstRow <= lastRow)
+        unfitted_ = {std::min(unfitted_.first, firstRow), std::max(unfitted_.second, lastRow)};
     if (std::any_of(columns_.begin(), columns_.end(),
                     [](const GridColumn& c) { return c.isMeasured(); }))
         footerTimer_.start();
@@ -666,9 +728,9 @@ void BandedGrid::recomputeFooters() {
 
 // ---- widths ----------------------------------------------------------------------------
 
-// The widest text a measured column shows now: the number farthest from zero (with a
-// minus when any is negative), the last row number, or the column's sample.
-QString BandedGrid::widestValue(const GridColumn& column) const {
+// The widest text a measured column shows in rows first to last: the number farthest from
+// zero (with a minus when any is negative), the last row number, or the column's sample.
+QString BandedGrid::widestValue(const GridColumn& column, int first, int last) const {
     const db::Dataset& rows = *dataset();
     if (column.kind == GridColumn::Kind::RowNumber)
         return rows.rowCount() > 0 ? QString::number(rows.rowCount()) : QString();
@@ -678,16 +740,20 @@ QString BandedGrid::widestValue(const GridColumn& column) const {
         return {};
     double largest = 0;
     bool negative = false;
-    for (int r = 0; r < rows.rowCount(); ++r) {
+    last = std::min(last, rows.rowCount() - 1);
+    for (int r = std::max(first, 0); r <= last; ++r) {
         const double v = rows.value(r, m).toDouble();
         largest = std::max(largest, std::abs(v));
         negative = negative || v < 0;
     }
-    return rows.rowCount() > 0 ? formatValue(negative ? -largest : largest, column.format)
-                               : QString();
+    return first <= last ? formatValue(negative ? -largest : largest, column.format) : QString();
 }
 
 int BandedGrid::neededWidth(int column) const {
+    return neededWidth(column, 0, dataset()->rowCount() - 1);
+}
+
+int BandedGrid::neededWidth(int column, int first, int last) const {
     const GridColumn& c = columns_[size_t(column)];
     if (!c.isMeasured()) return c.width;
     const BandView* v = view(c.band);
@@ -696,7 +762,7 @@ int BandedGrid::neededWidth(int column) const {
     const int caption =
         v->horizontalHeader()->fontMetrics().horizontalAdvance(c.caption.trimmed()) +
         2 * v->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, v) + 2;
-    const int value = v->fontMetrics().horizontalAdvance(widestValue(c)) + pad;
+    const int value = v->fontMetrics().horizontalAdvance(widestValue(c, first, last)) + pad;
     const int footer = QFontMetrics(footerFont(footers_[size_t(c.band)]))
                            .horizontalAdvance(footerTexts_[size_t(column)]) +
                        8;
@@ -706,10 +772,11 @@ int BandedGrid::neededWidth(int column) const {
 // Widens the measured columns to what they hold now; never narrows them, so the grid
 // does not jump while the user types.
 void BandedGrid::fitColumns() {
+    const auto [first, last] = std::exchange(unfitted_, kNothingUnfitted);
     bool changed = false;
     for (size_t i = 0; i < columns_.size(); ++i) {
         if (!columns_[i].isMeasured()) continue;
-        const int needed = neededWidth(int(i));
+        const int needed = neededWidth(int(i), first, last);
         if (needed <= fittedWidths_[i]) continue;
         fittedWidths_[i] = needed;
         const int m = modelColumn(int(i));

@@ -5,12 +5,15 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "GridBinding.h"
 #include "GridColumn.h"
 #include "db/Money.h"
 
+class QKeyEvent;
 class QScrollBar;
 
 namespace ortelan::ui {
@@ -104,6 +107,13 @@ class BandedGrid : public QWidget {
     // column is added to the sort. "Sıralama İptal" clears every sort.
     // What is still in a cell editor, written as leaving the cell would write it.
     void commitOpenEditor();
+    // The cell editor closed without writing what it holds.
+    void discardOpenEditor();
+    // Opens the editor of a column in the current row, as a user does.
+    void editCell(int column);
+    // The column's clear key (GridColumn::clearKey) empties an editable cell.
+    bool isClearKey(int column, const QKeyEvent& key) const;
+    void clearCell(const QModelIndex& cell);
 
     void sortBy(int column, bool addToSort);
     void clearSort();
@@ -131,9 +141,11 @@ class BandedGrid : public QWidget {
     void syncBands();
     QModelIndex nextCell(const QModelIndex& from, bool backwards) const;
     std::vector<int> visualOrder() const;
-    void scheduleFooters();
+    // Footers again on the next turn; rows first to last (model rows) may widen columns.
+    void scheduleFooters(int firstRow = 0, int lastRow = -1);
     void fitColumns();
-    QString widestValue(const GridColumn& column) const;
+    int neededWidth(int column, int first, int last) const;
+    QString widestValue(const GridColumn& column, int first, int last) const;
     void showSortIndicators();
     static std::shared_ptr<const db::ShownText> shownText(const GridColumn& column);
 
@@ -147,6 +159,8 @@ class BandedGrid : public QWidget {
     std::vector<QString> footerTexts_;
     std::vector<db::Money> footerSums_;
     std::vector<int> fittedWidths_;
+    static constexpr std::pair<int, int> kNothingUnfitted{std::numeric_limits<int>::max(), -1};
+    std::pair<int, int> unfitted_{0, std::numeric_limits<int>::max()};  // rows not measured yet
     std::function<void(BandedGrid&)> footerHook_;
     QTimer footerTimer_;
     bool editable_ = false;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 
+#include "MessageService.h"
 #include "db/Query.h"
 #include "db/Transaction.h"
 
@@ -42,6 +43,36 @@ void EntryScreen::addSaveAndCancel() {
         Save, QStringLiteral("F2 Kaydet"), Qt::Key_F2, [this] { save(); }, Before::CommitEdits);
     add(Cancel, QStringLiteral("F3 Vazgeç"), Qt::Key_F3, [this] { cancel(); });
     swallowKey(this, Qt::Key_Escape);
+}
+
+void EntryScreen::appendRow() {
+    rows_.last();
+    rows_.append();
+    rows_.setValue(QStringLiteral("EDIT_RECORD"), QStringLiteral("I"));
+    rows_.post();
+    grid_->focusColumn(grid_->columnOfField(QStringLiteral("TARIH")));
+    grid_->setFocus();
+}
+
+bool EntryScreen::reopenCurrentRow() {
+    if (rows_.isEmpty()) return false;
+    rows_.edit();
+    rows_.setValue(QStringLiteral("EDIT_RECORD"), QStringLiteral("E"));
+    rows_.post();
+    return true;
+}
+
+void EntryScreen::deleteCurrentRow() {
+    if (rows_.isEmpty()) {
+        warn(this, QStringLiteral("Silinecek kayıt bulunamadı."), QStringLiteral("Dikkat"));
+        return;
+    }
+    const QString question =
+        formatValue(rows_.value(QStringLiteral("TARIH")), ValueFormat::Plain) +
+        QStringLiteral("\n\r") + rows_.value(QStringLiteral("ACIKLAMA")).toString() +
+        QStringLiteral("\n\r") + QStringLiteral("bu kaydı silmek istiyor musunuz?");
+    if (!askYesNo(this, question, QStringLiteral("Dikkat"), MessageIcon::Warning)) return;
+    rows_.remove();
 }
 
 BandedGrid* EntryScreen::buildGrid(std::vector<GridColumn> columns) {

@@ -57,6 +57,14 @@ class EntryScreen : public QDialog {
     void fill(QMenu* menu, std::initializer_list<int> ids) const;
     // "F2 Kaydet" and "F3 Vazgeç"; Esc is taken so it cannot close the window.
     void addSaveAndCancel();
+    // A row at the end, marked "I" and written at once (the data module fills its
+    // defaults), its date cell focused.
+    void appendRow();
+    // F5: the current row unlocked ("E") and written; false when the view shows none.
+    bool reopenCurrentRow();
+    // Deletes the current row, a locked one too, once the user agrees to the question
+    // naming its date and description.
+    void deleteCurrentRow();
     BandedGrid* buildGrid(std::vector<GridColumn> columns);
 
     // On the first show, after the layout file is read: open what the grid and header read.

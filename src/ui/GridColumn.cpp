@@ -123,6 +123,30 @@ GridColumn GridColumn::money(const QString& caption, const QString& field, int w
     return c;
 }
 
+GridColumn GridColumn::date(const QString& caption, const QString& field, int width, Band band) {
+    GridColumn c = text(caption, field, width, band);
+    c.editor = EditorKind::Date;
+    c.widestSample = QStringLiteral("00.00.0000");
+    return c;
+}
+
+GridColumn GridColumn::dateTime(const QString& caption, const QString& field, int width,
+                                Band band) {
+    GridColumn c = text(caption, field, width, band);
+    c.editor = EditorKind::DateTime;
+    c.widestSample = QStringLiteral("00.00.0000 00:00");
+    return c;
+}
+
+GridColumn GridColumn::quantity(const QString& caption, const QString& field, int width,
+                                Band band) {
+    GridColumn c = text(caption, field, width, band);
+    c.editor = EditorKind::Number;
+    c.format = ValueFormat::Quantity;
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return c;
+}
+
 GridColumn GridColumn::rowNumber(int width, Band band) {
     GridColumn c = text(QStringLiteral("  "), {}, width, band);
     c.kind = Kind::RowNumber;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QIcon>
+#include <QKeySequence>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -18,7 +19,9 @@ enum class Band { Left, Middle, Right };
 
 enum class Footer { None, Sum, Count, Custom };
 
-enum class EditorKind { Text, Date, Money, Number, ValueList, Lookup, Memo };
+// DateTime: to the whole minute, with a calendar that clears, gives now or today. Spin: a
+// whole number not below 0, empty while it has none.
+enum class EditorKind { Text, Date, DateTime, Money, Number, Spin, ValueList, Lookup, Memo };
 
 // The shown texts of a lookup dataset by key, gathered again after its rows change, so a
 // grid of many rows finds each cell's text at once.
@@ -72,8 +75,12 @@ struct GridColumn {
     QString lookupKey, lookupText, lookupDetail;
     int lookupListWidth = 0;
     std::shared_ptr<LookupTexts> lookupTexts;
+    QString lookupHeader;  // the title over the drop-down list; none: the list has no header
+    // The key that empties the cell, whether its editor is open or not (a lookup's Ctrl+D).
+    QKeySequence clearKey;
     // A text column with suggestions offers these while typing and adds what is typed
-    // (the screen owns the list, loads and saves it); `pick` is the button in the cell.
+    // (the screen owns the list, loads and saves it). `pick` is the button in the cell: the
+    // suggestion list's editor, a lookup's list of definitions.
     std::shared_ptr<QStringList> suggestions;
     int suggestionRows = 7;
     std::function<void()> pick;
@@ -88,6 +95,13 @@ struct GridColumn {
                            Band band = Band::Middle);
     static GridColumn money(const QString& caption, const QString& field, int width,
                             Band band = Band::Middle);
+    static GridColumn date(const QString& caption, const QString& field, int width,
+                           Band band = Band::Middle);
+    static GridColumn dateTime(const QString& caption, const QString& field, int width,
+                               Band band = Band::Middle);
+    // Four decimals, grouped, on the right.
+    static GridColumn quantity(const QString& caption, const QString& field, int width,
+                               Band band = Band::Middle);
     static GridColumn rowNumber(int width, Band band = Band::Left);
     // The narrow gutter that marks the current row with an arrow.
     static GridColumn indicator(int width = 14, Band band = Band::Left);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+
 #include "GridColumn.h"
 
 class QWidget;
@@ -19,6 +21,9 @@ void setCellEditorValue(const GridColumn& column, QWidget* editor, const QVarian
 EditorValue cellEditorValue(const GridColumn& column, QWidget* editor);
 // A date typed as dd.MM.yyyy through the mask 99.99.9999: no value when nothing is typed.
 EditorValue typedDate(const QString& text);
+
+// A moment without its seconds: the time cells keep whole minutes, as the grid shows them.
+QDateTime wholeMinute(const QDateTime& value);
 
 // A value typed into a suggestion field moves to the top of its list (once); the list
 // keeps at most kSuggestionLimit entries.

@@ -6,8 +6,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTime>
 #include <QToolBar>
@@ -167,6 +169,22 @@ void addCommands(QMenu* menu, std::initializer_list<QAction*> commands) {
         else
             menu->addSeparator();
     }
+}
+
+QHBoxLayout* buttonRow(QWidget* screen, std::initializer_list<QAction*> left,
+                       std::initializer_list<QAction*> right) {
+    auto* row = new QHBoxLayout;
+    auto add = [&](QAction* command) {
+        auto* b = new QPushButton(command->text(), screen);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(b, &QPushButton::clicked, command, &QAction::trigger);
+        row->addWidget(b);
+    };
+    for (QAction* command : left) add(command);
+    row->addStretch(1);
+    for (QAction* command : right) add(command);
+    return row;
 }
 
 void swallowKey(QWidget* screen, const QKeySequence& key) {

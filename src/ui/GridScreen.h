@@ -12,6 +12,7 @@
 #include "PanelStatusBar.h"
 
 class QAction;
+class QHBoxLayout;
 class QMenu;
 
 class QMenuBar;
@@ -116,5 +117,10 @@ QToolButton* addMenuButton(QToolBar* bar, const QString& caption, QMenu* menu,
                            QStyle::StandardPixmap icon);
 // What is added to the bar after this goes to its right end.
 void addSpring(QToolBar* bar);
+
+// The row of buttons along the bottom of a small list window: `left` at its left end,
+// `right` at its right end, each running its command; they take no focus from the grid.
+QHBoxLayout* buttonRow(QWidget* screen, std::initializer_list<QAction*> left,
+                       std::initializer_list<QAction*> right);
 
 }  // namespace ortelan::ui

@@ -23,6 +23,9 @@ class ViewState : public QAbstractItemView {
     }
     static void commitAndClose(QAbstractItemView* view, QWidget* editor) {
         (view->*(&ViewState::commitData))(editor);
+        close(view, editor);
+    }
+    static void close(QAbstractItemView* view, QWidget* editor) {
         (view->*(&ViewState::closeEditor))(editor, QAbstractItemDelegate::NoHint);
     }
 };
@@ -51,8 +54,22 @@ void ScreenKeys::install(QWidget* screen) {
 QAction* ScreenKeys::commandFor(const QKeyEvent& key) const {
     const QKeySequence pressed(key.keyCombination());
     for (QAction* action : screen_->actions())
-        if (action->shortcut() == pressed) return action;
+        if (action->shortcuts().contains(pressed)) return action;
     return nullptr;
+}
+
+void acceptAnyModifier(QAction* command) {
+    const QKeyCombination key = command->shortcut()[0];
+    const Qt::KeyboardModifier each[] = {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+                                         Qt::MetaModifier};
+    QList<QKeySequence> keys;
+    for (int held = 0; held < 16; ++held) {
+        Qt::KeyboardModifiers modifiers;
+        for (int i = 0; i < 4; ++i)
+            if (held & (1 << i)) modifiers |= each[i];
+        keys << QKeySequence(QKeyCombination(modifiers, key.key()));
+    }
+    command->setShortcuts(keys);
 }
 
 bool ScreenKeys::routes(const QKeyEvent& key, QWidget* target) const {
@@ -78,15 +95,25 @@ bool ScreenKeys::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+namespace {
+
+QWidget* openEditor(QAbstractItemView* view) {
+    if (!ViewState::isEditing(view)) return nullptr;
+    QWidget* editor = view->indexWidget(view->currentIndex());
+    for (QWidget* w = QApplication::focusWidget(); w && !editor; w = w->parentWidget())
+        if (w->parentWidget() == view->viewport()) editor = w;
+    return editor;
+}
+
+}  // namespace
+
 // Commits and closes the delegate editor open in `view`, as leaving the cell would.
 void commitItemEditor(QAbstractItemView* view) {
-    if (!ViewState::isEditing(view)) return;
-    QWidget* editor = view->indexWidget(view->currentIndex());
-    if (!editor) {
-        for (QWidget* w = QApplication::focusWidget(); w && !editor; w = w->parentWidget())
-            if (w->parentWidget() == view->viewport()) editor = w;
-    }
-    if (editor) ViewState::commitAndClose(view, editor);
+    if (QWidget* editor = openEditor(view)) ViewState::commitAndClose(view, editor);
+}
+
+void discardItemEditor(QAbstractItemView* view) {
+    if (QWidget* editor = openEditor(view)) ViewState::close(view, editor);
 }
 
 bool commitOpenEditors(QWidget* screen) {

@@ -32,6 +32,11 @@ class ScreenKeys : public QObject {
 
 // Writes and closes the cell editor open in `view`, as leaving the cell would.
 void commitItemEditor(QAbstractItemView* view);
+// Closes it without writing what it holds.
+void discardItemEditor(QAbstractItemView* view);
+
+// The command's key works with any of Shift, Ctrl, Alt and Meta held as well.
+void acceptAnyModifier(QAction* command);
 
 // Writes every editor still open in the screen (grid cells, property rows, a tree item
 // being renamed) as leaving it would. False when one of them was refused: its message is

@@ -21,6 +21,7 @@
 #include "RecordingServices.h"
 #include "Sql.h"
 #include "TestDatabases.h"
+#include "accounts/TFrm_Cari_Arama.h"
 #include "accounts/TFrm_Cari_Liste.h"
 #include "admin/TFrm_Firma_Tanimlari.h"
 #include "admin/TFrm_Kullanici.h"
@@ -31,6 +32,8 @@
 #include "data/IniFile.h"
 #include "data/PasswordHash.h"
 #include "data/Settings.h"
+#include "jobs/TFrm_Is_Karti.h"
+#include "jobs/TFrm_Is_Karti_Rapor.h"
 #include "movements/TFrm_Hizli_Cari_Hareket.h"
 #include "movements/TFrm_VadeListesi.h"
 #include "reports/Frm_DataModule_Rapor.h"
@@ -62,6 +65,16 @@ class MainWindowTest : public ::testing::Test {
         test::TestDatabases::companyAt(data::settings::companyPath(dbs.folder(), "DEMO"));
         data::IniFile::write(data::settings::configFile(programFolder.path()), "DB_YOL",
                              "Veri Tabani Yol", dbs.folder());
+    }
+
+    // One account, "YILDIZ", in the DEMO company's first group.
+    void addAccount() {
+        auto demo = test::TestDatabases::connect(data::settings::companyPath(dbs.folder(), "DEMO"));
+        db::Transaction tr(demo.get());
+        test::exec(tr,
+                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) SELECT 1, "
+                   "'120.001', 'YILDIZ', MIN(PR_ID) FROM CARI_GRUP");
+        tr.commit();
     }
 
     void start() {
@@ -261,21 +274,45 @@ TEST_F(MainWindowTest, TreeItemsWithoutACommandOpenNothing) {
     emit tree->itemActivated(topics, 0);
     ASSERT_EQ(desktop.opened.size(), 1);
     EXPECT_EQ(desktop.opened.first(), QUrl::fromLocalFile(programFolder.path() + "/Yardim.pdf"));
+}
 
-    QTreeWidgetItem* jobs =
-        tree->findItems("İş Kartı", Qt::MatchExactly | Qt::MatchRecursive).first();
-    EXPECT_FALSE(jobs->flags() & Qt::ItemIsEnabled) << "its screen is not in this version";
+// "İş Kartı" picks its account through the search first: Esc there opens nothing, a pick
+// opens that account's job cards.
+TEST_F(MainWindowTest, JobCardsPickTheirAccountThroughTheSearch) {
+    addAccount();
+    start();
+    typeLogin("DEMO", "1", "1234");
+    QTreeWidgetItem* jobs = window->navigationTree()
+                                ->findItems("İş Kartı", Qt::MatchExactly | Qt::MatchRecursive)
+                                .first();
+    ASSERT_TRUE(jobs->flags() & Qt::ItemIsEnabled);
+    QString opened;
+    test::onModal<accounts::TFrm_Cari_Arama>(
+        [&](accounts::TFrm_Cari_Arama& search) { search.reject(); });
+    emit window->navigationTree()->itemActivated(jobs, 0);
+    EXPECT_FALSE(window->company()->Tbl_Is_Karti_Cari.isOpen())
+        << "Esc in the search opens no job cards";
+
+    test::onModal<accounts::TFrm_Cari_Arama>([&](accounts::TFrm_Cari_Arama& search) {
+        test::onModal<jobs::TFrm_Is_Karti>(
+            [&](jobs::TFrm_Is_Karti& screen) { opened = screen.windowTitle(); },
+            [](jobs::TFrm_Is_Karti& screen) {
+                screen.command(jobs::TFrm_Is_Karti::Cancel)->trigger();
+            });
+        search.pick();
+    });
+    window->commands()->action(app::IsKarti)->trigger();
+    EXPECT_EQ(opened, "İş Kartı - YILDIZ");
+
+    QString report;
+    test::onModal<jobs::TFrm_Is_Karti_Rapor>(
+        [&](jobs::TFrm_Is_Karti_Rapor& screen) { report = screen.windowTitle(); });
+    window->commands()->action(app::IsKartiRaporlar)->trigger();
+    EXPECT_EQ(report, "İş Kartı Raporlar");
 }
 
 TEST_F(MainWindowTest, AccountsCommandShowsTheCompanysAccounts) {
-    {
-        auto demo = test::TestDatabases::connect(data::settings::companyPath(dbs.folder(), "DEMO"));
-        db::Transaction tr(demo.get());
-        test::exec(tr,
-                   "INSERT INTO CARI_KART (ID, CARI_KODU, UNVANI, CARI_GRUP_ID) SELECT 1, "
-                   "'120.001', 'YILDIZ', MIN(PR_ID) FROM CARI_GRUP");
-        tr.commit();
-    }
+    addAccount();
     start();
     typeLogin("DEMO", "1", "1234");
     int shown = -1;

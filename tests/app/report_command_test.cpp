@@ -112,6 +112,17 @@ class ReportCommandTest : public ::testing::Test {
                  "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, TARIH, VADE_TARIHI, ACIKLAMA, "
                  "EVRAK_TIPI, BORC_ALACAK, TUTAR) "
                  "VALUES (3, 1, '20.02.2024', '10.04.2024', 'ESKİ ÇEK', 'ÇEK', 'A', 1000)",
+                 // jobs: one timed (2 h 15 min at 1,000 an hour), one by the trip, one of the other
+                 // account
+                 "INSERT INTO IS_KARTI (ID, CARI_KART_ID, TARIH, EVRAK_NO, IS_BASLANGIC, IS_BITIS, "
+                 "MOLA, BIRIM_FIYAT) "
+                 "VALUES (1, 1, '05.03.2024', 'YIL-1', '05.03.2024 08:00', '05.03.2024 10:30', 15, "
+                 "1000)",
+                 "INSERT INTO IS_KARTI (ID, CARI_KART_ID, TARIH, EVRAK_NO, MIKTAR, BIRIM, "
+                 "BIRIM_FIYAT) "
+                 "VALUES (2, 1, '20.02.2024', 'YIL-2', 3, 'SEFER', 500)",
+                 "INSERT INTO IS_KARTI (ID, CARI_KART_ID, TARIH, EVRAK_NO, MIKTAR, BIRIM_FIYAT) "
+                 "VALUES (3, 2, '10.03.2024', 'ÖZG-9', 1, 800)",
              })
             test::exec(tr, QString::fromUtf8(sql));
         debit = test::scalar(tr, "SELECT SUM(BORC_TUTAR) FROM CARI_HAREKET WHERE CARI_KART_ID = 1")
@@ -226,6 +237,13 @@ TEST_F(ReportCommandTest, EachKindOfReportIsFilledAsItsScreenFillsIt) {
         {{"--template", "Vade_Listesi", "--from", "01.03.2024", "--to", "31.03.2024"},
          {"KAZI İŞÇİLİĞİ"},
          {"ESKİ ÇEK"}},
+        // the job cards of one account, hours from the minutes; the job report from a first date on
+        {{"--template", "Is_Karti", "--account", "120.001"},
+         {"YIL-1", "YIL-2", "2:15", "3.750,00"},
+         {"ÖZG-9"}},
+        {{"--template", "Is_Karti_Rapor", "--from", "01.03.2024"},
+         {"YIL-1", "ÖZG-9", "GENEL TOPLAM", "3.050,00"},
+         {"YIL-2"}},
     };
     for (const auto& c : cases) {
         const QString path = file("rapor.txt");
@@ -285,6 +303,15 @@ TEST_F(ReportCommandTest, RefusalsSayWhyInTurkishAndLeaveNoFile) {
          2,
          "Geçersiz tarih: --from 31.02.2024"},
         {{"--template", "Yok_Boyle"}, "1234", 2, "Bilinmeyen rapor: Yok_Boyle"},
+        {{"--template", "Is_Karti"},
+         "1234",
+         2,
+         "\"Is_Karti\" raporu --account CARI_KODU ile alınır."},
+        {{"--template", "Is_Karti", "--account", "120.001", "--from", "01.03.2024"},
+         "1234",
+         2,
+         "\"Is_Karti\" raporu tarih aralığı almaz."},
+        {{"--template", "Is_Karti_Rapor", "--from", "01.01.2030"}, "1234", 1, "Kayıt bulunamadı."},
     };
     for (const auto& c : cases) {
         if (c.password)

@@ -35,6 +35,17 @@ struct Binding {
 #define LEDGER_ROWS(condition)                                                                     \
     "select * from CARI_HAREKET where cari_kart_id = (select id from CARI_KART where CARI_KODU = " \
     "'120.001') " condition " ORDER BY TARIH"
+#define JOB_ROWS(tail)                                                                    \
+    "select is_karti.*, cari_kart.unvani, is_makinalari.plaka, is_tanimlari.aciklama, "   \
+    "is_yeri_tanimlari.is_yeri, "                                                         \
+    "malzeme.MALZEME, malzeme_firma.firma from is_karti "                                 \
+    "left outer join cari_kart on (is_karti.cari_kart_id = cari_kart.id) "                \
+    "left outer join malzeme on (is_karti.malzeme_id = malzeme.id) "                      \
+    "left outer join malzeme_firma on (is_karti.MALZEME_ALINDIGIYER = malzeme_firma.id) " \
+    "left outer join is_makinalari on (is_karti.plaka_id = is_makinalari.id) "            \
+    "left outer join is_tanimlari on (is_karti.yapilan_is_id = is_tanimlari.id) "         \
+    "left outer join is_yeri_tanimlari on (is_karti.isin_yapildigi_yer_id = "             \
+    "is_yeri_tanimlari.id) " tail
 #define OPENING_BALANCE                                                                          \
     "SELECT COALESCE(SUM(BORC_TUTAR),0) BORCTOPLAM, COALESCE(SUM(ALACAK_TUTAR),0) ALACAKTOPLAM " \
     "FROM CARI_HAREKET "                                                                         \
@@ -97,6 +108,11 @@ const Binding kTemplates[] = {
      LEDGER_ROWS("AND EVRAK_TIPI IN ('ÇEK', 'SENET')"), nullptr, "Senetler"},
     {"Mutabakat.fr3", "select * from CARI_KART where CARI_KODU = '120.001'", LEDGER_ROWS(""),
      nullptr, "CARİ HESAP MUTABAKAT MEKTUBU"},
+    // the job cards' account and its jobs, the job report's rows of every account
+    {"Is_Karti.fr3", "select * from CARI_KART where CARI_KODU = '120.001'",
+     JOB_ROWS("where is_karti.cari_kart_id=:id"), nullptr, "İŞ KARTI"},
+    {"Is_Karti_Rapor.fr3", nullptr, JOB_ROWS("order by cari_kart.unvani, tarih"), nullptr,
+     "GENEL TOPLAM"},
     {"Kargo.fr3",
      "select * from CARI_KART where CARI_KODU in ('120.001', '320.002') ORDER BY CARI_KODU",
      nullptr, nullptr, "KARATAŞ MADENCİLİK TAŞ OCAĞI"},

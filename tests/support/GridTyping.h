@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
 
 #include "ui/BandedGrid.h"
@@ -26,13 +27,15 @@ inline QWidget* openCellEditor(ui::BandedGrid& grid, const char* field) {
     if (!view->viewport()->isAncestorOf(editor)) editor = nullptr;
     for (QWidget* child : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (!editor && child->isVisible() &&
-            (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child)))
+            (qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child) ||
+             qobject_cast<QSpinBox*>(child)))
             editor = child;
     return editor;
 }
 
 // Types into a cell of the grid's current row through the cell's own editor, as a user
-// does, and confirms with Enter. A list cell picks the entry whose stored value is `text`.
+// does, and confirms with Enter. A list cell picks the entry whose stored value is `text`; a
+// spin cell takes the number.
 inline void typeIntoCell(ui::BandedGrid& grid, const char* field, const QString& text) {
     QWidget* editor = openCellEditor(grid, field);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -40,6 +43,8 @@ inline void typeIntoCell(ui::BandedGrid& grid, const char* field, const QString&
         line->insert(text);
     } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
         box->setCurrentIndex(box->findData(text));
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        spin->setValue(text.toInt());
     } else {
         ADD_FAILURE() << "no editor opened on " << field;
         return;
