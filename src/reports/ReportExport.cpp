@@ -22,7 +22,6 @@
 
 #include "PageRenderer.h"
 #include "RtfDocument.h"
-#include "TextLayout.h"
 #include "ui/ValueFormat.h"
 
 namespace ortelan::reports {

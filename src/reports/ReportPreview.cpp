@@ -52,6 +52,12 @@ struct BusyCursor {
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// What files and mails made of the report are called: the template's name.
+QString baseName(const PreparedReport& report) {
+    const QString base = QFileInfo(report.name).completeBaseName();
+    return base.isEmpty() ? QStringLiteral("Rapor") : base;
+}
+
 QPageLayout layoutOf(const PreparedPage& page) {
     const bool landscape = page.size.width() > page.size.height();
     return QPageLayout(
@@ -411,8 +417,7 @@ bool ReportPreview::exportTo(ExportFormat format, const QString& path) {
 }
 
 bool ReportPreview::sendByMail(const QString& server, MailMessage message, quint16 port) {
-    const QString base = QFileInfo(report_.name).completeBaseName();
-    message.attachmentName = (base.isEmpty() ? QStringLiteral("Rapor") : base) + ".pdf";
+    message.attachmentName = baseName(report_) + QStringLiteral(".pdf");
     {
         BusyCursor busy;
         message.attachment = pdfBytes(report_);
@@ -445,8 +450,7 @@ bool ReportPreview::sendByMail(const QString& server, MailMessage message, quint
 }
 
 void ReportPreview::chooseMail() {
-    const QString base = QFileInfo(report_.name).completeBaseName();
-    MailDialog dialog(settingsFolder_, base.isEmpty() ? QStringLiteral("Rapor") : base, this);
+    MailDialog dialog(settingsFolder_, baseName(report_), this);
     if (dialog.exec() == QDialog::Accepted) sendByMail(dialog.server(), dialog.message());
 }
 
@@ -483,10 +487,8 @@ void ReportPreview::chooseExport(ExportFormat format) {
     const auto info = std::find_if(formats.begin(), formats.end(),
                                    [&](const auto& f) { return f.format == format; });
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString base = QFileInfo(report_.name).completeBaseName();
     QString path = ui::messages().exportFileName(
-        this, QStringLiteral("Dışa Aktar"),
-        folder + u'/' + (base.isEmpty() ? QStringLiteral("Rapor") : base) + u'.' + info->suffix,
+        this, QStringLiteral("Dışa Aktar"), folder + u'/' + baseName(report_) + u'.' + info->suffix,
         QStringLiteral("%1 (*.%2)").arg(info->caption, info->suffix));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += u'.' + info->suffix;
