@@ -727,10 +727,11 @@ void exportExcelXml(const PreparedReport& report, const QString& path,
     xml.writeStartDocument();
     xml.writeProcessingInstruction(QStringLiteral("mso-application"),
                                    QStringLiteral("progid=\"Excel.Sheet\""));
+    // Written as the spreadsheet program writes it: elements unprefixed, attributes "ss:".
     const QString ss = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
-    xml.writeDefaultNamespace(ss);
-    xml.writeNamespace(ss, QStringLiteral("ss"));
-    xml.writeStartElement(ss, QStringLiteral("Workbook"));
+    xml.writeStartElement(QStringLiteral("Workbook"));
+    xml.writeAttribute(QStringLiteral("xmlns"), ss);
+    xml.writeAttribute(QStringLiteral("xmlns:ss"), ss);
     // The looks the cells take, each written once.
     std::map<QString, QString> styleIds;
     std::vector<std::tuple<QString, QString, bool, Qt::Alignment>> styles;
@@ -758,9 +759,10 @@ void exportExcelXml(const PreparedReport& report, const QString& path,
             const Primitive p = report.pages[size_t(cell.page)].item(cell.item);
             const bool bold = p.font.bold();
             if (ui::isNumber(p.value))
-                rows[r].push_back({cell.column, QStringLiteral("Number"),
-                                   QString::number(p.value.toDouble(), 'g', 17),
-                                   styleOf(numberFormatOf(p), bold, p.align)});
+                rows[r].push_back(
+                    {cell.column, QStringLiteral("Number"),
+                     QString::number(p.value.toDouble(), 'g', QLocale::FloatingPointShortest),
+                     styleOf(numberFormatOf(p), bold, p.align)});
             else if (const QDate d = asDate(p.value); d.isValid())
                 rows[r].push_back({cell.column, QStringLiteral("DateTime"),
                                    d.toString(Qt::ISODate) + QStringLiteral("T00:00:00.000"),
@@ -770,47 +772,47 @@ void exportExcelXml(const PreparedReport& report, const QString& path,
                     {cell.column, QStringLiteral("String"), p.text, styleOf({}, bold, p.align)});
         }
     }
-    xml.writeStartElement(ss, QStringLiteral("Styles"));
+    xml.writeStartElement(QStringLiteral("Styles"));
     for (const auto& [id, numberFormat, bold, align] : styles) {
-        xml.writeStartElement(ss, QStringLiteral("Style"));
-        xml.writeAttribute(ss, QStringLiteral("ID"), id);
+        xml.writeStartElement(QStringLiteral("Style"));
+        xml.writeAttribute(QStringLiteral("ss:ID"), id);
         if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
-            xml.writeEmptyElement(ss, QStringLiteral("Alignment"));
-            xml.writeAttribute(
-                ss, QStringLiteral("Horizontal"),
-                align & Qt::AlignRight ? QStringLiteral("Right") : QStringLiteral("Center"));
+            xml.writeEmptyElement(QStringLiteral("Alignment"));
+            xml.writeAttribute(QStringLiteral("ss:Horizontal"), align & Qt::AlignRight
+                                                                    ? QStringLiteral("Right")
+                                                                    : QStringLiteral("Center"));
         }
         if (bold) {
-            xml.writeEmptyElement(ss, QStringLiteral("Font"));
-            xml.writeAttribute(ss, QStringLiteral("Bold"), QStringLiteral("1"));
+            xml.writeEmptyElement(QStringLiteral("Font"));
+            xml.writeAttribute(QStringLiteral("ss:Bold"), QStringLiteral("1"));
         }
         if (!numberFormat.isEmpty()) {
-            xml.writeEmptyElement(ss, QStringLiteral("NumberFormat"));
-            xml.writeAttribute(ss, QStringLiteral("Format"), numberFormat);
+            xml.writeEmptyElement(QStringLiteral("NumberFormat"));
+            xml.writeAttribute(QStringLiteral("ss:Format"), numberFormat);
         }
         xml.writeEndElement();
     }
     xml.writeEndElement();
-    xml.writeStartElement(ss, QStringLiteral("Worksheet"));
-    xml.writeAttribute(ss, QStringLiteral("Name"), QStringLiteral("Rapor"));
-    xml.writeStartElement(ss, QStringLiteral("Table"));
+    xml.writeStartElement(QStringLiteral("Worksheet"));
+    xml.writeAttribute(QStringLiteral("ss:Name"), QStringLiteral("Rapor"));
+    xml.writeStartElement(QStringLiteral("Table"));
     for (size_t c = 0; c < table.columns.size(); ++c) {
         const double width =
             c + 1 < table.columns.size() ? table.columns[c + 1] - table.columns[c] : 30;
-        xml.writeEmptyElement(ss, QStringLiteral("Column"));
-        xml.writeAttribute(ss, QStringLiteral("Width"),
+        xml.writeEmptyElement(QStringLiteral("Column"));
+        xml.writeAttribute(QStringLiteral("ss:Width"),
                            QString::number(std::max(12.0, width * 72 / 25.4), 'f', 1));
     }
     for (size_t r = 0; r < rows.size(); ++r) {
-        xml.writeStartElement(ss, QStringLiteral("Row"));
+        xml.writeStartElement(QStringLiteral("Row"));
         int next = 0;  // the column a cell without an index would take
         for (const Cell& cell : rows[r]) {
-            xml.writeStartElement(ss, QStringLiteral("Cell"));
+            xml.writeStartElement(QStringLiteral("Cell"));
             if (cell.column != next)
-                xml.writeAttribute(ss, QStringLiteral("Index"), QString::number(cell.column + 1));
-            xml.writeAttribute(ss, QStringLiteral("StyleID"), cell.style);
-            xml.writeStartElement(ss, QStringLiteral("Data"));
-            xml.writeAttribute(ss, QStringLiteral("Type"), cell.type);
+                xml.writeAttribute(QStringLiteral("ss:Index"), QString::number(cell.column + 1));
+            xml.writeAttribute(QStringLiteral("ss:StyleID"), cell.style);
+            xml.writeStartElement(QStringLiteral("Data"));
+            xml.writeAttribute(QStringLiteral("ss:Type"), cell.type);
             xml.writeCharacters(cell.data);
             xml.writeEndElement();
             xml.writeEndElement();
