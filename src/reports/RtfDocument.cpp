@@ -255,7 +255,7 @@ class RtfWriter {
             if (c.left > x + kTouching) {  // the room between two columns
                 defs += cellFormat({}, false, false, shadeOf(QRectF(x, top, c.left - x, height))) +
                         QStringLiteral("\\cellx%1\n").arg(twips(c.left - left_));
-                content += QStringLiteral("\\pard\\intbl\\plain\\cell\n");
+                content += QStringLiteral("\\pard\\intbl\\plain\\fs2\\cell\n");
             }
             defs += cellFormat(c.items, c.ruleAbove, c.ruleBelow,
                                shadeOf(QRectF(c.left, top, c.right - c.left, height))) +
@@ -323,12 +323,13 @@ class RtfWriter {
                                                   : paragraph(p.align, spacing) + box(p);
             y = std::max(y, p.rect.bottom());
         }
-        if (items.empty()) out += QStringLiteral("\\pard\\intbl\\plain ");
+        if (items.empty()) out += QStringLiteral("\\pard\\intbl\\plain\\fs2 ");
         return out;
     }
 
     static QString paragraph(Qt::Alignment a, const QString& spacing = {}) {
-        return QStringLiteral("\\pard\\intbl\\plain%1%2 ").arg(alignment(a), spacing);
+        // The paragraph's own mark in a tiny font: only the texts' sizes make a line tall.
+        return QStringLiteral("\\pard\\intbl\\plain\\fs2%1%2 ").arg(alignment(a), spacing);
     }
 
     QString box(const Primitive& p) {

@@ -60,10 +60,10 @@ class Exports : public AccountsWithMovements {
               <text x="120" w="70" h="8" align="right">Sayfa [Page] / [Pages]</text></band>
             <band kind="masterData" dataset="Fr_Rapor_Ust" height="8">
               <text x="0" w="190" h="8" font=",10,bold">[Fr_Rapor_Ust."UNVANI"]</text></band>
-            <band kind="detailData" dataset="Fr_Rapor_Alt" height="5">
-              <text x="0" w="25" h="5">[Fr_Rapor_Alt."TARIH"]</text>
-              <text x="25" w="100" h="5">[Fr_Rapor_Alt."ACIKLAMA"]</text>
-              <text x="125" w="30" h="5" align="right" format="#,##0.00">[Fr_Rapor_Alt."BORC_TUTAR"]</text></band>
+            <band kind="detailData" dataset="Fr_Rapor_Alt" height="4">
+              <text x="0" w="25" h="4" font=",7">[Fr_Rapor_Alt."TARIH"]</text>
+              <text x="25" w="100" h="4" font=",7" wrap="true">[Fr_Rapor_Alt."ACIKLAMA"]</text>
+              <text x="125" w="30" h="4" font=",7" align="right" format="#,##0.00">[Fr_Rapor_Alt."BORC_TUTAR"]</text></band>
             <band kind="detailFooter" height="6">
               <line x1="125" y1="0.5" x2="155" y2="0.5"/>
               <text x="125" w="30" h="6" align="right" format="#,##0.00" font=",9,bold">[SUM(Fr_Rapor_Alt."BORC_TUTAR")]</text></band>)"),
@@ -162,6 +162,19 @@ TEST_F(Exports, WordProcessorAndSpreadsheetReadRtfAndExcelXml) {
           "ŞANTİYE TESVİYESİ", "01.03.2024", "1.000,00", "1.250,50", "99,99"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
+
+    // Laid out by the word processor, the rows stand where the report put them: the last
+    // total no more than a millimetre away.
+    reports::exportPdf(prepared, file("ekstre.pdf"));
+    const auto lastTotal = [&](const QString& pdf) {
+        const QString boxes = QString::fromUtf8(run("pdftotext", {"-bbox", pdf, "-"}));
+        const auto found = QRegularExpression("yMin=\"([0-9.]+)\"[^>]*>99,99<").globalMatch(boxes);
+        double y = -1;
+        for (const auto& m : found) y = m.captured(1).toDouble();
+        return y * 25.4 / 72;
+    };
+    EXPECT_NEAR(lastTotal(convertWithOffice(file("ekstre.rtf"), "pdf", dir.filePath("rtf"))),
+                lastTotal(file("ekstre.pdf")), 1.0);
 
     // The cells hold numbers and dates, not their printed texts: written out raw in the
     // reader's own (US) way, the numbers lose their grouping and the dates turn around.
