@@ -28,6 +28,7 @@ constexpr Step kSteps[] = {
     {6, ":/sql/repair_invoice_numbers.sql",
      nullptr},  // numbering rules: company.sql's, installed again
     {7, nullptr, ":/sql/job_dates.sql"},
+    {8, ":/sql/repair_totals.sql", nullptr},  // totals follow by adding: company.sql's
 };
 
 QString stamp(int version) {

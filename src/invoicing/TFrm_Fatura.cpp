@@ -12,7 +12,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <cmath>
 
 #include "InvoicePrint.h"
 #include "TFrm_Stok_Karti.h"
@@ -165,17 +164,16 @@ PropertyRow total(const char* caption, const char* field) {
 
 const char* const kTotals[] = {"ARA_TOPLAM", "ISKONTO_TOPLAM", "KDV_TOPLAM", "GENEL_TOPLAM"};
 
-// The quantity box's text as a number in the Turkish way only: "1.5" is no number here
+// The quantity box's text as a number, read as every cell reads one: "1.5" is no number
 // (the dot groups thousands), and a line is never added with a quantity the user did not
 // mean. Empty text and a lone "0" ask for nothing.
 enum class QuantityText { Nothing, Number, Invalid };
 std::pair<QuantityText, double> readQuantity(const QString& typed) {
     const QString text = typed.trimmed();
     if (text.isEmpty() || text == u"0") return {QuantityText::Nothing, 0};
-    bool ok = false;
-    const double quantity = QLocale(QLocale::Turkish, QLocale::Turkey).toDouble(text, &ok);
-    if (!ok || !std::isfinite(quantity)) return {QuantityText::Invalid, 0};
-    return {QuantityText::Number, quantity};
+    const std::optional<double> quantity = ui::parseNumber(text);
+    if (!quantity) return {QuantityText::Invalid, 0};
+    return {QuantityText::Number, *quantity};
 }
 
 }  // namespace

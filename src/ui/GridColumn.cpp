@@ -49,8 +49,7 @@ std::optional<double> parseNumber(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return std::nullopt;
     bool ok = false;
-    double v = turkish().toDouble(t, &ok);
-    if (!ok) v = QLocale::c().toDouble(t, &ok);
+    const double v = turkish().toDouble(t, &ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
 }

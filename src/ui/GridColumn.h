@@ -152,8 +152,10 @@ inline const QString kPhoneSample = QStringLiteral("(000)000-0000");
 
 // The text of a cell as the grid shows it (value map, then format).
 QString cellText(const GridColumn& column, const QVariant& value);
-// A number as typed in Turkish ("1.234,50") or with a decimal point ("1234.5"); nothing
-// for text that is not a finite number.
+// A number as typed in Turkish: the comma marks decimals, dots group thousands
+// ("1.234,50"). Every field reads numbers by this one rule, so "1.5" is refused rather
+// than read as 1,5 here and 15 or 1.500 elsewhere; nothing for text that is not a
+// finite number.
 std::optional<double> parseNumber(const QString& text);
 
 // What a money or number field makes of the typed text: the value to store (empty for

@@ -100,6 +100,18 @@ const std::vector<DerivedCase>& cases() {
          "FROM CARI_HAREKET a, CARI_HAREKET b, CARI_KART k WHERE a.ID = 3 AND b.ID = 4 AND k.ID = "
          "1",
          {12.35, 12.35, -0.01, -0.01, 13.65, -0.01, "B"}},
+        {"totals follow by adding cents: ten of 0,10, one turned to credit, one made 0,30 and one "
+         "deleted leave exactly 1,00 and 0,10",
+         {kAccounts, movement(1, 1, "B", "0.1"), movement(2, 1, "B", "0.1"),
+          movement(3, 1, "B", "0.1"), movement(4, 1, "B", "0.1"), movement(5, 1, "B", "0.1"),
+          movement(6, 1, "B", "0.1"), movement(7, 1, "B", "0.1"), movement(8, 1, "B", "0.1"),
+          movement(9, 1, "B", "0.1"), movement(10, 1, "B", "0.1"),
+          "UPDATE CARI_HAREKET SET BORC_ALACAK = 'A' WHERE ID = 10",
+          "UPDATE CARI_HAREKET SET TUTAR = 0.3 WHERE ID = 9",
+          "DELETE FROM CARI_HAREKET WHERE ID = 8"},
+         "SELECT IIF(TOPLAM_BORC = 1, 'KURUS', 'DEGIL'), IIF(TOPLAM_ALACAK = 0.1, 'KURUS', "
+         "'DEGIL') FROM CARI_KART WHERE ID = 1",
+         {"KURUS", "KURUS"}},
         {"totals written directly are kept in cents too",
          {kAccounts,
           "UPDATE CARI_KART SET TOPLAM_BORC = 0.1 + 0.2, TOPLAM_ALACAK = 0.3 WHERE ID = 1"},
@@ -261,6 +273,11 @@ TEST(DerivedValues, TheMoneyUpgradeRoundsWhatOlderTriggersStored) {
                    "ALACAK_TUTAR) "
                    "VALUES (2, 1, 'A', 1.005, 0, 1.005)");
         test::exec(tr,
+                   "INSERT INTO CARI_HAREKET (ID, CARI_KART_ID, BORC_ALACAK, TUTAR, BORC_TUTAR, "
+                   "ALACAK_TUTAR) "
+                   "SELECT 4, 2, 'B', 0.1, 0.1, 0 FROM RDB$DATABASE UNION ALL "
+                   "SELECT 5, 2, 'B', 0.2, 0.2, 0 FROM RDB$DATABASE");
+        test::exec(tr,
                    "UPDATE CARI_KART SET TOPLAM_BORC = 0.1 + 0.2, TOPLAM_ALACAK = 0 WHERE ID = 2");
         tr.commit();
     }
@@ -295,5 +312,32 @@ TEST(DerivedValues, TheMoneyUpgradeRoundsWhatOlderTriggersStored) {
                "0.285)");
     EXPECT_EQ(test::scalar(tr, "SELECT BORC_TUTAR FROM CARI_HAREKET WHERE ID = 3").toDouble(), 0.29)
         << "the triggers round again";
-    EXPECT_EQ(test::scalar(tr, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 2").toDouble(), 0.29);
+    EXPECT_EQ(test::scalar(tr, "SELECT TOPLAM_BORC FROM CARI_KART WHERE ID = 2").toDouble(), 0.59);
+}
+
+// Totals follow movements by adding their changes, so the upgrade to that rule sums every
+// account once: a total written by hand is replaced by its movements' sum, and what is
+// added afterwards starts from there.
+TEST(DerivedValues, TheUpgradeToAddedTotalsSumsEveryAccountOnce) {
+    test::TestDatabases dbs;
+    auto database = test::TestDatabases::connect(dbs.newCompany());
+    {
+        db::Transaction tr(database.get());
+        test::exec(tr, kAccounts);
+        test::exec(tr, movement(1, 1, "B", "40"));
+        test::exec(tr, movement(2, 2, "A", "7.5"));
+        test::exec(tr, "UPDATE CARI_KART SET TOPLAM_BORC = 5, TOPLAM_ALACAK = 3");
+        tr.commit();
+    }
+    database->executeImmediate(
+        "CREATE OR ALTER FUNCTION SEMA_SURUMU RETURNS INTEGER AS BEGIN RETURN 7; END");
+    data::schema::upgradeCompany(*database);
+    db::Transaction tr(database.get());
+    test::exec(tr, movement(3, 1, "A", "2.25"));
+    EXPECT_EQ(test::scalar(tr,
+                           "SELECT IIF(a.TOPLAM_BORC = 40 AND a.TOPLAM_ALACAK = 2.25 AND "
+                           "b.TOPLAM_BORC = 0 AND b.TOPLAM_ALACAK = 7.5, 'DOGRU', 'YANLIS') "
+                           "FROM CARI_KART a, CARI_KART b WHERE a.ID = 1 AND b.ID = 2")
+                  .toString(),
+              "DOGRU");
 }

@@ -337,6 +337,8 @@ TEST_F(GridServicesTest, TypedTextIsKeptAsTheCellShowsItOrRefusedWithItsReason) 
         {"TUTAR", "1e15", {}, tooLarge},
         {"TUTAR", "1.000.000.000.000", {}, tooLarge},
         {"TUTAR", "on iki", {}, "Geçersiz sayı girişi, değeri kontrol ediniz !"},
+        {"TUTAR", "1.5", {}, "Geçersiz sayı girişi, değeri kontrol ediniz !"},  // the dot groups
+        {"TUTAR", "1.500", 1500.0, {}},
         {"ACIKLAMA", "Kazı\tbedeli\r\nNisan\n", "Kazı bedeli Nisan ", {}},
         {"ACIKLAMA",
          "Kazı bedeli 100 ₺",

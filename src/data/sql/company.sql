@@ -224,11 +224,11 @@ CREATE GENERATOR GEN_CARI_HAREKET_ID;
 
 CREATE INDEX IX_CARI_HAREKET_CARI_KART_ID ON CARI_HAREKET (CARI_KART_ID);
 
-/* Recomputes an account from its movements instead of adding deltas, so a
-   total can never drift; the sum is rounded as the account's trigger rounds
-   it, or the comparison below would never find it unchanged. Skips the
-   UPDATE when nothing changed, which spares a row lock on the account and a
-   needless event. */
+/* Recomputes an account from its movements, for the repairs that move
+   movements between accounts; the sum is rounded as the account's trigger
+   rounds it, or the comparison below would never find it unchanged. Skips
+   the UPDATE when nothing changed, which spares a row lock on the account
+   and a needless event. */
 SET TERM ^ ;
 CREATE OR ALTER PROCEDURE CARI_KART_TOPLAM_YENILE (KART_ID INTEGER)
 AS
@@ -283,28 +283,47 @@ BEGIN
   END
 END^
 
-/* A movement moved to another account refreshes both accounts. Updates
-   that leave account and amounts alone (the edit marker, a text) do not
-   touch the account row at all. */
+/* Adds a movement's change to its account's totals. The account's trigger
+   rounds every total to the cent, so adding and taking away cents can never
+   drift, and a post costs the same on an account of ten movements as on one
+   of a hundred thousand (summing them again took a fifth of a second there). */
+CREATE OR ALTER PROCEDURE CARI_KART_TOPLAM_EKLE (KART_ID INTEGER,
+  BORC DOUBLE PRECISION, ALACAK DOUBLE PRECISION)
+AS
+BEGIN
+  BORC = COALESCE(BORC, 0);
+  ALACAK = COALESCE(ALACAK, 0);
+  IF (KART_ID IS NULL OR (BORC = 0 AND ALACAK = 0)) THEN
+    EXIT;
+  UPDATE CARI_KART
+    SET TOPLAM_BORC = COALESCE(TOPLAM_BORC, 0) + :BORC,
+        TOPLAM_ALACAK = COALESCE(TOPLAM_ALACAK, 0) + :ALACAK
+    WHERE ID = :KART_ID;
+END^
+
+/* A movement moved to another account leaves the one and joins the other.
+   Updates that leave account and amounts alone (the edit marker, a text) do
+   not touch the account row at all. */
 CREATE OR ALTER TRIGGER CARI_HAREKET_AIUD FOR CARI_HAREKET
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
 BEGIN
   IF (INSERTING) THEN
-    EXECUTE PROCEDURE CARI_KART_TOPLAM_YENILE (NEW.CARI_KART_ID);
+    EXECUTE PROCEDURE CARI_KART_TOPLAM_EKLE (NEW.CARI_KART_ID,
+      NEW.BORC_TUTAR, NEW.ALACAK_TUTAR);
   ELSE IF (DELETING) THEN
-    EXECUTE PROCEDURE CARI_KART_TOPLAM_YENILE (OLD.CARI_KART_ID);
-  ELSE
+    EXECUTE PROCEDURE CARI_KART_TOPLAM_EKLE (OLD.CARI_KART_ID,
+      -OLD.BORC_TUTAR, -OLD.ALACAK_TUTAR);
+  ELSE IF (NEW.CARI_KART_ID IS DISTINCT FROM OLD.CARI_KART_ID) THEN
   BEGIN
-    IF (NEW.CARI_KART_ID IS DISTINCT FROM OLD.CARI_KART_ID) THEN
-    BEGIN
-      EXECUTE PROCEDURE CARI_KART_TOPLAM_YENILE (OLD.CARI_KART_ID);
-      EXECUTE PROCEDURE CARI_KART_TOPLAM_YENILE (NEW.CARI_KART_ID);
-    END
-    ELSE IF (NEW.BORC_TUTAR IS DISTINCT FROM OLD.BORC_TUTAR
-             OR NEW.ALACAK_TUTAR IS DISTINCT FROM OLD.ALACAK_TUTAR) THEN
-      EXECUTE PROCEDURE CARI_KART_TOPLAM_YENILE (NEW.CARI_KART_ID);
+    EXECUTE PROCEDURE CARI_KART_TOPLAM_EKLE (OLD.CARI_KART_ID,
+      -OLD.BORC_TUTAR, -OLD.ALACAK_TUTAR);
+    EXECUTE PROCEDURE CARI_KART_TOPLAM_EKLE (NEW.CARI_KART_ID,
+      NEW.BORC_TUTAR, NEW.ALACAK_TUTAR);
   END
+  ELSE
+    EXECUTE PROCEDURE CARI_KART_TOPLAM_EKLE (NEW.CARI_KART_ID,
+      NEW.BORC_TUTAR - OLD.BORC_TUTAR, NEW.ALACAK_TUTAR - OLD.ALACAK_TUTAR);
 
   POST_EVENT 'C_HAREKET_DEGISTI';
 END^
