@@ -6,8 +6,9 @@ PACKAGES=(
   g++ cmake make pkg-config
   qt6-base-dev qt6-svg-dev qt6-declarative-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
-  libsodium-dev libgtest-dev libxlsxwriter-dev libzint-dev
+  libsodium-dev libgtest-dev libxlsxwriter-dev libzint-dev libtiff-dev
   qt6-translations-l10n fonts-dejavu-core xvfb xauth poppler-utils qt6-image-formats-plugins unzip clang-format
+  libreoffice-writer-nogui libreoffice-calc-nogui imagemagick
 )
 
 missing=()

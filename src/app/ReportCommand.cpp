@@ -374,7 +374,8 @@ QString reportUsage() {
         "[--group GRUP_ADI]\n"
         "                         [--invoice EVRAK_NO] [--from gg.aa.yyyy] [--to gg.aa.yyyy] --out "
         "DOSYA\n"
-        "Dosya türü uzantıdan anlaşılır: .pdf .xlsx .csv .html .txt .png .jpg .bmp .tif\n"
+        "Dosya türü uzantıdan anlaşılır: .pdf .xlsx .xml (Excel XML) .rtf .csv .html .txt .png "
+        ".jpg .bmp .tif\n"
         "Şifre ORTELAN_SIFRE ortam değişkeninden okunur, yoksa terminalden sorulur.\n");
 }
 
@@ -434,7 +435,8 @@ std::variant<ReportRequest, QString> parseReportArguments(const QStringList& arg
     }
     if (!reports::exportFormatOf(request.out))
         return QStringLiteral(
-                   "Bu dosya türüne yazılamaz: %1 (pdf, xlsx, csv, html, txt, png, jpg, bmp, tif)")
+                   "Bu dosya türüne yazılamaz: %1 (pdf, xlsx, xml, rtf, csv, html, txt, png, jpg, "
+                   "bmp, tif)")
             .arg(request.out);
     return request;
 }

@@ -169,6 +169,7 @@ void TFRMANAFORM::firstShow() {
     connect(company_.get(), &data::Frm_DataModule::backgroundError, this,
             [this](const db::DbError& e) { ui::reportLater(this, e); });
     reports_ = std::make_unique<reports::Frm_DataModule_Rapor>();
+    reports_->setSettingsFolder(programFolder_ + QStringLiteral("/Ayarlar"));
     // Every document prints the company logged into; "Fatura_Yazi" spells the current invoice.
     reports_->Fr_Firma.attach(&registry_->Tbl_Firmalar);
     reports_->setInvoiceHeader(&company_->Tbl_Fatura_Ust);

@@ -14,8 +14,19 @@ namespace {
 constexpr double kCents = 100.0;
 constexpr double kTenThousandths = 10000.0;
 
+// An expression written among a rich text's markup, as the script reads it.
+QString unescapeMarkup(QString source) {
+    return source.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&#39;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
 // "Toplam: [SUM(x)] TL" as literal and expression pieces; "[[" is a bracket of the text.
-std::vector<Segment> splitSegments(const QString& text, Expressions& expressions) {
+std::vector<Segment> splitSegments(const QString& text, Expressions& expressions,
+                                   bool markup = false) {
     std::vector<Segment> segments;
     QString literal;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -46,7 +57,8 @@ std::vector<Segment> splitSegments(const QString& text, Expressions& expressions
             break;
         }
         if (!literal.isEmpty()) segments.push_back({std::exchange(literal, {}), -1});
-        segments.push_back({{}, expressions.compile(text.mid(i + 1, j - i - 2))});
+        const QString source = text.mid(i + 1, j - i - 2);
+        segments.push_back({{}, expressions.compile(markup ? unescapeMarkup(source) : source)});
         i = j - 1;
     }
     if (!literal.isEmpty()) segments.push_back({literal, -1});
@@ -86,8 +98,11 @@ CompiledObject BandTree::compileObject(const ReportObject& o, const QString& fol
     CompiledObject c;
     c.object = &o;
     if (!o.printIf.isEmpty()) c.printIf = expressions_.compile(o.printIf);
-    if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode) {
+    if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode ||
+        o.kind == ObjectKind::Chart) {
         c.segments = splitSegments(o.text, expressions_);
+    } else if (o.kind == ObjectKind::RichText) {
+        c.segments = splitSegments(o.text, expressions_, true);
     } else if (o.kind == ObjectKind::CheckBox) {
         const QString e = o.text.trimmed();
         const bool bracketed = e.startsWith(u'[') && e.endsWith(u']');
@@ -95,6 +110,10 @@ CompiledObject BandTree::compileObject(const ReportObject& o, const QString& fol
     } else if (o.kind == ObjectKind::Image) {
         if (!o.file.isEmpty()) c.image = QImage(QDir(folder).filePath(o.file));
         if (!o.field.isEmpty()) c.imageExpr = expressions_.compile(o.field);
+    }
+    if (o.kind == ObjectKind::Chart) {
+        c.valueExpr = expressions_.compile(o.value);
+        if (!o.label.isEmpty()) c.labelExpr = expressions_.compile(o.label);
     }
     c.single = c.segments.size() == 1 && c.segments[0].expr >= 0;
     return c;

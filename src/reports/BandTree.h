@@ -27,6 +27,7 @@ struct CompiledObject {
     bool single = false;  // one expression and nothing else
     QImage image;         // a file image, read once
     int imageExpr = -1;
+    int labelExpr = -1, valueExpr = -1;  // a chart's
 };
 
 struct Node;

@@ -323,10 +323,14 @@ const std::vector<ObjectType>& objectTypes() {
     return types;
 }
 
+// A kind without a table of its own is only placed: nothing else of it is offered that
+// might not apply (the entry stands for any such kind; its own kind is not looked at).
 const ObjectType& objectType(ObjectKind kind) {
     for (const ObjectType& type : objectTypes())
         if (type.kind == kind) return type;
-    return objectTypes().front();
+    static const ObjectType placedOnly{
+        ObjectKind::Text, QStringLiteral("Nesne"), {40, 10}, placeProperties()};
+    return placedOnly;
 }
 
 const std::vector<BandType>& bandTypes() {

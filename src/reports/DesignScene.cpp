@@ -247,6 +247,7 @@ class ObjectItem : public QGraphicsItem {
         Primitive p = primitiveOf(object_, BandKind::Data);
         p.rect = QRectF(0, 0, object_.w, object_.h);
         p.text = object_.text;
+        if (object_.kind == ObjectKind::RichText) p.markup = object_.text;
         p.image = image_;
         if (object_.kind == ObjectKind::Barcode) {  // its bars come with its data
             p.kind = ObjectKind::Text;

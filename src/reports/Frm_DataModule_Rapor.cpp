@@ -112,6 +112,7 @@ void Frm_DataModule_Rapor::showReport(QWidget* parent) {
     run->layOut(kFirstSlice);
     {
         ReportPreview preview(std::move(run), parent);
+        if (!settingsFolder_.isEmpty()) preview.setSettingsFolder(settingsFolder_);
         preview.exec();
         if (!preview.failure().isEmpty()) throw TemplateError(preview.failure());
     }

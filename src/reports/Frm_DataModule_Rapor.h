@@ -62,6 +62,9 @@ class Frm_DataModule_Rapor : public QObject {
     QVariant variable(const QString& name) const;
     static QStringList variableNames();
 
+    // The Ayarlar folder the preview keeps its e-mail settings in.
+    void setSettingsFolder(QString folder) { settingsFolder_ = std::move(folder); }
+
     // The Rapor folder beside the program, and a template file in it.
     static QString templateFolder();
     static QString templatePath(const QString& fileName);
@@ -103,6 +106,7 @@ class Frm_DataModule_Rapor : public QObject {
     FilterDates periodFilter_, detailFilter_;
     QString reportName_;
     PreviewHook previewHook_;
+    QString settingsFolder_;
 };
 
 }  // namespace ortelan::reports

@@ -36,6 +36,12 @@ BandInstance splitOff(BandInstance& inst, double cut) {
             rest.items.push_back(std::move(p));
             continue;
         }
+        if (p.kind == ObjectKind::RichText) {  // goes on whole: its lines are not cut
+            p.rect.moveTop(0);
+            rest.height = std::max(rest.height, p.rect.bottom());
+            rest.items.push_back(std::move(p));
+            continue;
+        }
         Primitive below = p;
         below.rect.setTop(0);
         below.rect.setBottom(p.rect.bottom() - cut);

@@ -9,17 +9,20 @@ namespace ortelan::reports {
 namespace {
 
 constexpr quint32 kMagic = 0x4F525052;  // "ORPR"
-constexpr quint16 kVersion = 1;
+// 2: rich texts, gradients and charts. Files of version 1 still open.
+constexpr quint16 kVersion = 2;
 
-QDataStream& operator<<(QDataStream& s, const Primitive& p) {
+void writePrimitive(QDataStream& s, const Primitive& p) {
     s << qint32(p.kind) << p.rect << p.text << p.value << p.font << qint32(p.align) << p.wrap
       << p.color << p.fill << qint32(p.borders) << p.borderWidth << p.borderColor << p.radius
       << p.image << quint32(p.bars.size());
     for (const QRectF& r : p.bars) s << r;
-    return s << p.checked << qint32(p.band) << qint32(p.bandInstance) << p.repeated;
+    s << p.checked << qint32(p.band) << qint32(p.bandInstance) << p.repeated;
+    s << p.markup << p.fillTo << qint32(p.gradient) << quint32(p.chart.size());
+    for (const ChartBar& bar : p.chart) s << bar.label << bar.value << bar.valueText;
 }
 
-QDataStream& operator>>(QDataStream& s, Primitive& p) {
+void readPrimitive(QDataStream& s, Primitive& p, quint16 version) {
     qint32 kind, align, borders, band, instance;
     quint32 bars;
     s >> kind >> p.rect >> p.text >> p.value >> p.font >> align >> p.wrap >> p.color >> p.fill >>
@@ -29,7 +32,13 @@ QDataStream& operator>>(QDataStream& s, Primitive& p) {
     s >> p.checked >> band >> instance >> p.repeated;
     p.kind = ObjectKind(kind), p.align = Qt::Alignment(align), p.borders = borders;
     p.band = BandKind(band), p.bandInstance = instance;
-    return s;
+    if (version < 2) return;
+    qint32 gradient;
+    quint32 chartBars;
+    s >> p.markup >> p.fillTo >> gradient >> chartBars;
+    p.gradient = Qt::Orientation(gradient);
+    p.chart.resize(std::min<quint32>(chartBars, 100000));
+    for (ChartBar& bar : p.chart) s >> bar.label >> bar.value >> bar.valueText;
 }
 
 }  // namespace
@@ -39,7 +48,8 @@ struct Style {
     QFont font;
     Qt::Alignment align;
     bool wrap = false;
-    QColor color, fill, borderColor;
+    QColor color, fill, fillTo, borderColor;
+    Qt::Orientation gradient = Qt::Vertical;
     int borders = 0;
     double borderWidth = 0, radius = 0;
 
@@ -49,7 +59,9 @@ struct Style {
           wrap(p.wrap),
           color(p.color),
           fill(p.fill),
+          fillTo(p.fillTo),
           borderColor(p.borderColor),
+          gradient(p.gradient),
           borders(p.borders),
           borderWidth(p.borderWidth),
           radius(p.radius) {}
@@ -59,7 +71,8 @@ struct Style {
 size_t qHash(const Style& s, size_t seed = 0) {
     const auto rgba = [](const QColor& c) { return c.isValid() ? c.rgba() : 0u; };
     return qHashMulti(seed, s.font, int(s.align), s.wrap, rgba(s.color), rgba(s.fill),
-                      rgba(s.borderColor), s.borders, s.borderWidth, s.radius);
+                      rgba(s.fillTo), int(s.gradient), rgba(s.borderColor), s.borders,
+                      s.borderWidth, s.radius);
 }
 
 // The looks of a report's primitives, each kept once.
@@ -97,6 +110,8 @@ void PreparedPage::add(const Primitive& p) {
     setValue(item, p);
     if (!p.image.isNull()) extraOf(item).image = p.image;
     if (!p.bars.empty()) extraOf(item).bars = p.bars;
+    if (!p.markup.isEmpty()) extraOf(item).markup = p.markup;
+    if (!p.chart.empty()) extraOf(item).chart = p.chart;
     if (p.text.contains(kPageCountMark)) placeholders_.push_back(int(items_.size() - 1));
 }
 
@@ -113,6 +128,8 @@ Primitive PreparedPage::item(int i) const {
     p.wrap = style.wrap;
     p.color = style.color;
     p.fill = style.fill;
+    p.fillTo = style.fillTo;
+    p.gradient = style.gradient;
     p.borders = style.borders;
     p.borderWidth = style.borderWidth;
     p.borderColor = style.borderColor;
@@ -120,6 +137,8 @@ Primitive PreparedPage::item(int i) const {
     if (item.extra >= 0) {
         p.image = extras_[size_t(item.extra)].image;
         p.bars = extras_[size_t(item.extra)].bars;
+        p.markup = extras_[size_t(item.extra)].markup;
+        p.chart = extras_[size_t(item.extra)].chart;
     }
     p.checked = item.flags & Checked;
     p.band = BandKind(item.band);
@@ -235,7 +254,7 @@ void PreparedReport::save(QIODevice& device) const {
     s << kMagic << kVersion << name << quint32(pages.size());
     for (const PreparedPage& page : pages) {
         s << page.size << quint32(page.itemCount());
-        for (int i = 0; i < page.itemCount(); ++i) s << page.item(i);
+        for (int i = 0; i < page.itemCount(); ++i) writePrimitive(s, page.item(i));
     }
 }
 
@@ -245,7 +264,7 @@ bool PreparedReport::load(QIODevice& device) {
     quint32 magic, count;
     quint16 version;
     s >> magic >> version;
-    if (magic != kMagic || version != kVersion) return false;
+    if (magic != kMagic || version < 1 || version > kVersion) return false;
     PreparedReport read;
     s >> read.name >> count;
     for (quint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
@@ -255,7 +274,7 @@ bool PreparedReport::load(QIODevice& device) {
         PreparedPage& page = read.addPage(size);
         for (quint32 k = 0; k < items && s.status() == QDataStream::Ok; ++k) {
             Primitive p;
-            s >> p;
+            readPrimitive(s, p, version);
             page.add(p);
         }
     }

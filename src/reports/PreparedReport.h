@@ -14,22 +14,34 @@ namespace ortelan::reports {
 
 // One drawn thing of a prepared page, in millimetres from the page's top-left corner.
 // A text keeps the value it was made from, so spreadsheets get typed numbers and dates.
+// One bar of a chart, its value already written out for its label.
+struct ChartBar {
+    QString label;
+    double value = 0;
+    QString valueText;
+    bool operator==(const ChartBar&) const = default;
+};
+
 struct Primitive {
     ObjectKind kind = ObjectKind::Text;
     QRectF rect;
-    QString text;
+    QString text;    // a rich text's plain text
+    QString markup;  // a rich text's HTML
     QVariant value;  // the raw value of a text made of one expression alone
     QFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
     bool wrap = false;
     QColor color = Qt::black;
     QColor fill;
+    QColor fillTo;  // valid: a gradient from `fill`
+    Qt::Orientation gradient = Qt::Vertical;
     int borders = 0;
     double borderWidth = 0.2;
     QColor borderColor = Qt::black;
     double radius = 0;
     QImage image;
     std::vector<QRectF> bars;  // a barcode's modules, page millimetres
+    std::vector<ChartBar> chart;
     bool checked = false;
     BandKind band = BandKind::Data;
     int bandInstance = 0;   // the band printing it: one number for each printed band
@@ -87,6 +99,8 @@ class PreparedPage {
         QImage image;
         std::vector<QRectF> bars;
         QVariant value;
+        QString markup;
+        std::vector<ChartBar> chart;
     };
     void setText(Item& item, QStringView text);
     void setValue(Item& item, const Primitive& p);

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QTime>
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "Accumulators.h"
 #include "BandTree.h"
@@ -118,6 +120,8 @@ Primitive primitiveOf(const ReportObject& o, BandKind band) {
     p.wrap = o.wrap;
     p.color = o.color;
     p.fill = o.fill;
+    p.fillTo = o.fillTo;
+    p.gradient = o.gradient;
     p.borders = o.borders;
     p.borderWidth = o.borderWidth;
     p.borderColor = o.borderColor;
@@ -217,6 +221,12 @@ class Layout : public PageFiller {
             switch (o.kind) {
                 case ObjectKind::Text:
                     buildText(c, p, inst, cb.band->stretch);
+                    break;
+                case ObjectKind::RichText:
+                    buildRichText(c, p, inst, cb.band->stretch);
+                    break;
+                case ObjectKind::Chart:
+                    buildChart(c, p);
                     break;
                 case ObjectKind::Image:
                     p.image = c.image;
@@ -542,7 +552,12 @@ class Layout : public PageFiller {
             .arg(report_.name, where, expressions_.source(id));
     }
 
-    QString render(const std::vector<Segment>& segments, const ReportObject& o, QVariant* single) {
+    // `markup`: the values go into HTML, escaped.
+    QString render(const std::vector<Segment>& segments, const ReportObject& o, QVariant* single,
+                   bool markup = false) {
+        const auto put = [markup](const QString& value) {
+            return markup ? value.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) : value;
+        };
         QString text;
         for (const Segment& s : segments) {
             if (s.expr < 0) {
@@ -551,11 +566,12 @@ class Layout : public PageFiller {
             }
             const Expressions::Result r = evaluate(s.expr);
             if (!r.error.isEmpty()) {
-                text += QStringLiteral("[%1] Hata: %2").arg(expressions_.source(s.expr), r.error);
+                text +=
+                    put(QStringLiteral("[%1] Hata: %2").arg(expressions_.source(s.expr), r.error));
                 continue;
             }
             if (single) *single = r.value;
-            text += ui::formatValue(r.value, o.format, o.hideZeros);
+            text += put(ui::formatValue(r.value, o.format, o.hideZeros));
         }
         return text;
     }
@@ -572,6 +588,57 @@ class Layout : public PageFiller {
                 p.rect.setHeight(h);
                 if (bandStretches) inst.height = std::max(inst.height, o.y + h);
             }
+        }
+    }
+
+    void buildRichText(const CompiledObject& c, Primitive& p, BandInstance& inst,
+                       bool bandStretches) {
+        const ReportObject& o = *c.object;
+        p.markup = render(c.segments, o, nullptr, true);
+        p.text = richTextPlain(p.markup);
+        if (!o.stretch) return;
+        const double h = richTextHeight(p.font, o.w, p.markup);
+        if (h > o.h) {
+            p.rect.setHeight(h);
+            if (bandStretches) inst.height = std::max(inst.height, o.y + h);
+        }
+    }
+
+    // One bar for each row of the chart's dataset; rows of the same label add up, in the
+    // order their labels first come. Exact to 1/10,000, as totals are.
+    void buildChart(const CompiledObject& c, Primitive& p) {
+        const ReportObject& o = *c.object;
+        p.text = render(c.segments, o, nullptr);
+        const QString key = foldName(o.dataset);
+        db::RowSource* source = sources_.value(key);
+        if (!source) return;
+        const std::optional<int> walking =
+            cursors_.contains(key) ? std::optional(cursors_.value(key)) : std::nullopt;
+        std::vector<std::pair<QString, qint64>> sums;
+        QHash<QString, size_t> index;
+        for (int row = 0; row < source->rowCount(); ++row) {
+            cursors_[key] = row;
+            const Expressions::Result value = evaluate(c.valueExpr);
+            QString label = QString::number(row + 1);
+            if (c.labelExpr >= 0) {
+                const Expressions::Result r = evaluate(c.labelExpr);
+                label = r.error.isEmpty() ? ui::formatValue(r.value, QString()) : r.error;
+            }
+            if (!value.error.isEmpty() || !ui::isNumber(value.value)) continue;
+            auto at = index.find(label);
+            if (at == index.end()) {
+                at = index.insert(label, sums.size());
+                sums.emplace_back(label, 0);
+            }
+            sums[*at].second += qint64(std::llround(value.value.toDouble() * 10000));
+        }
+        if (walking)
+            cursors_[key] = *walking;
+        else
+            cursors_.remove(key);
+        for (const auto& [label, sum] : sums) {
+            const double v = double(sum) / 10000;
+            p.chart.push_back({label, v, ui::formatValue(v, o.format, false)});
         }
     }
 

@@ -1,5 +1,6 @@
 #include "ReportExport.h"
 
+#include <tiffio.h>
 #include <xlsxwriter.h>
 
 #include <QBuffer>
@@ -13,12 +14,14 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 
 #include "PageRenderer.h"
+#include "RtfDocument.h"
 #include "ui/ValueFormat.h"
 
 namespace ortelan::reports {
@@ -75,11 +78,105 @@ int printedDecimals(const QString& text) {
     return comma < 0 ? 0 : int(text.size() - comma - 1);
 }
 
+// A spreadsheet's format for a number as it was printed: its decimals, and thousands
+// grouping when it printed with them (or as money, with two decimals).
+QString numberFormatOf(const Primitive& p) {
+    const int decimals = printedDecimals(p.text);
+    QString format =
+        p.text.contains(u'.') || decimals == 2 ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (decimals > 0) format += u'.' + QString(decimals, u'0');
+    return format;
+}
+
+bool hasWords(const Primitive& p) {
+    return (p.kind == ObjectKind::Text || p.kind == ObjectKind::RichText) && !p.text.isEmpty();
+}
+
+// Where a text's first line stands: a rich text's paragraphs start at its top.
+double firstLineY(const Primitive& p) {
+    return p.kind == ObjectKind::RichText ? p.rect.top() + 2
+           : p.kind == ObjectKind::Text   ? p.rect.center().y()
+                                          : p.rect.top();
+}
+
+// Paragraphs broken between words into lines of at most `width` characters.
+QStringList wrapWords(const QString& text, int width) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QString line;
+        for (const QString& word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > width)
+                lines << std::exchange(line, {});
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
 QString htmlEscape(const QString& s) {
     return s.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
 }
 
 QString mm(double v) { return QString::number(v, 'f', 2) + QStringLiteral("mm"); }
+
+QString cssFill(const Primitive& p) {
+    if (!p.fill.isValid()) return {};
+    if (!p.fillTo.isValid()) return QStringLiteral("background:%1;").arg(p.fill.name());
+    return QStringLiteral("background:linear-gradient(to %1,%2,%3);")
+        .arg(p.gradient == Qt::Horizontal ? u"right" : u"bottom", p.fill.name(), p.fillTo.name());
+}
+
+// An SVG fill: a colour, a gradient defined in `defs`, or none.
+QString svgFill(const Primitive& p, QString& defs, int& gradients) {
+    if (!p.fill.isValid()) return QStringLiteral("none");
+    if (!p.fillTo.isValid()) return p.fill.name();
+    const QString id = QStringLiteral("g%1").arg(++gradients);
+    defs += QStringLiteral(
+                "<linearGradient id=\"%1\" x2=\"%2\" y2=\"%3\"><stop offset=\"0\" "
+                "stop-color=\"%4\"/><stop offset=\"1\" stop-color=\"%5\"/></linearGradient>\n")
+                .arg(id, p.gradient == Qt::Horizontal ? u"1" : u"0",
+                     p.gradient == Qt::Horizontal ? u"0" : u"1", p.fill.name(), p.fillTo.name());
+    return QStringLiteral("url(#%1)").arg(id);
+}
+
+QString svgText(const QRectF& box, const QFont& font, const QString& text) {
+    return QStringLiteral(
+               "<text x=\"%1\" y=\"%2\" font-family=\"%3\" font-size=\"%4\" "
+               "text-anchor=\"middle\" dominant-baseline=\"middle\">%5</text>\n")
+        .arg(box.center().x())
+        .arg(box.center().y())
+        .arg(font.family().toHtmlEscaped())
+        .arg(font.pointSizeF() * 25.4 / 72)
+        .arg(text.toHtmlEscaped());
+}
+
+QString svgChart(const Primitive& p, const QString& fill) {
+    const ChartLayout chart = chartLayout(p);
+    QString svg;
+    for (size_t i = 0; i < chart.bars.size(); ++i) {
+        const QRectF& bar = chart.bars[i].rect;
+        svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\"/>\n")
+                   .arg(bar.x())
+                   .arg(bar.y())
+                   .arg(bar.width())
+                   .arg(bar.height())
+                   .arg(fill);
+        svg += svgText(chart.bars[i].labelBox, chart.font, p.chart[i].label);
+        svg += svgText(chart.bars[i].valueBox, chart.font, p.chart[i].valueText);
+    }
+    svg += QStringLiteral(
+               "<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" "
+               "stroke-width=\"%6\"/>\n")
+               .arg(chart.axis.x1())
+               .arg(chart.axis.y1())
+               .arg(chart.axis.x2())
+               .arg(chart.axis.y2())
+               .arg(p.borderColor.name())
+               .arg(p.borderWidth);
+    if (!chart.titleBox.isEmpty()) svg += svgText(chart.titleBox, p.font, p.text);
+    return svg;
+}
 
 }  // namespace
 
@@ -88,6 +185,8 @@ const std::vector<ExportFormatInfo>& exportFormats() {
         {ExportFormat::Pdf, QStringLiteral("PDF Dosyası"), QStringLiteral("pdf")},
         {ExportFormat::Html, QStringLiteral("HTML Dosyası"), QStringLiteral("html")},
         {ExportFormat::Xlsx, QStringLiteral("Excel Çalışma Kitabı"), QStringLiteral("xlsx")},
+        {ExportFormat::ExcelXml, QStringLiteral("Excel XML Tablosu"), QStringLiteral("xml")},
+        {ExportFormat::Rtf, QStringLiteral("RTF Belgesi"), QStringLiteral("rtf")},
         {ExportFormat::Png, QStringLiteral("PNG Resmi"), QStringLiteral("png")},
         {ExportFormat::Jpeg, QStringLiteral("JPEG Resmi"), QStringLiteral("jpg")},
         {ExportFormat::Bmp, QStringLiteral("BMP Resmi"), QStringLiteral("bmp")},
@@ -120,6 +219,12 @@ QStringList exportReport(const PreparedReport& report, ExportFormat format, cons
         case ExportFormat::Xlsx:
             exportXlsx(report, path);
             break;
+        case ExportFormat::ExcelXml:
+            exportExcelXml(report, path, progress);
+            break;
+        case ExportFormat::Rtf:
+            exportRtf(report, path, progress);
+            break;
         case ExportFormat::Png:
             return exportImages(report, path, "PNG", 150, progress);
         case ExportFormat::Jpeg:
@@ -127,7 +232,8 @@ QStringList exportReport(const PreparedReport& report, ExportFormat format, cons
         case ExportFormat::Bmp:
             return exportImages(report, path, "BMP", 150, progress);
         case ExportFormat::Tiff:
-            return exportImages(report, path, "TIFF", 150, progress);
+            exportTiff(report, path, 150, progress);
+            break;
         case ExportFormat::Text:
             exportText(report, path);
             break;
@@ -139,9 +245,11 @@ QStringList exportReport(const PreparedReport& report, ExportFormat format, cons
 }
 
 // ---------------------------------------------------------------------- PDF
-void exportPdf(const PreparedReport& report, const QString& path, const ExportProgress& progress) {
-    Target target(path);
-    QPdfWriter writer(&target.device());
+namespace {
+
+// False when the painter could not write to the device.
+bool writePdf(const PreparedReport& report, QIODevice& device, const ExportProgress& progress) {
+    QPdfWriter writer(&device);
     writer.setResolution(int(kPdfDpi));
     writer.setTitle(report.name);
     writer.setCreator(QStringLiteral("Dravik Ortelan"));
@@ -156,7 +264,7 @@ void exportPdf(const PreparedReport& report, const QString& path, const ExportPr
     const std::vector<PreparedPage>& pages = report.pages.empty() ? blank : report.pages;
     writer.setPageLayout(layoutOf(pages.front()));
     QPainter painter;
-    if (!painter.begin(&writer)) throw ExportError(cannotWrite(path));
+    if (!painter.begin(&writer)) return false;
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0) {
             writer.setPageLayout(layoutOf(pages[i]));
@@ -165,8 +273,23 @@ void exportPdf(const PreparedReport& report, const QString& path, const ExportPr
         paintPage(painter, pages[i], kPdfDpi / 25.4);
         if (progress) progress(int(i + 1), int(pages.size()));
     }
-    if (!painter.end()) throw ExportError(cannotWrite(path));
+    return painter.end();
+}
+
+}  // namespace
+
+void exportPdf(const PreparedReport& report, const QString& path, const ExportProgress& progress) {
+    Target target(path);
+    if (!writePdf(report, target.device(), progress)) throw ExportError(cannotWrite(path));
     target.commit();
+}
+
+QByteArray pdfBytes(const PreparedReport& report, const ExportProgress& progress) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writePdf(report, buffer, progress);
+    return bytes;
 }
 
 // ---------------------------------------------------------------------- images
@@ -194,6 +317,50 @@ QStringList exportImages(const PreparedReport& report, const QString& path, cons
     return files;
 }
 
+// ---------------------------------------------------------------------- TIFF
+// Every page in one file, each a directory of its own, deflated.
+void exportTiff(const PreparedReport& report, const QString& path, double dpi,
+                const ExportProgress& progress) {
+    const QTemporaryDir scratch;
+    if (!scratch.isValid()) throw ExportError(cannotWrite(path, scratch.errorString()));
+    const QString built = scratch.filePath(QStringLiteral("rapor.tif"));
+    TIFF* tiff = TIFFOpen(QFile::encodeName(built).constData(), "w");
+    if (!tiff) throw ExportError(cannotWrite(path));
+    const std::vector<PreparedPage> blank{PreparedPage{}};
+    const std::vector<PreparedPage>& pages = report.pages.empty() ? blank : report.pages;
+    const int count = int(pages.size());
+    bool written = true;
+    for (int i = 0; i < count && written; ++i) {
+        const QImage page =
+            renderPage(pages[size_t(i)], dpi).convertToFormat(QImage::Format_RGB888);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(page.width()));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(page.height()));
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(dpi));
+        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(dpi));
+        TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+        TIFFSetField(tiff, TIFFTAG_PAGENUMBER, uint16_t(i), uint16_t(count));
+        TIFFSetField(tiff, TIFFTAG_SOFTWARE, "Dravik Ortelan");
+        for (int y = 0; y < page.height() && written; ++y)
+            written = TIFFWriteScanline(tiff, const_cast<uchar*>(page.constScanLine(y)),
+                                        uint32_t(y), 0) == 1;
+        written = written && TIFFWriteDirectory(tiff) == 1;
+        if (progress) progress(i + 1, count);
+    }
+    TIFFClose(tiff);
+    if (!written) throw ExportError(cannotWrite(path));
+    QFile file(built);
+    if (!file.open(QIODevice::ReadOnly)) throw ExportError(cannotWrite(path, file.errorString()));
+    writeFile(path, file.readAll());
+}
+
 // ---------------------------------------------------------------------- HTML
 void exportHtml(const PreparedReport& report, const QString& path) {
     QString html;
@@ -212,10 +379,11 @@ void exportHtml(const PreparedReport& report, const QString& path) {
                 "page-break-after: always; } }\n"
                 "</style>\n</head>\n<body>\n")
                 .arg(htmlEscape(report.name));
+    int gradients = 0;  // the document's gradient fills, each named once
     for (const PreparedPage& page : report.pages) {
         html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n")
                     .arg(mm(page.size.width()), mm(page.size.height()));
-        QString shapes;
+        QString shapes, defs;
         for (const Primitive& p : page.items()) {
             const QRectF& r = p.rect;
             const QString stroke = QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"")
@@ -232,7 +400,7 @@ void exportHtml(const PreparedReport& report, const QString& path) {
                         .arg(p.color.name());
                 if (p.font.bold()) style += QStringLiteral("font-weight:bold;");
                 if (p.font.italic()) style += QStringLiteral("font-style:italic;");
-                if (p.fill.isValid()) style += QStringLiteral("background:%1;").arg(p.fill.name());
+                style += cssFill(p);
                 style += QStringLiteral("align-items:%1;")
                              .arg(a & Qt::AlignTop      ? u"flex-start"
                                   : a & Qt::AlignBottom ? u"flex-end"
@@ -254,6 +422,16 @@ void exportHtml(const PreparedReport& report, const QString& path) {
                 html +=
                     QStringLiteral("<div class=\"t%1\" style=\"%2\"><span>%3</span></div>\n")
                         .arg(p.wrap ? QStringLiteral(" w") : QString(), style, htmlEscape(p.text));
+            } else if (p.kind == ObjectKind::RichText) {
+                html +=
+                    QStringLiteral(
+                        "<div class=\"t w\" style=\"left:%1;top:%2;width:%3;height:%4;"
+                        "display:block;font-family:'%5';font-size:%6pt;color:%7;%8\">%9</div>\n")
+                        .arg(mm(r.x()), mm(r.y()), mm(r.width()), mm(r.height()), p.font.family())
+                        .arg(p.font.pointSizeF())
+                        .arg(p.color.name(), cssFill(p), p.markup);
+            } else if (p.kind == ObjectKind::Chart) {
+                shapes += svgChart(p, svgFill(p, defs, gradients));
             } else if (p.kind == ObjectKind::Line) {
                 shapes += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" %5/>\n")
                               .arg(r.left())
@@ -271,7 +449,7 @@ void exportHtml(const PreparedReport& report, const QString& path) {
                         .arg(r.width())
                         .arg(r.height())
                         .arg(p.radius)
-                        .arg(p.fill.isValid() ? p.fill.name() : QStringLiteral("none"),
+                        .arg(svgFill(p, defs, gradients),
                              p.borders || p.kind == ObjectKind::CheckBox ? stroke : QString());
                 if (p.kind == ObjectKind::CheckBox && p.checked)
                     shapes += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"%3\">✓</text>\n")
@@ -279,14 +457,13 @@ void exportHtml(const PreparedReport& report, const QString& path) {
                                   .arg(r.bottom() - 0.5)
                                   .arg(r.height());
             } else if (p.kind == ObjectKind::Ellipse) {
-                shapes +=
-                    QStringLiteral(
-                        "<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" fill=\"%5\" %6/>\n")
-                        .arg(r.center().x())
-                        .arg(r.center().y())
-                        .arg(r.width() / 2)
-                        .arg(r.height() / 2)
-                        .arg(p.fill.isValid() ? p.fill.name() : QStringLiteral("none"), stroke);
+                shapes += QStringLiteral(
+                              "<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" fill=\"%5\" %6/>\n")
+                              .arg(r.center().x())
+                              .arg(r.center().y())
+                              .arg(r.width() / 2)
+                              .arg(r.height() / 2)
+                              .arg(svgFill(p, defs, gradients), stroke);
             } else if (p.kind == ObjectKind::Barcode) {
                 for (const QRectF& b : p.bars)
                     shapes +=
@@ -315,11 +492,17 @@ void exportHtml(const PreparedReport& report, const QString& path) {
                     .arg(mm(page.size.width()), mm(page.size.height()))
                     .arg(page.size.width())
                     .arg(page.size.height())
-                    .arg(shapes);
+                    .arg(defs.isEmpty() ? shapes
+                                        : QStringLiteral("<defs>%1</defs>\n%2").arg(defs, shapes));
         html += QStringLiteral("</div>\n");
     }
     html += QStringLiteral("</body>\n</html>\n");
     writeFile(path, html.toUtf8());
+}
+
+// ---------------------------------------------------------------------- RTF
+void exportRtf(const PreparedReport& report, const QString& path, const ExportProgress& progress) {
+    writeFile(path, rtfDocument(report, progress));
 }
 
 // ---------------------------------------------------------------------- text
@@ -333,9 +516,8 @@ void exportText(const PreparedReport& report, const QString& path) {
         // follow one another, a wider gap leaves blank lines.
         std::vector<double> rows;
         for (const Primitive& p : items)
-            if ((p.kind == ObjectKind::Text && !p.text.isEmpty()) ||
-                (p.kind == ObjectKind::Line && std::abs(p.rect.height()) < 0.01))
-                rows.push_back(p.kind == ObjectKind::Text ? p.rect.center().y() : p.rect.top());
+            if (hasWords(p) || (p.kind == ObjectKind::Line && std::abs(p.rect.height()) < 0.01))
+                rows.push_back(firstLineY(p));
         std::sort(rows.begin(), rows.end());
         std::vector<std::pair<double, int>> lineOf;  // a row's top and its line
         for (double y : rows) {
@@ -370,12 +552,14 @@ void exportText(const PreparedReport& report, const QString& path) {
                     if (c >= 0 && grid[size_t(line)][c] == u' ') grid[size_t(line)][c] = u'-';
                 continue;
             }
-            if (p.kind != ObjectKind::Text || p.text.isEmpty()) continue;
+            if (!hasWords(p)) continue;
             // one column of each box stays blank, so neighbouring texts never run together
             const int width = std::max(1, int(std::lround(p.rect.width() / charWidth)) - 1);
             const int left = int(std::ceil(p.rect.left() / charWidth));
-            int line = lineAt(p.rect.center().y());
-            for (const QString& raw : p.text.split(u'\n')) {
+            int line = lineAt(firstLineY(p));
+            const QStringList lines =
+                p.kind == ObjectKind::RichText ? wrapWords(p.text, width) : p.text.split(u'\n');
+            for (const QString& raw : lines) {
                 const QString t = raw.left(width);
                 int col = left;
                 if (p.align & Qt::AlignRight)
@@ -398,9 +582,7 @@ void exportText(const PreparedReport& report, const QString& path) {
 // ---------------------------------------------------------------------- the table form
 ReportTable reportTable(const PreparedReport& report) {
     ReportTable table;
-    const auto inTable = [](const Primitive& p) {
-        return p.kind == ObjectKind::Text && !p.repeated && !p.text.isEmpty();
-    };
+    const auto inTable = [](const Primitive& p) { return hasWords(p) && !p.repeated; };
     std::vector<double> edges;
     for (const PreparedPage& page : report.pages)
         for (const Primitive& p : page.items())
@@ -513,12 +695,8 @@ void exportXlsx(const PreparedReport& report, const QString& path) {
             const lxw_row_t row = lxw_row_t(r);
             const lxw_col_t col = lxw_col_t(cell.column);
             if (ui::isNumber(p.value)) {
-                const int decimals = printedDecimals(p.text);
-                QString fmt = p.text.contains(u'.') || decimals == 2 ? QStringLiteral("#,##0")
-                                                                     : QStringLiteral("0");
-                if (decimals > 0) fmt += u'.' + QString(decimals, u'0');
                 worksheet_write_number(sheet, row, col, p.value.toDouble(),
-                                       formatFor(fmt, p.font.bold(), p.align));
+                                       formatFor(numberFormatOf(p), p.font.bold(), p.align));
             } else if (const QDate d = asDate(p.value); d.isValid()) {
                 lxw_datetime dt{d.year(), d.month(), d.day(), 0, 0, 0};
                 worksheet_write_datetime(
@@ -537,6 +715,118 @@ void exportXlsx(const PreparedReport& report, const QString& path) {
     if (!workbook.open(QIODevice::ReadOnly))
         throw ExportError(cannotWrite(path, workbook.errorString()));
     writeFile(path, workbook.readAll());
+}
+
+// ---------------------------------------------------------------------- Excel XML
+void exportExcelXml(const PreparedReport& report, const QString& path,
+                    const ExportProgress& progress) {
+    const ReportTable table = reportTable(report);
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeProcessingInstruction(QStringLiteral("mso-application"),
+                                   QStringLiteral("progid=\"Excel.Sheet\""));
+    // Written as the spreadsheet program writes it: elements unprefixed, attributes "ss:".
+    const QString ss = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
+    xml.writeStartElement(QStringLiteral("Workbook"));
+    xml.writeAttribute(QStringLiteral("xmlns"), ss);
+    xml.writeAttribute(QStringLiteral("xmlns:ss"), ss);
+    // The looks the cells take, each written once.
+    std::map<QString, QString> styleIds;
+    std::vector<std::tuple<QString, QString, bool, Qt::Alignment>> styles;
+    const auto styleOf = [&](const QString& numberFormat, bool bold, Qt::Alignment align) {
+        const QString key = numberFormat + u'|' + QString::number(bold) + u'|' +
+                            QString::number(int(align & Qt::AlignHorizontal_Mask));
+        auto found = styleIds.find(key);
+        if (found == styleIds.end()) {
+            const QString id = QStringLiteral("s%1").arg(styles.size() + 1);
+            found = styleIds.emplace(key, id).first;
+            styles.emplace_back(id, numberFormat, bold, align);
+        }
+        return found->second;
+    };
+    struct Cell {
+        int column;
+        QString type, data, style;
+    };
+    std::vector<std::vector<Cell>> rows(table.rows.size());
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+        int lastColumn = -1;
+        for (const TableCell& cell : table.rows[r]) {
+            if (cell.column == lastColumn) continue;  // two texts in one cell: the first wins
+            lastColumn = cell.column;
+            const Primitive p = report.pages[size_t(cell.page)].item(cell.item);
+            const bool bold = p.font.bold();
+            if (ui::isNumber(p.value))
+                rows[r].push_back(
+                    {cell.column, QStringLiteral("Number"),
+                     QString::number(p.value.toDouble(), 'g', QLocale::FloatingPointShortest),
+                     styleOf(numberFormatOf(p), bold, p.align)});
+            else if (const QDate d = asDate(p.value); d.isValid())
+                rows[r].push_back({cell.column, QStringLiteral("DateTime"),
+                                   d.toString(Qt::ISODate) + QStringLiteral("T00:00:00.000"),
+                                   styleOf(QStringLiteral("dd.mm.yyyy"), bold, p.align)});
+            else
+                rows[r].push_back(
+                    {cell.column, QStringLiteral("String"), p.text, styleOf({}, bold, p.align)});
+        }
+    }
+    xml.writeStartElement(QStringLiteral("Styles"));
+    for (const auto& [id, numberFormat, bold, align] : styles) {
+        xml.writeStartElement(QStringLiteral("Style"));
+        xml.writeAttribute(QStringLiteral("ss:ID"), id);
+        if (align & (Qt::AlignRight | Qt::AlignHCenter)) {
+            xml.writeEmptyElement(QStringLiteral("Alignment"));
+            xml.writeAttribute(QStringLiteral("ss:Horizontal"), align & Qt::AlignRight
+                                                                    ? QStringLiteral("Right")
+                                                                    : QStringLiteral("Center"));
+        }
+        if (bold) {
+            xml.writeEmptyElement(QStringLiteral("Font"));
+            xml.writeAttribute(QStringLiteral("ss:Bold"), QStringLiteral("1"));
+        }
+        if (!numberFormat.isEmpty()) {
+            xml.writeEmptyElement(QStringLiteral("NumberFormat"));
+            xml.writeAttribute(QStringLiteral("ss:Format"), numberFormat);
+        }
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+    xml.writeStartElement(QStringLiteral("Worksheet"));
+    xml.writeAttribute(QStringLiteral("ss:Name"), QStringLiteral("Rapor"));
+    xml.writeStartElement(QStringLiteral("Table"));
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        const double width =
+            c + 1 < table.columns.size() ? table.columns[c + 1] - table.columns[c] : 30;
+        xml.writeEmptyElement(QStringLiteral("Column"));
+        xml.writeAttribute(QStringLiteral("ss:Width"),
+                           QString::number(std::max(12.0, width * 72 / 25.4), 'f', 1));
+    }
+    for (size_t r = 0; r < rows.size(); ++r) {
+        xml.writeStartElement(QStringLiteral("Row"));
+        int next = 0;  // the column a cell without an index would take
+        for (const Cell& cell : rows[r]) {
+            xml.writeStartElement(QStringLiteral("Cell"));
+            if (cell.column != next)
+                xml.writeAttribute(QStringLiteral("ss:Index"), QString::number(cell.column + 1));
+            xml.writeAttribute(QStringLiteral("ss:StyleID"), cell.style);
+            xml.writeStartElement(QStringLiteral("Data"));
+            xml.writeAttribute(QStringLiteral("ss:Type"), cell.type);
+            xml.writeCharacters(cell.data);
+            xml.writeEndElement();
+            xml.writeEndElement();
+            next = cell.column + 1;
+        }
+        xml.writeEndElement();
+        if (progress && (r + 1 == rows.size() || table.pageOfRow[r + 1] != table.pageOfRow[r]))
+            progress(table.pageOfRow[r] + 1, int(report.pages.size()));
+    }
+    xml.writeEndElement();  // Table
+    xml.writeEndElement();  // Worksheet
+    xml.writeEndElement();  // Workbook
+    xml.writeEndDocument();
+    writeFile(path, bytes);
 }
 
 }  // namespace ortelan::reports

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -27,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include "Expressions.h"
+#include "MailDialog.h"
 #include "PageRenderer.h"
 #include "PageThumbnails.h"
 #include "ReportEngine.h"
@@ -48,6 +51,12 @@ struct BusyCursor {
     BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// What files and mails made of the report are called: the template's name.
+QString baseName(const PreparedReport& report) {
+    const QString base = QFileInfo(report.name).completeBaseName();
+    return base.isEmpty() ? QStringLiteral("Rapor") : base;
+}
 
 QPageLayout layoutOf(const PreparedPage& page) {
     const bool landscape = page.size.width() > page.size.height();
@@ -85,13 +94,17 @@ bool printReport(const PreparedReport& report, QWidget* parent) {
 }
 
 ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
-    : QDialog(parent), report_(std::move(report)) {
+    : QDialog(parent),
+      report_(std::move(report)),
+      settingsFolder_(QCoreApplication::applicationDirPath() + QStringLiteral("/Ayarlar")) {
     buildUi();
     showPreparedPages(true);
 }
 
 ReportPreview::ReportPreview(std::unique_ptr<ReportRun> run, QWidget* parent)
-    : QDialog(parent), run_(std::move(run)) {
+    : QDialog(parent),
+      run_(std::move(run)),
+      settingsFolder_(QCoreApplication::applicationDirPath() + QStringLiteral("/Ayarlar")) {
     complete_ = false;
     buildUi();
     progress_->show();
@@ -210,6 +223,9 @@ void ReportPreview::buildUi() {
     auto* exportMenu = new QMenu(this);
     for (const ExportFormatInfo& f : exportFormats())
         exportMenu->addAction(f.caption, this, [this, format = f.format] { chooseExport(format); });
+    exportMenu->addSeparator();
+    exportMenu->addAction(QStringLiteral("E-posta ile Gönder..."), this, [this] { chooseMail(); })
+        ->setObjectName(QStringLiteral("mail"));
     auto* exportButton = new QToolButton(bar);
     exportButton->setText(QStringLiteral("Dışa Aktar"));
     exportButton->setObjectName(QStringLiteral("export"));
@@ -366,7 +382,7 @@ bool ReportPreview::find(const QString& text) {
         const int p = (foundPage_ + step) % pages;
         const PreparedPage& onPage = report().pages[size_t(p)];
         for (int i = step == 0 ? foundItem_ + 1 : 0; i < onPage.itemCount(); ++i) {
-            if (onPage.kind(i) == ObjectKind::Text &&
+            if ((onPage.kind(i) == ObjectKind::Text || onPage.kind(i) == ObjectKind::RichText) &&
                 foldName(onPage.text(i).toString()).contains(wanted)) {
                 foundPage_ = p, foundItem_ = i;
                 showPage(p);
@@ -398,6 +414,44 @@ bool ReportPreview::exportTo(ExportFormat format, const QString& path) {
         ui::showError(this, e.message());
         return false;
     }
+}
+
+bool ReportPreview::sendByMail(const QString& server, MailMessage message, quint16 port) {
+    message.attachmentName = baseName(report_) + QStringLiteral(".pdf");
+    {
+        BusyCursor busy;
+        message.attachment = pdfBytes(report_);
+    }
+    QProgressDialog progress(QStringLiteral("E-posta gönderiliyor..."), QStringLiteral("İptal"), 0,
+                             0, this);
+    progress.setWindowTitle(QStringLiteral("E-posta ile Gönder"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    progress.setValue(0);
+    SmtpClient client;
+    QString error;
+    QEventLoop loop;
+    connect(&client, &SmtpClient::stepChanged, &progress, &QProgressDialog::setLabelText);
+    connect(&progress, &QProgressDialog::canceled, &client, &SmtpClient::cancel);
+    connect(&client, &SmtpClient::finished, &loop, [&](const QString& e) {
+        error = e;
+        loop.quit();
+    });
+    client.send(server, port, message);
+    if (client.isSending()) loop.exec();
+    progress.reset();
+    if (!error.isEmpty()) {
+        ui::showError(this, error);
+        return false;
+    }
+    setMessage(QStringLiteral("E-posta gönderildi: %1").arg(mailRecipients(message).join(", ")));
+    ui::inform(this, message_);
+    return true;
+}
+
+void ReportPreview::chooseMail() {
+    MailDialog dialog(settingsFolder_, baseName(report_), this);
+    if (dialog.exec() == QDialog::Accepted) sendByMail(dialog.server(), dialog.message());
 }
 
 bool ReportPreview::savePrepared(const QString& path) {
@@ -433,10 +487,8 @@ void ReportPreview::chooseExport(ExportFormat format) {
     const auto info = std::find_if(formats.begin(), formats.end(),
                                    [&](const auto& f) { return f.format == format; });
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString base = QFileInfo(report_.name).completeBaseName();
-    QString path = ui::messages().saveFileName(
-        this, QStringLiteral("Dışa Aktar"),
-        folder + u'/' + (base.isEmpty() ? QStringLiteral("Rapor") : base) + u'.' + info->suffix,
+    QString path = ui::messages().exportFileName(
+        this, QStringLiteral("Dışa Aktar"), folder + u'/' + baseName(report_) + u'.' + info->suffix,
         QStringLiteral("%1 (*.%2)").arg(info->caption, info->suffix));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += u'.' + info->suffix;

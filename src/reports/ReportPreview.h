@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "MailSender.h"
 #include "PreparedReport.h"
 #include "ReportExport.h"
 
@@ -50,6 +51,11 @@ class ReportPreview : public QDialog {
     bool find(const QString& text);
     // Writes the pages; errors reach the user as a message.
     bool exportTo(ExportFormat format, const QString& path);
+    // Sends the pages as a PDF attached to `message` through the SMTP server, showing how far
+    // it is with a way to cancel; success and failure reach the user as a message.
+    bool sendByMail(const QString& server, MailMessage message, quint16 port = SmtpClient::kPort);
+    // Where the e-mail settings are remembered: the Ayarlar folder beside the program.
+    void setSettingsFolder(const QString& folder) { settingsFolder_ = folder; }
     bool savePrepared(const QString& path);
     bool openPrepared(const QString& path);
     const PreparedReport& report() const;
@@ -70,6 +76,7 @@ class ReportPreview : public QDialog {
     void renderCurrent();
     void chooseExport(ExportFormat format);
     void chooseSave();
+    void chooseMail();
     void chooseOpen();
     void setMessage(const QString& text);
     void enableOutputs();
@@ -86,6 +93,7 @@ class ReportPreview : public QDialog {
     int foundPage_ = 0, foundItem_ = -1;
     QString message_;
     QString failure_;
+    QString settingsFolder_;
 
     PageThumbnails* thumbnailModel_ = nullptr;
     QListView* thumbnails_ = nullptr;

@@ -39,6 +39,8 @@ const QHash<QString, ObjectKind>& objectKinds() {
         {QStringLiteral("image"), ObjectKind::Image},
         {QStringLiteral("barcode"), ObjectKind::Barcode},
         {QStringLiteral("checkbox"), ObjectKind::CheckBox},
+        {QStringLiteral("richtext"), ObjectKind::RichText},
+        {QStringLiteral("chart"), ObjectKind::Chart},
     };
     return kinds;
 }
@@ -158,6 +160,9 @@ class Reader {
         o.shrink = flag("shrink");
         if (!attr("color").isEmpty()) o.color = QColor(attr("color"));
         if (!attr("fill").isEmpty()) o.fill = QColor(attr("fill"));
+        if (!attr("fillTo").isEmpty()) o.fillTo = QColor(attr("fillTo"));
+        o.gradient = attr("gradient") == u"horizontal" ? Qt::Horizontal : Qt::Vertical;
+        if (o.kind == ObjectKind::Chart && !o.fill.isValid()) o.fill = QColor(0x44, 0x72, 0xc4);
         o.borders =
             parseBorders(attr("border", o.kind == ObjectKind::Rect || o.kind == ObjectKind::CheckBox
                                             ? QStringLiteral("ltrb")
@@ -171,8 +176,46 @@ class Reader {
         o.field = attr("field");
         o.barcodeType = attr("type", QStringLiteral("code128")).toLower();
         o.showText = flag("showText", true);
-        o.text = xml_.readElementText(QXmlStreamReader::SkipChildElements);
+        o.dataset = attr("dataset");
+        o.label = attr("label");
+        o.value = attr("value");
+        if (o.kind == ObjectKind::Chart && (o.dataset.isEmpty() || o.value.isEmpty()))
+            fail(QStringLiteral("grafiğin \"dataset\" ya da \"value\" özelliği yok"));
+        o.text = o.kind == ObjectKind::RichText
+                     ? readMarkup()
+                     : xml_.readElementText(QXmlStreamReader::SkipChildElements);
         return o;
+    }
+
+    // A rich text's content, HTML: written as elements (<b>, <p align=...>), or as text
+    // (escaped, as a writer of the model writes it, or in CDATA), or both mixed.
+    QString readMarkup() {
+        QString markup;
+        for (int depth = 1; depth > 0 && !xml_.atEnd();) {
+            switch (xml_.readNext()) {
+                case QXmlStreamReader::StartElement:
+                    ++depth;
+                    markup += u'<' + xml_.name().toString();
+                    for (const QXmlStreamAttribute& a : xml_.attributes())
+                        markup += QStringLiteral(" %1=\"%2\"")
+                                      .arg(a.qualifiedName(), a.value().toString().toHtmlEscaped());
+                    markup += u'>';
+                    break;
+                case QXmlStreamReader::EndElement: {
+                    static const QStringList empty{QStringLiteral("br"), QStringLiteral("hr"),
+                                                   QStringLiteral("img")};
+                    if (--depth > 0 && !empty.contains(xml_.name().toString().toLower()))
+                        markup += QStringLiteral("</%1>").arg(xml_.name().toString());
+                    break;
+                }
+                case QXmlStreamReader::Characters:  // already HTML: "&lt;b&gt;" is a <b>
+                    markup += xml_.text();
+                    break;
+                default:
+                    break;
+            }
+        }
+        return markup;
     }
 
     static QFont parseFont(const QString& described, const QFont& base) {

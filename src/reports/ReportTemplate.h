@@ -28,7 +28,7 @@ enum class BandKind {
     PageFooter,
 };
 
-enum class ObjectKind { Text, Line, Rect, Ellipse, Image, Barcode, CheckBox };
+enum class ObjectKind { Text, Line, Rect, Ellipse, Image, Barcode, CheckBox, RichText, Chart };
 
 // Which sides of a box carry a frame line.
 enum Border { BorderLeft = 1, BorderTop = 2, BorderRight = 4, BorderBottom = 8, BorderAll = 15 };
@@ -36,7 +36,9 @@ enum Border { BorderLeft = 1, BorderTop = 2, BorderRight = 4, BorderBottom = 8, 
 struct ReportObject {
     ObjectKind kind = ObjectKind::Text;
     double x = 0, y = 0, w = 0, h = 0;
-    QString text;  // a text's content with [expressions]; a barcode's or check box's expression
+    // a text's content with [expressions]; a rich text's HTML with [expressions]; a barcode's
+    // or check box's expression; a chart's title
+    QString text;
     // text style
     QFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
@@ -46,7 +48,9 @@ struct ReportObject {
     bool hideZeros = false;
     bool shrink = false;  // a smaller font when the text does not fit its box
     QColor color = Qt::black;
-    QColor fill;  // invalid: transparent
+    QColor fill;                              // invalid: transparent
+    QColor fillTo;                            // valid: the fill runs from `fill` to this colour
+    Qt::Orientation gradient = Qt::Vertical;  // top to bottom, or left to right
     int borders = 0;
     double borderWidth = 0.2;  // mm
     QColor borderColor = Qt::black;
@@ -58,6 +62,9 @@ struct ReportObject {
     // barcode
     QString barcodeType;  // code128, ean13, qr
     bool showText = true;
+    // chart: one bar for each row of `dataset`, `value` its height; rows whose `label`
+    // gives the same text add up into one bar
+    QString dataset, label, value;
 
     bool operator==(const ReportObject&) const = default;
 };

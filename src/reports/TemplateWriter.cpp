@@ -179,6 +179,8 @@ class Writer {
         const QColor color = line ? o.borderColor : o.color;
         attrIf(color != QColor(Qt::black), "color", colorName(color));
         attrIf(o.fill.isValid(), "fill", colorName(o.fill));
+        attrIf(o.fillTo.isValid(), "fillTo", colorName(o.fillTo));
+        attrIf(o.gradient == Qt::Horizontal, "gradient", QStringLiteral("horizontal"));
         const bool framed = o.kind == ObjectKind::Rect || o.kind == ObjectKind::CheckBox;
         attrIf(o.borders != (framed ? BorderAll : 0), "border", bordersText(o.borders));
         attrIf(o.borderWidth != 0.2, line ? "width" : "borderWidth", number(o.borderWidth));
@@ -190,6 +192,10 @@ class Writer {
         attrIf(!o.field.isEmpty(), "field", o.field);
         attrIf(o.barcodeType != u"code128", "type", o.barcodeType);
         flag("showText", o.showText, true);
+        attrIf(!o.dataset.isEmpty(), "dataset", o.dataset);
+        attrIf(!o.label.isEmpty(), "label", o.label);
+        attrIf(!o.value.isEmpty(), "value", o.value);
+        // A rich text's markup too goes as escaped text: the reader takes it as the HTML it is.
         if (!o.text.isEmpty()) xml_.writeCharacters(o.text);
         xml_.writeEndElement();
     }

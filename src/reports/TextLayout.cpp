@@ -1,7 +1,9 @@
 #include "TextLayout.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <cmath>
 
@@ -50,6 +52,29 @@ WrappedText::WrappedText(const QFont& font, double width, const QString& text) :
         starts_.push_back(line.textStart());
     }
     layout.endLayout();
+}
+
+std::unique_ptr<QTextDocument> richTextDocument(const QString& markup, const QFont& font,
+                                                double width, QPaintDevice* device,
+                                                double dotsPerMm) {
+    if (!device) device = const_cast<QImage*>(&layoutDevice()), dotsPerMm = kPxPerMm;
+    auto document = std::make_unique<QTextDocument>();
+    document->documentLayout()->setPaintDevice(device);
+    document->setDefaultFont(font);
+    document->setDocumentMargin(0);
+    document->setHtml(markup);
+    document->setTextWidth(std::max(0.0, width - 2 * kTextInset) * dotsPerMm);
+    return document;
+}
+
+double richTextHeight(const QFont& font, double width, const QString& markup) {
+    return richTextDocument(markup, font, width)->size().height() / kPxPerMm + 0.6;
+}
+
+QString richTextPlain(const QString& markup) {
+    QTextDocument document;
+    document.setHtml(markup);
+    return document.toPlainText();
 }
 
 QString WrappedText::line(int i) const {

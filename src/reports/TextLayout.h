@@ -2,7 +2,11 @@
 
 #include <QFont>
 #include <QString>
+#include <memory>
 #include <vector>
+
+class QPaintDevice;
+class QTextDocument;
 
 namespace ortelan::reports {
 
@@ -20,6 +24,16 @@ double measureTextHeight(const QFont& font, double width, const QString& text);
 // and splits with it and the renderer draws these very lines, one by one, on any device:
 // a printer or PDF writer whose fonts measure a little wider than the layout's must not
 // wrap a line again and print more lines than the band was made tall for.
+// A rich text (HTML: b, i, u, font, span styles, p align, br, lists, tables) as a document
+// laid out `width` millimetres wide in `font` for `device`, whose resolution is `dotsPerMm`;
+// the layout's own device when none is given.
+std::unique_ptr<QTextDocument> richTextDocument(const QString& markup, const QFont& font,
+                                                double width, QPaintDevice* device = nullptr,
+                                                double dotsPerMm = 0);
+// How tall a rich text is, in millimetres, as the layout measures it.
+double richTextHeight(const QFont& font, double width, const QString& markup);
+QString richTextPlain(const QString& markup);
+
 class WrappedText {
   public:
     WrappedText(const QFont& font, double width, const QString& text);

@@ -78,6 +78,11 @@ class DialogService : public MessageService {
                          const QString& filter) override {
         return QFileDialog::getSaveFileName(parent, caption, folder, filter);
     }
+    QString exportFileName(QWidget* parent, const QString& caption, const QString& folder,
+                           const QString& filter) override {
+        return QFileDialog::getSaveFileName(parent, caption, folder, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
+    }
 };
 
 MessageService* current = nullptr;

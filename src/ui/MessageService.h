@@ -44,6 +44,11 @@ class MessageService {
                                  const QString& filter) = 0;
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                  const QString& filter);
+    // The same for an export, which replaces a file of the chosen name without asking.
+    virtual QString exportFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter) {
+        return saveFileName(parent, caption, folder, filter);
+    }
 };
 
 MessageService& messages();

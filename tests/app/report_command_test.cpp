@@ -149,13 +149,13 @@ class ReportCommandTest : public ::testing::Test {
 };
 
 TEST_F(ReportCommandTest, AStatementInEveryFormatCarriesTheDatabaseTotals) {
-    for (const char* suffix : {"pdf", "csv", "xlsx", "html", "txt", "png"}) {
+    for (const char* suffix : {"pdf", "csv", "xlsx", "xml", "rtf", "html", "txt", "png"}) {
         const QString path = file(QStringLiteral("ekstre.") + suffix);
         EXPECT_EQ(run({"--template", "Cari_Ekstre", "--account", "120.001", "--out", path}), 0)
             << suffix << errors.toStdString();
         EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
     }
-    EXPECT_EQ(written().size(), 6) << written().join(' ').toStdString();
+    EXPECT_EQ(written().size(), 8) << written().join(' ').toStdString();
 
     const QString pdf = output("pdftotext", {"-layout", file("ekstre.pdf"), "-"});
     for (const QString& expected :
@@ -205,7 +205,9 @@ TEST_F(ReportCommandTest, AStatementInEveryFormatCarriesTheDatabaseTotals) {
         EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(), [&](double n) {
             return std::abs(n - v) < 1e-6;
         })) << v;
-    for (const char* doc : {"ekstre.html", "ekstre.txt"})
+    EXPECT_TRUE(QString::fromUtf8(readBytes(file("ekstre.xml")))
+                    .contains("<Data ss:Type=\"Number\">1234567.89</Data>"));
+    for (const char* doc : {"ekstre.html", "ekstre.txt", "ekstre.rtf"})
         EXPECT_TRUE(QString::fromUtf8(readBytes(file(doc))).contains("1.234.567,89")) << doc;
     EXPECT_EQ(QImage(file("ekstre.png")).size(), QSize(1241, 1754));  // A4 at 150 dpi
 }

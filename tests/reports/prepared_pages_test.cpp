@@ -66,6 +66,19 @@ std::vector<Primitive> variety() {
     code.kind = ObjectKind::Barcode;
     code.bars = {QRectF(1, 2, 0.3, 10), QRectF(1.6, 2, 0.6, 10)};
     all.push_back(code);
+    Primitive rich = text("Sayın YILDIZ", QVariant());
+    rich.kind = ObjectKind::RichText;
+    rich.markup = QStringLiteral("<b>Sayın</b> YILDIZ");
+    all.push_back(rich);
+    Primitive shaded = rounded;
+    shaded.fill = Qt::white;
+    shaded.fillTo = QColor("#000080");
+    shaded.gradient = Qt::Horizontal;
+    all.push_back(shaded);
+    Primitive chart = text("Hareketler", QVariant());
+    chart.kind = ObjectKind::Chart;
+    chart.chart = {{"FATURA", 1500, "1.500,00"}, {"NAKİT", -250.5, "-250,50"}};
+    all.push_back(chart);
     return all;
 }
 
@@ -80,6 +93,10 @@ void expectSame(const Primitive& a, const Primitive& b) {
     EXPECT_EQ(a.wrap, b.wrap);
     EXPECT_EQ(a.color, b.color);
     EXPECT_EQ(a.fill, b.fill);
+    EXPECT_EQ(a.fillTo, b.fillTo);
+    EXPECT_EQ(a.gradient, b.gradient);
+    EXPECT_EQ(a.markup, b.markup);
+    EXPECT_EQ(a.chart, b.chart);
     EXPECT_EQ(a.borders, b.borders);
     EXPECT_EQ(a.borderWidth, b.borderWidth);
     EXPECT_EQ(a.borderColor, b.borderColor);

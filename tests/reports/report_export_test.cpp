@@ -1,5 +1,6 @@
 // Every export is read back by another program: poppler's pdftotext, the workbook's own
-// sheet XML, the image readers.
+// sheet XML, LibreOffice for the RTF document and the spreadsheet XML, ImageMagick and the
+// image readers for pictures.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -30,6 +31,18 @@ QByteArray run(const QString& program, const QStringList& args) {
     return p.readAllStandardOutput();
 }
 
+// LibreOffice converts `file` into `outDir`; a profile of its own for each test, so that
+// tests running side by side never share one. Returns the converted file's path.
+QString convertWithOffice(const QString& file, const QString& to, const QString& outDir) {
+    QProcess p;
+    p.start(QStringLiteral("soffice"),
+            {QStringLiteral("-env:UserInstallation=file://") + outDir + QStringLiteral("/profil"),
+             "--headless", "--norestore", "--convert-to", to, "--outdir", outDir, file});
+    EXPECT_TRUE(p.waitForFinished(240000)) << "soffice " << to.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return outDir + u'/' + QFileInfo(file).completeBaseName() + u'.' + to.section(u':', 0, 0);
+}
+
 QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -42,14 +55,15 @@ class Exports : public AccountsWithMovements {
     reports::PreparedReport statement(
         const QString& page = QStringLiteral("<page paper=\"A4\" margins=\"10\"/>")) {
         report = test::templateOf(QStringLiteral(R"(
-            <band kind="pageHeader" height="10"><text x="0" w="120" h="8" font=",12,bold">EKSTRE</text>
+            <band kind="pageHeader" height="10"><rect x="0" w="190" h="8" fill="#1f3864" border=""/>
+              <text x="0" w="120" h="8" font=",12,bold" color="#ffffff">EKSTRE</text>
               <text x="120" w="70" h="8" align="right">Sayfa [Page] / [Pages]</text></band>
             <band kind="masterData" dataset="Fr_Rapor_Ust" height="8">
               <text x="0" w="190" h="8" font=",10,bold">[Fr_Rapor_Ust."UNVANI"]</text></band>
-            <band kind="detailData" dataset="Fr_Rapor_Alt" height="5">
-              <text x="0" w="25" h="5">[Fr_Rapor_Alt."TARIH"]</text>
-              <text x="25" w="100" h="5">[Fr_Rapor_Alt."ACIKLAMA"]</text>
-              <text x="125" w="30" h="5" align="right" format="#,##0.00">[Fr_Rapor_Alt."BORC_TUTAR"]</text></band>
+            <band kind="detailData" dataset="Fr_Rapor_Alt" height="4">
+              <text x="0" w="25" h="4" font=",7">[Fr_Rapor_Alt."TARIH"]</text>
+              <text x="25" w="100" h="4" font=",7" wrap="true">[Fr_Rapor_Alt."ACIKLAMA"]</text>
+              <text x="125" w="30" h="4" font=",7" align="right" format="#,##0.00">[Fr_Rapor_Alt."BORC_TUTAR"]</text></band>
             <band kind="detailFooter" height="6">
               <line x1="125" y1="0.5" x2="155" y2="0.5"/>
               <text x="125" w="30" h="6" align="right" format="#,##0.00" font=",9,bold">[SUM(Fr_Rapor_Alt."BORC_TUTAR")]</text></band>)"),
@@ -136,6 +150,81 @@ TEST_F(Exports, SpreadsheetAndCsvCarryTypedNumbersAndDates) {
         (QStringList{"\"YILDIZ İNŞAAT LTD. ŞTİ.\";;", "01.03.2024;\"KAZI İŞÇİLİĞİ\";1000,00",
                      "05.03.2024;\"DÖKÜM NAKLİYESİ\";250,50", ";;1250,50", "\"ÖZGÜR NAKLİYAT\";;",
                      "\"ÇAĞLAR HAFRİYAT\";;", "02.03.2024;;99,99", ";;99,99"}));
+}
+
+TEST_F(Exports, WordProcessorAndSpreadsheetReadRtfAndExcelXml) {
+    const reports::PreparedReport prepared = statement();
+    reports::exportRtf(prepared, file("ekstre.rtf"));
+    const QString text = readText(
+        convertWithOffice(file("ekstre.rtf"), "txt:Text (encoded):UTF8", dir.filePath("rtf")));
+    for (const char* expected :
+         {"EKSTRE", "Sayfa 1 / 1", "YILDIZ İNŞAAT LTD. ŞTİ.", "ÇAĞLAR HAFRİYAT", "KAZI İŞÇİLİĞİ",
+          "ŞANTİYE TESVİYESİ", "01.03.2024", "1.000,00", "1.250,50", "99,99"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
+
+    // Laid out by the word processor, the rows stand where the report put them: the last
+    // total no more than a millimetre away.
+    reports::exportPdf(prepared, file("ekstre.pdf"));
+    const auto lastTotal = [&](const QString& pdf) {
+        const QString boxes = QString::fromUtf8(run("pdftotext", {"-bbox", pdf, "-"}));
+        const auto found = QRegularExpression("yMin=\"([0-9.]+)\"[^>]*>99,99<").globalMatch(boxes);
+        double y = -1;
+        for (const auto& m : found) y = m.captured(1).toDouble();
+        return y * 25.4 / 72;
+    };
+    EXPECT_NEAR(lastTotal(convertWithOffice(file("ekstre.rtf"), "pdf", dir.filePath("rtf"))),
+                lastTotal(file("ekstre.pdf")), 1.0);
+
+    // The cells hold numbers and dates, not their printed texts: written out raw in the
+    // reader's own (US) way, the numbers lose their grouping and the dates turn around.
+    reports::exportExcelXml(prepared, file("ekstre.xml"));
+    const QString csv = readText(convertWithOffice(
+        file("ekstre.xml"), "csv:Text - txt - csv (StarCalc):59,34,76,1,,1033,false,true,false",
+        dir.filePath("xml")));
+    const QStringList rows = csv.split(QRegularExpression("\r?\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(rows.value(0), "YILDIZ İNŞAAT LTD. ŞTİ.;;") << csv.toStdString();
+    EXPECT_TRUE(rows.contains("03/01/2024;KAZI İŞÇİLİĞİ;1000")) << csv.toStdString();
+    EXPECT_TRUE(rows.contains(";;1250.5")) << csv.toStdString();
+    EXPECT_TRUE(rows.contains("03/02/2024;ŞANTİYE TESVİYESİ;99.99")) << csv.toStdString();
+}
+
+TEST_F(Exports, RtfPagesStayPagesAndTiffHoldsThemAll) {
+    const reports::PreparedReport prepared =
+        statement(QStringLiteral("<page width=\"210\" height=\"40\" margins=\"5\"/>"));
+    const int pages = int(prepared.pages.size());
+    ASSERT_GE(pages, 3);
+    reports::exportRtf(prepared, file("sayfalar.rtf"));
+    const QString pdf = convertWithOffice(file("sayfalar.rtf"), "pdf", dir.filePath("rtf"));
+    const QString info = QString::fromUtf8(run("pdfinfo", {pdf}));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages: +%1\n").arg(pages))))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size: +595\\.\\d+ x 113\\.\\d+ pts")))
+        << info.toStdString();  // 210 x 40 mm
+    // The white title stands on its dark strip there too.
+    run("pdftoppm",
+        {"-r", "100", "-png", "-f", "1", "-l", "1", "-singlefile", pdf, dir.filePath("sayfa1")});
+    const double k = 100 / 25.4;
+    EXPECT_EQ(QImage(dir.filePath("sayfa1.png")).pixelColor(int(150 * k), int(9 * k)),
+              QColor("#1f3864"));
+
+    int done = 0;
+    reports::exportTiff(prepared, file("sayfalar.tif"), 100, [&](int n, int) { done = n; });
+    EXPECT_EQ(done, pages);
+    const QStringList read =
+        QString::fromUtf8(run("identify", {"-format", "%m %wx%h %x\n", file("sayfalar.tif")}))
+            .split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(read.size(), pages);
+    for (const QString& page : read)
+        EXPECT_TRUE(page.startsWith("TIFF 827x158 100")) << page.toStdString();
+    for (const auto& [suffix, kind] : {std::pair{"jpg", "JPEG"}, std::pair{"bmp", "BMP3"}}) {
+        const QString name = file(QStringLiteral("sayfa.") + suffix);
+        const QStringList files =
+            reports::exportReport(prepared, *reports::exportFormatOf(name), name);
+        ASSERT_EQ(files.size(), pages);
+        EXPECT_EQ(run("identify", {"-format", "%m %wx%h", files.back()}),
+                  QByteArray(kind) + " 1241x237");
+    }
 }
 
 TEST_F(Exports, ImagesOfSeveralPagesAreNumberedAndAFailedWriteIsReported) {

@@ -57,6 +57,12 @@ TEST(TemplateWriter, DefaultsSpellingsAndEscapesReadBackTheSame) {
               <line x1="0" y1="4.9" x2="190" y2="4.9" width="0.5" color="#1f3b63"/>
               <checkbox x="0" y="0" w="4" h="4">Fr_Rapor_Alt."ODENDI" = 'E'</checkbox>
               <barcode x="0" y="0" w="20" h="20" type="qr" showText="false">X</barcode></band>)"},
+        {"rich text, chart and gradient fills", R"(<page paper="A5"/>)",
+         R"(<band kind="reportSummary" height="60">
+              <richtext x="0" y="0" w="80" h="10" stretch="true"><b>[Fr_Rapor."UNVANI"]</b> a &amp;lt; b<br/></richtext>
+              <chart x="0" y="10" w="120" h="50" dataset="Fr_Rapor_Alt" value='Fr_Rapor_Alt."TUTAR"'
+                     label='Fr_Rapor_Alt."AY"' format="#,##0" fillTo="#000080" gradient="horizontal">Aylar</chart>
+              <rect x="0" y="0" w="10" h="5" fill="#ffffff" fillTo="#c0c0c0"/></band>)"},
         {"texts with markup, quotes, blanks and lines of their own", R"(<page/>)",
          R"(<band kind="groupHeader" condition='Fr_Rapor_Alt."AY"' keepTogether="true"
                   repeatOnEveryPage="true" startNewPage="true" printIf="Page &gt; 1">
