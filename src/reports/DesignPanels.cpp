@@ -13,8 +13,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextDocument>
 #include <QToolButton>
 
+#include "RichTextDialog.h"
 #include "db/RowSource.h"
 #include "ui/MessageService.h"
 
@@ -22,31 +24,69 @@ namespace ortelan::reports {
 
 namespace {
 
-// The colour editor: its name typed, or picked from the colour dialog.
-class ColorEditor : public QWidget {
+// A line with a "…" button beside it that opens a dialog for the value.
+class LineWithButton : public QWidget {
   public:
-    explicit ColorEditor(QWidget* parent) : QWidget(parent), line_(new QLineEdit(this)) {
+    explicit LineWithButton(QWidget* parent)
+        : QWidget(parent), line_(new QLineEdit(this)), button_(new QToolButton(this)) {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        auto* pick = new QToolButton(this);
-        pick->setText(QStringLiteral("…"));
-        pick->setFocusPolicy(Qt::NoFocus);
+        button_->setText(QStringLiteral("…"));
+        button_->setFocusPolicy(Qt::NoFocus);
         row->addWidget(line_, 1);
-        row->addWidget(pick);
+        row->addWidget(button_);
+        setFocusProxy(line_);
+    }
+    QLineEdit* line() const { return line_; }
+
+  protected:
+    QLineEdit* line_;
+    QToolButton* button_;
+};
+
+// The colour editor: its name typed, or picked from the colour dialog.
+class ColorEditor : public LineWithButton {
+  public:
+    explicit ColorEditor(QWidget* parent) : LineWithButton(parent) {
         line_->setPlaceholderText(QStringLiteral("yok"));
-        connect(pick, &QToolButton::clicked, this, [this] {
+        connect(button_, &QToolButton::clicked, this, [this] {
             const QColor chosen = QColorDialog::getColor(QColor(line_->text()), this);
             if (!chosen.isValid()) return;
             line_->setText(chosen.name());
             emit line_->editingFinished();
         });
-        setFocusProxy(line_);
     }
-    QLineEdit* line() const { return line_; }
+};
+
+// The rich text editor: the text shown plain, its markup edited in the rich text dialog
+// (the button, or Enter on the line).
+class RichTextEditor : public LineWithButton {
+  public:
+    RichTextEditor(std::function<QFont()> font, std::function<void()> edited, QWidget* parent)
+        : LineWithButton(parent), font_(std::move(font)) {
+        line_->setReadOnly(true);
+        const auto edit = [this, edited] {
+            RichTextDialog dialog(markup_, font_(), this);
+            if (dialog.exec() != QDialog::Accepted) return;
+            setMarkup(dialog.markup());
+            edited();
+        };
+        connect(button_, &QToolButton::clicked, this, edit);
+        connect(line_, &QLineEdit::returnPressed, this, edit);
+    }
+    const QString& markup() const { return markup_; }
+    void setMarkup(const QString& markup) {
+        markup_ = markup;
+        QTextDocument plain;
+        plain.setHtml(markup);
+        line_->setText(plain.toPlainText().simplified());
+        line_->setCursorPosition(0);
+    }
 
   private:
-    QLineEdit* line_;
+    std::function<QFont()> font_;
+    QString markup_;
 };
 
 }  // namespace
@@ -144,6 +184,9 @@ QWidget* PropertyPanel::makeEditor(int r) {
             memo->installEventFilter(this);  // written when left
             return memo;
         }
+        case PropertyKind::RichText:
+            return new RichTextEditor([this] { return rowsFont(); }, [this, r] { commit(r); },
+                                      this);
         case PropertyKind::Color: {
             auto* color = new ColorEditor(this);
             connect(color->line(), &QLineEdit::editingFinished, this, [this, r] { commit(r); });
@@ -173,6 +216,8 @@ void PropertyPanel::setEditorValue(int r, const QVariant& v) {
         combo->setCurrentIndex(combo->findText(v.toString()));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
         if (memo->toPlainText() != v.toString()) memo->setPlainText(v.toString());
+    } else if (auto* rich = dynamic_cast<RichTextEditor*>(w)) {
+        rich->setMarkup(v.toString());
     } else if (auto* color = dynamic_cast<ColorEditor*>(w)) {
         const QSignalBlocker quietLine(color->line());
         color->line()->setText(v.toString());
@@ -189,6 +234,7 @@ QVariant PropertyPanel::editorValue(int r) const {
     if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) return memo->toPlainText();
     if (auto* color = dynamic_cast<ColorEditor*>(w)) return color->line()->text();
+    if (auto* rich = dynamic_cast<RichTextEditor*>(w)) return rich->markup();
     if (auto* line = qobject_cast<QLineEdit*>(w)) return line->text();
     return {};
 }
@@ -208,6 +254,14 @@ void PropertyPanel::commit(int r) {
     }
     const auto write = row.write;  // the rows may be replaced while it writes
     write(v);
+}
+
+// The font the rows shown give, as a rich text starts from it.
+QFont PropertyPanel::rowsFont() const {
+    QFont font(value(QStringLiteral("Yazı Tipi")).toString());
+    const double size = value(QStringLiteral("Yazı Boyutu")).toDouble();
+    if (size > 0) font.setPointSizeF(size);
+    return font;
 }
 
 void PropertyPanel::enter(const QString& caption, const QVariant& value) {

@@ -65,6 +65,7 @@ class PropertyPanel : public QTableWidget {
     QVariant editorValue(int row) const;
     void commit(int row);
     int rowOf(const QString& caption) const;
+    QFont rowsFont() const;
 
     std::vector<PanelRow> rows_;
     std::vector<QWidget*> editors_;

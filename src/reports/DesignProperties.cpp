@@ -1,6 +1,7 @@
 #include "DesignProperties.h"
 
 #include <QColor>
+#include <algorithm>
 #include <cmath>
 
 #include "DesignDocument.h"
@@ -123,6 +124,23 @@ std::vector<ObjectProperty> frameProperties() {
             color(QStringLiteral("Çizgi Rengi"), &ReportObject::borderColor, QColor(Qt::black))};
 }
 
+// A fill that runs from the fill colour into a second one, down or across.
+std::vector<ObjectProperty> fillProperties(const QString& caption) {
+    return {color(caption, &ReportObject::fill),
+            color(QStringLiteral("Geçiş Rengi"), &ReportObject::fillTo),
+            choice<ReportObject, Qt::Orientation>(
+                QStringLiteral("Geçiş Yönü"), [](const ReportObject& o) { return o.gradient; },
+                [](ReportObject& o, Qt::Orientation way) { o.gradient = way; },
+                {{QStringLiteral("Yukarıdan Aşağı"), Qt::Vertical},
+                 {QStringLiteral("Soldan Sağa"), Qt::Horizontal}})};
+}
+
+std::vector<ObjectProperty> joined(std::initializer_list<std::vector<ObjectProperty>> parts) {
+    std::vector<ObjectProperty> rows;
+    for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
 ObjectProperty printCondition() {
     return text(QStringLiteral("Yazdırma Koşulu"), &ReportObject::printIf);
 }
@@ -149,13 +167,13 @@ std::vector<ObjectProperty> textProperties() {
     for (auto& p : fontProperties(&ReportObject::font)) rows.push_back(p);
     rows.insert(rows.end(),
                 {horizontal, vertical,
-                 color(QStringLiteral("Yazı Rengi"), &ReportObject::color, QColor(Qt::black)),
-                 color(QStringLiteral("Dolgu Rengi"), &ReportObject::fill),
-                 flag(QStringLiteral("Satır Kaydır"), &ReportObject::wrap),
-                 flag(QStringLiteral("Uzayabilir"), &ReportObject::stretch),
-                 flag(QStringLiteral("Küçülterek Sığdır"), &ReportObject::shrink),
-                 text(QStringLiteral("Biçim"), &ReportObject::format),
-                 flag(QStringLiteral("Sıfırları Gizle"), &ReportObject::hideZeros)});
+                 color(QStringLiteral("Yazı Rengi"), &ReportObject::color, QColor(Qt::black))});
+    for (auto& p : fillProperties(QStringLiteral("Dolgu Rengi"))) rows.push_back(p);
+    rows.insert(rows.end(), {flag(QStringLiteral("Satır Kaydır"), &ReportObject::wrap),
+                             flag(QStringLiteral("Uzayabilir"), &ReportObject::stretch),
+                             flag(QStringLiteral("Küçülterek Sığdır"), &ReportObject::shrink),
+                             text(QStringLiteral("Biçim"), &ReportObject::format),
+                             flag(QStringLiteral("Sıfırları Gizle"), &ReportObject::hideZeros)});
     for (auto& p : frameProperties()) rows.push_back(p);
     rows.push_back(printCondition());
     return rows;
@@ -174,21 +192,50 @@ std::vector<ObjectProperty> lineProperties() {
 }
 
 std::vector<ObjectProperty> rectProperties() {
-    std::vector<ObjectProperty> rows{color(QStringLiteral("Dolgu Rengi"), &ReportObject::fill)};
-    for (auto& p : frameProperties()) rows.push_back(p);
-    rows.insert(rows.end(), {number(QStringLiteral("Köşe Yuvarlaklığı"), &ReportObject::radius),
-                             printCondition()});
-    return rows;
+    return joined(
+        {fillProperties(QStringLiteral("Dolgu Rengi")),
+         frameProperties(),
+         {number(QStringLiteral("Köşe Yuvarlaklığı"), &ReportObject::radius), printCondition()}});
 }
 
 std::vector<ObjectProperty> ellipseProperties() {
-    return {color(QStringLiteral("Dolgu Rengi"), &ReportObject::fill),
-            {QStringLiteral("Çerçeve"), PropertyKind::Bool,
-             [](const ReportObject& o) { return QVariant(o.borders != 0); },
-             [](ReportObject& o, const QVariant& v) { o.borders = v.toBool() ? BorderAll : 0; }},
-            number(QStringLiteral("Çizgi Kalınlığı"), &ReportObject::borderWidth),
-            color(QStringLiteral("Çizgi Rengi"), &ReportObject::borderColor, QColor(Qt::black)),
-            printCondition()};
+    return joined(
+        {fillProperties(QStringLiteral("Dolgu Rengi")),
+         {{QStringLiteral("Çerçeve"), PropertyKind::Bool,
+           [](const ReportObject& o) { return QVariant(o.borders != 0); },
+           [](ReportObject& o, const QVariant& v) { o.borders = v.toBool() ? BorderAll : 0; }},
+          number(QStringLiteral("Çizgi Kalınlığı"), &ReportObject::borderWidth),
+          color(QStringLiteral("Çizgi Rengi"), &ReportObject::borderColor, QColor(Qt::black)),
+          printCondition()}});
+}
+
+// The formatting lives in the text itself; the font is where it starts from.
+std::vector<ObjectProperty> richTextProperties() {
+    return joined({{text(QStringLiteral("Metin"), &ReportObject::text, PropertyKind::RichText)},
+                   fontProperties(&ReportObject::font),
+                   {color(QStringLiteral("Yazı Rengi"), &ReportObject::color, QColor(Qt::black))},
+                   fillProperties(QStringLiteral("Dolgu Rengi")),
+                   {flag(QStringLiteral("Uzayabilir"), &ReportObject::stretch)},
+                   frameProperties(),
+                   {printCondition()}});
+}
+
+// One bar for each row of a dataset: the label and the value are expressions over its
+// fields (Fr_Rapor_Alt."EVRAK_TIPI"), without brackets.
+std::vector<ObjectProperty> chartProperties() {
+    return joined({{text(QStringLiteral("Başlık"), &ReportObject::text),
+                    {QStringLiteral("Veri Kümesi"), PropertyKind::Choice,
+                     [](const ReportObject& o) { return QVariant(o.dataset); },
+                     [](ReportObject& o, const QVariant& v) { o.dataset = v.toString(); },
+                     reportDatasetNames()},
+                    text(QStringLiteral("Etiket"), &ReportObject::label),
+                    text(QStringLiteral("Değer"), &ReportObject::value),
+                    text(QStringLiteral("Biçim"), &ReportObject::format)},
+                   fillProperties(QStringLiteral("Çubuk Rengi")),
+                   {color(QStringLiteral("Yazı Rengi"), &ReportObject::color, QColor(Qt::black))},
+                   fontProperties(&ReportObject::font),
+                   frameProperties(),
+                   {printCondition()}});
 }
 
 std::vector<ObjectProperty> imageProperties() {
@@ -319,18 +366,22 @@ const std::vector<ObjectType>& objectTypes() {
         {ObjectKind::Image, QStringLiteral("Resim"), {30, 20}, placed(imageProperties())},
         {ObjectKind::Barcode, QStringLiteral("Barkod"), {40, 12}, placed(barcodeProperties())},
         {ObjectKind::CheckBox, QStringLiteral("Onay Kutusu"), {4, 4}, placed(checkBoxProperties())},
+        {ObjectKind::RichText,
+         QStringLiteral("Zengin Metin"),
+         {60, 10},
+         placed(richTextProperties())},
+        {ObjectKind::Chart, QStringLiteral("Grafik"), {100, 50}, placed(chartProperties())},
     };
     return types;
 }
 
-// A kind without a table of its own is only placed: nothing else of it is offered that
-// might not apply (the entry stands for any such kind; its own kind is not looked at).
+// Every kind of object has its entry.
 const ObjectType& objectType(ObjectKind kind) {
-    for (const ObjectType& type : objectTypes())
-        if (type.kind == kind) return type;
-    static const ObjectType placedOnly{
-        ObjectKind::Text, QStringLiteral("Nesne"), {40, 10}, placeProperties()};
-    return placedOnly;
+    const auto& types = objectTypes();
+    const auto found = std::find_if(types.begin(), types.end(),
+                                    [kind](const ObjectType& type) { return type.kind == kind; });
+    Q_ASSERT(found != types.end());
+    return found != types.end() ? *found : types.front();
 }
 
 const std::vector<BandType>& bandTypes() {

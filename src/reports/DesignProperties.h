@@ -11,7 +11,7 @@
 namespace ortelan::reports {
 
 // How the property panel edits a value.
-enum class PropertyKind { Number, Text, Memo, Bool, Choice, Color, FontFamily };
+enum class PropertyKind { Number, Text, Memo, RichText, Bool, Choice, Color, FontFamily };
 
 // One line of the property panel for a T (an object, a band, the page): its Turkish
 // caption and how it reads and writes the value. Choices are stored as the texts shown.

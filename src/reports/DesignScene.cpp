@@ -248,6 +248,10 @@ class ObjectItem : public QGraphicsItem {
         p.rect = QRectF(0, 0, object_.w, object_.h);
         p.text = object_.text;
         if (object_.kind == ObjectKind::RichText) p.markup = object_.text;
+        if (object_.kind == ObjectKind::Chart)  // bars of no data, to show what it is
+            p.chart = {{QStringLiteral("1"), 3, {}},
+                       {QStringLiteral("2"), 5, {}},
+                       {QStringLiteral("3"), 2, {}}};
         p.image = image_;
         if (object_.kind == ObjectKind::Barcode) {  // its bars come with its data
             p.kind = ObjectKind::Text;

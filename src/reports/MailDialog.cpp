@@ -4,9 +4,9 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 #include "data/IniFile.h"
+#include "ui/GridTools.h"
 #include "ui/MessageService.h"
 
 namespace ortelan::reports {
@@ -60,12 +60,7 @@ MailDialog::MailDialog(QString settingsFolder, const QString& subject, QWidget* 
     form->addRow(QStringLiteral("Alıcı:"), recipients_);
     form->addRow(QStringLiteral("Konu:"), subject_);
     form->addRow(QStringLiteral("İleti:"), body_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Gönder"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("İptal"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &MailDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &MailDialog::reject);
-    form->addRow(buttons);
+    form->addRow(ui::dialogButtons(this, QStringLiteral("Gönder"), QStringLiteral("İptal")));
     (last.server.isEmpty() ? server_ : recipients_)->setFocus();
 }
 

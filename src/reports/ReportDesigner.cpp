@@ -27,7 +27,12 @@ ReportObject newObject(const ObjectType& type, const ReportPage& page, QPointF a
     o.font = page.font;
     o.barcodeType = QStringLiteral("code128");
     if (type.kind == ObjectKind::Rect || type.kind == ObjectKind::CheckBox) o.borders = BorderAll;
-    if (type.kind == ObjectKind::Text) o.text = type.caption;
+    if (type.kind == ObjectKind::Text || type.kind == ObjectKind::RichText) o.text = type.caption;
+    if (type.kind == ObjectKind::Chart) {  // its value is the user's to give
+        o.dataset = QStringLiteral("Fr_Rapor_Alt");
+        o.fill = QColor(0x44, 0x72, 0xc4);
+        o.format = QStringLiteral("#,##0.00");
+    }
     return o;
 }
 

@@ -207,6 +207,18 @@ QString cannotWrite(const QString& path, const QString& why) {
     return QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(path, why);
 }
 
+// What the reader would refuse is not written: a chart needs its dataset and its value.
+void refuseUnreadable(const ReportTemplate& report) {
+    for (size_t b = 0; b < report.bands.size(); ++b)
+        for (const ReportObject& o : report.bands[b].objects)
+            if (o.kind == ObjectKind::Chart && (o.dataset.isEmpty() || o.value.isEmpty()))
+                throw TemplateError(
+                    QStringLiteral("%1. banttaki grafiğin veri kümesi ya da değeri boş. "
+                                   "Grafiğin \"Veri Kümesi\" ve \"Değer\" özelliklerini "
+                                   "doldurunuz.")
+                        .arg(b + 1));
+}
+
 }  // namespace
 
 QByteArray templateXml(const ReportTemplate& report) {
@@ -218,6 +230,7 @@ QByteArray templateXml(const ReportTemplate& report) {
 QString backupPath(const QString& path) { return path + QStringLiteral(".bak"); }
 
 void saveTemplate(const ReportTemplate& report, const QString& path) {
+    refuseUnreadable(report);
     const QByteArray xml = templateXml(report);
     if (QFileInfo(path).isDir())
         throw TemplateError(cannotWrite(path, QStringLiteral("bir klasör")));

@@ -837,7 +837,8 @@ void BandedGrid::restoreLayout(const QString& path) {
         const bool descending =
             file.value(c.field + QStringLiteral("_SortOrder")).toString() == u"Desc";
         if (ok && place >= 0)
-            sorted[place] = {c.field, descending ? Qt::DescendingOrder : Qt::AscendingOrder};
+            sorted[place] = {c.field, descending ? Qt::DescendingOrder : Qt::AscendingOrder,
+                             nullptr};
     }
     storedSort_.clear();
     for (const auto& [place, key] : sorted) storedSort_.push_back(key);

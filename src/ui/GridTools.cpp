@@ -26,14 +26,18 @@ void chooseColumns(QWidget* parent, BandedGrid& grid) {
         layout->addWidget(box);
         boxes.emplace_back(int(i), box);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Tamam"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Vazgeç"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(dialogButtons(&dialog));
     if (dialog.exec() != QDialog::Accepted) return;
     for (const auto& [column, box] : boxes) grid.setColumnVisible(column, box->isChecked());
+}
+
+QDialogButtonBox* dialogButtons(QDialog* dialog, const QString& accept, const QString& reject) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(accept);
+    buttons->button(QDialogButtonBox::Cancel)->setText(reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }
 
 QIcon letterIcon(const QString& letter, const QColor& colour) {

@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "ModalSteps.h"
@@ -20,6 +22,7 @@
 #include "reports/DesignScene.h"
 #include "reports/Frm_DataModule_Rapor.h"
 #include "reports/ReportDesigner.h"
+#include "reports/RichTextDialog.h"
 #include "reports/TFRMTANIMLIRAPOR.h"
 
 using namespace ortelan;
@@ -310,6 +313,78 @@ TEST_F(AccountsWithMovements, AFieldDroppedFromTheDataTreePrintsItsValueInThePre
               (QStringList{"YILDIZ İNŞAAT LTD. ŞTİ.", "ÖZGÜR NAKLİYAT", "ÇAĞLAR HAFRİYAT"}));
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.lastText().toStdString();
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("Yeni.fr3"))));
+}
+
+// Rich text through its own editor, a chart of the movements and a gradient fill: offered
+// with their properties, saved only once the chart can be read back, printed from the data.
+TEST_F(AccountsWithMovements, RichTextChartsAndGradientFillsAreDesignedSavedAndPrinted) {
+    test::RecordingMessages messages;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Grafik.fr3"));
+    reports::Frm_DataModule_Rapor module;
+    module.Fr_Rapor_Ust.attach(&accounts);
+    module.Fr_Rapor_Alt.attach(&movements);
+    std::vector<reports::Primitive> printed;
+    module.setPreviewHook([&](const reports::PreparedReport& report) {
+        for (const auto& page : report.pages)
+            for (const reports::Primitive& p : page.items())
+                if (p.kind != ObjectKind::Text) printed.push_back(p);
+    });
+    test::onModal<ReportDesigner>([&](ReportDesigner& d) {
+        reports::PropertyPanel& panel = *d.properties();
+        d.bandCommand(QStringLiteral("Ana Veri"))->trigger();
+        d.insertCommand(ObjectKind::RichText)->trigger();
+        test::onModal<reports::RichTextDialog>([](reports::RichTextDialog& rich) {
+            QApplication::setActiveWindow(&rich);  // its shortcuts work in the active window
+            QTextEdit* edit = rich.editor();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+            QTest::keyClicks(edit, QStringLiteral("[Fr_Rapor_Ust.\"UNVANI\"]"));
+            QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+            edit->insertPlainText(QStringLiteral(" için"));  // keyClicks types ASCII only
+            rich.accept();
+        });
+        panel.editor(QStringLiteral("Metin"))->findChild<QToolButton*>()->click();
+
+        d.insertCommand(ObjectKind::Chart)->trigger();
+        EXPECT_EQ(panel.value(QStringLiteral("Veri Kümesi")), QStringLiteral("Fr_Rapor_Alt"));
+        panel.enter(QStringLiteral("Etiket"), QStringLiteral("Fr_Rapor_Alt.\"ACIKLAMA\""));
+        d.command(Command::Save)->trigger();
+        EXPECT_TRUE(messages.lastText().contains(QStringLiteral("\"Değer\"")))
+            << messages.lastText().toStdString();
+        EXPECT_FALSE(QFile::exists(path)) << "a chart without a value cannot be read back";
+        panel.enter(QStringLiteral("Değer"), QStringLiteral("Fr_Rapor_Alt.\"TUTAR\""));
+
+        d.insertCommand(ObjectKind::Rect)->trigger();
+        for (const char* caption : {"Dolgu Rengi", "Geçiş Rengi", "Geçiş Yönü"})
+            EXPECT_TRUE(panel.captions().contains(QString::fromUtf8(caption))) << caption;
+        panel.enter(QStringLiteral("Dolgu Rengi"), QStringLiteral("#ffffff"));
+        panel.enter(QStringLiteral("Geçiş Rengi"), QStringLiteral("#000080"));
+        panel.enter(QStringLiteral("Geçiş Yönü"), QStringLiteral("Soldan Sağa"));
+
+        const int before = int(messages.shown.size());
+        d.command(Command::Save)->trigger();
+        EXPECT_EQ(int(messages.shown.size()), before) << messages.lastText().toStdString();
+        EXPECT_TRUE(reports::loadTemplate(path) == d.document().report());
+        d.command(Command::Preview)->trigger();
+    });
+    reports::designTemplate({&module, nullptr, folder.path()}, nullptr, path);
+
+    std::map<ObjectKind, std::vector<reports::Primitive>> of;
+    for (const reports::Primitive& p : printed) of[p.kind].push_back(p);
+    ASSERT_EQ(of[ObjectKind::RichText].size(), 3u);
+    const reports::Primitive& rich = of[ObjectKind::RichText][0];
+    EXPECT_EQ(rich.text, QStringLiteral("YILDIZ İNŞAAT LTD. ŞTİ. için"));
+    EXPECT_TRUE(rich.markup.contains(QStringLiteral("font-weight:700;\">YILDIZ")))
+        << rich.markup.toStdString();
+    ASSERT_EQ(of[ObjectKind::Chart].size(), 3u);
+    EXPECT_EQ(of[ObjectKind::Chart][0].chart,
+              (std::vector<reports::ChartBar>{{"KAZI İŞÇİLİĞİ", 1000, "1.000,00"},
+                                              {"DÖKÜM NAKLİYESİ", 250.5, "250,50"}}));
+    EXPECT_TRUE(of[ObjectKind::Chart][1].chart.empty());
+    ASSERT_EQ(of[ObjectKind::Rect].size(), 3u);
+    EXPECT_EQ(of[ObjectKind::Rect][0].fillTo, QColor(0x00, 0x00, 0x80));
+    EXPECT_EQ(of[ObjectKind::Rect][0].gradient, Qt::Horizontal);
 }
 
 TEST_F(DesignerTest, TheLauncherResetsTheFileNameWhenTheFolderChanges) {
