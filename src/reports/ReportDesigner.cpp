@@ -313,7 +313,11 @@ void ReportDesigner::insertObject(ObjectKind kind, QPointF at, const QString& te
     const int index = int(document_.report().bands[size_t(band)].objects.size());
     document_.edit(
         QStringLiteral("Ekle: ") + type.caption,
-        [&](ReportTemplate& t) { t.bands[size_t(band)].objects.push_back(o); },
+        [&](ReportTemplate& t) {  // the band grows to hold it
+            ReportBand& b = t.bands[size_t(band)];
+            b.objects.push_back(o);
+            b.height = std::max(b.height, o.y + o.h);
+        },
         DesignDocument::Merge::None, Selection{{band, index}});
     view_->setFocus();
 }
@@ -359,9 +363,27 @@ void ReportDesigner::deleteSelection() {
 }
 
 // After the current band, or last.
+// Where a new band goes: a band of the page or of the whole report where it prints among
+// those (a summary before the page footer), any other after the current band.
+int ReportDesigner::placeOfNewBand(const BandType& type) const {
+    const auto& bands = document_.report().bands;
+    const int count = int(bands.size());
+    const auto order = [](const BandType& t) { return &t - bandTypes().data(); };
+    switch (type.kind) {
+        case BandKind::ReportTitle:
+        case BandKind::PageHeader:
+        case BandKind::ReportSummary:
+        case BandKind::PageFooter:
+            for (int i = 0; i < count; ++i)
+                if (order(bandType(bands[size_t(i)])) > order(type)) return i;
+            return count;
+        default:
+            return scene_->currentBand() >= 0 ? scene_->currentBand() + 1 : count;
+    }
+}
+
 void ReportDesigner::addBand(const BandType& type) {
-    const int count = int(document_.report().bands.size());
-    const int at = scene_->currentBand() >= 0 ? scene_->currentBand() + 1 : count;
+    const int at = placeOfNewBand(type);
     document_.edit(
         QStringLiteral("Bant Ekle: ") + type.caption,
         [&](ReportTemplate& t) { t.bands.insert(t.bands.begin() + at, newBand(type)); },

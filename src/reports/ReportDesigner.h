@@ -89,6 +89,7 @@ class ReportDesigner : public QDialog {
     void paste();
     void deleteSelection();
     void addBand(const BandType& type);
+    int placeOfNewBand(const BandType& type) const;
     void deleteBand();
     void align(Alignment how);
     void resizeAlike(SameSize how);

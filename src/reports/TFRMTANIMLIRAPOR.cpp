@@ -1,6 +1,7 @@
 #include "TFRMTANIMLIRAPOR.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
@@ -58,16 +59,20 @@ TFRMTANIMLIRAPOR::TFRMTANIMLIRAPOR(const ReportAccess& access, QWidget* parent)
     column->addLayout(buttons);
 
     setFolder(access_.templateFolder);
-    // The tree reads folders in the background: as the way to the Rapor folder is read, it is
-    // shown, until the user moves about the tree.
-    following_ =
-        connect(folders_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-            if (folder_.startsWith(loaded))
-                QTimer::singleShot(0, this, &TFRMTANIMLIRAPOR::showFolder);
-        });
+    // The tree reads folders in the background and sorts them in a little later: as the way
+    // to the Rapor folder is read and sorted, it is shown, until the user takes the tree.
+    following_ = true;
+    tree_->installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
+    const auto follow = [this] {
+        if (following_) QTimer::singleShot(0, this, &TFRMTANIMLIRAPOR::showFolder);
+    };
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(folders_, &QFileSystemModel::layoutChanged, this, follow);
+    connect(folders_, &QFileSystemModel::rowsInserted, this, follow);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                disconnect(following_);
+                following_ = false;
                 setFolder(folders_->filePath(current));
             });
     connect(files_, &QListWidget::currentTextChanged, this, [this](const QString& name) {
@@ -90,6 +95,19 @@ void TFRMTANIMLIRAPOR::setFolder(const QString& path) {
 
 void TFRMTANIMLIRAPOR::showFolder() {
     tree_->scrollTo(folders_->index(folder_), QAbstractItemView::PositionAtCenter);
+}
+
+bool TFRMTANIMLIRAPOR::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+            following_ = false;
+            break;
+        default:
+            break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFRMTANIMLIRAPOR::showEvent(QShowEvent* event) {

@@ -36,6 +36,7 @@ class TFRMTANIMLIRAPOR : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void showFolder();
@@ -50,7 +51,7 @@ class TFRMTANIMLIRAPOR : public QDialog {
     QListWidget* files_ = nullptr;
     QString folder_;
     QString fileName_;
-    QMetaObject::Connection following_;
+    bool following_ = false;
 };
 
 }  // namespace ortelan::reports

@@ -362,6 +362,14 @@ TEST_F(AccountsWithMovements, RichTextChartsAndGradientFillsAreDesignedSavedAndP
         panel.enter(QStringLiteral("Geçiş Rengi"), QStringLiteral("#000080"));
         panel.enter(QStringLiteral("Geçiş Yönü"), QStringLiteral("Soldan Sağa"));
 
+        EXPECT_DOUBLE_EQ(d.document().report().bands[0].height, 50) << "grown to hold the chart";
+        d.bandCommand(QStringLiteral("Sayfa Altlığı"))->trigger();
+        d.scene()->setCurrentBand(0);
+        d.bandCommand(QStringLiteral("Rapor Özeti"))->trigger();
+        QStringList bands;
+        for (const auto& band : d.document().report().bands) bands << reports::bandTitle(band);
+        EXPECT_EQ(bands, (QStringList{"Ana Veri: Fr_Rapor_Ust", "Rapor Özeti", "Sayfa Altlığı"}));
+
         const int before = int(messages.shown.size());
         d.command(Command::Save)->trigger();
         EXPECT_EQ(int(messages.shown.size()), before) << messages.lastText().toStdString();
