@@ -2,7 +2,9 @@
 
 #include <zint.h>
 
+#include <QCollator>
 #include <QDate>
+#include <QLocale>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -385,17 +387,27 @@ class Layout : public PageFiller {
         return rows;
     }
 
-    // Rows without a value first; a faulty expression leaves the order alone.
+    // Rows without a value first; texts in the Turkish alphabet, as the grids sort them (Ç
+    // after C, not after Z); a faulty expression leaves the order alone.
     void sortRows(Node& n, std::vector<int>& rows) {
-        std::vector<QVariant> keys(size_t(n.source->rowCount()));
+        struct Key {
+            QVariant value;
+            std::optional<QCollatorSortKey> text;
+        };
+        const QCollator turkish{QLocale(QLocale::Turkish, QLocale::Turkey)};
+        std::vector<Key> keys(size_t(n.source->rowCount()));
         for (int i : rows) {
             setCursor(n, i);
-            keys[size_t(i)] = evaluate(n.sort).value;
+            Key& key = keys[size_t(i)];
+            key.value = evaluate(n.sort).value;
+            if (key.value.typeId() == QMetaType::QString)
+                key.text.emplace(turkish.sortKey(key.value.toString()));
         }
         std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            const QVariant &x = keys[size_t(a)], &y = keys[size_t(b)];
-            if (x.isNull() || y.isNull()) return x.isNull() && !y.isNull();
-            return QVariant::compare(x, y) == QPartialOrdering::Less;
+            const Key &x = keys[size_t(a)], &y = keys[size_t(b)];
+            if (x.value.isNull() || y.value.isNull()) return x.value.isNull() && !y.value.isNull();
+            if (x.text && y.text) return x.text->compare(*y.text) < 0;
+            return QVariant::compare(x.value, y.value) == QPartialOrdering::Less;
         });
     }
 

@@ -43,6 +43,18 @@ TEST_F(AccountsWithMovements, EachMasterRowGetsOnlyItsOwnDetailRows) {
                            "HESAP 120.003", "ŞANTİYE TESVİYESİ", "99,99", "99,99"}));
 }
 
+// A band sorted by a text goes in the Turkish alphabet: Ç after C and Ö after O, not after Z.
+TEST_F(AccountsWithMovements, ASortedBandFollowsTheTurkishAlphabet) {
+    const auto report = test::templateOf(QStringLiteral(R"(
+        <band kind="masterData" dataset="Fr_Rapor_Ust" height="8" sort='Fr_Rapor_Ust."UNVANI"'>
+          <text x="0" w="100" h="8">[Fr_Rapor_Ust."UNVANI"]</text>
+        </band>)"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor_Ust"), &accounts);
+    EXPECT_EQ(test::reportTexts(engine.prepare()),
+              (QStringList{"ÇAĞLAR HAFRİYAT", "ÖZGÜR NAKLİYAT", "YILDIZ İNŞAAT LTD. ŞTİ."}));
+}
+
 TEST_F(AccountsWithMovements, ScreenDatasetsStandWhereTheyStood) {
     const auto report = test::templateOf(QStringLiteral(R"(
         <band kind="reportTitle" height="8"><text x="0" w="100" h="8">[Fr_Firma."CARI_KODU"]</text></band>
