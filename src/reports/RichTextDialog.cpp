@@ -12,11 +12,16 @@
 
 namespace ortelan::reports {
 
+// A paragraph with Qt's default margins and indent is written as a plain <p>.
 QString bodyOf(const QString& html) {
     static const QRegularExpression body(QStringLiteral("<body[^>]*>\\s*(.*)</body>"),
                                          QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = body.match(html);
-    return m.hasMatch() ? m.captured(1).trimmed() : html;
+    if (!m.hasMatch()) return html;
+    return m.captured(1).trimmed().replace(
+        QStringLiteral("<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; "
+                       "margin-right:0px; -qt-block-indent:0; text-indent:0px;\">"),
+        QStringLiteral("<p>"));
 }
 
 RichTextDialog::RichTextDialog(const QString& markup, const QFont& font, QWidget* parent)

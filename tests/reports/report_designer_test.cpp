@@ -345,6 +345,10 @@ TEST_F(AccountsWithMovements, RichTextChartsAndGradientFillsAreDesignedSavedAndP
             rich.accept();
         });
         panel.editor(QStringLiteral("Metin"))->findChild<QToolButton*>()->click();
+        EXPECT_EQ(
+            d.document().report().bands[0].objects[0].text,
+            QStringLiteral("<p><span style=\" font-weight:700;\">[Fr_Rapor_Ust.&quot;UNVANI&quot;]"
+                           "</span> için</p>"));
 
         d.insertCommand(ObjectKind::Chart)->trigger();
         EXPECT_EQ(panel.value(QStringLiteral("Veri Kümesi")), QStringLiteral("Fr_Rapor_Alt"));
