@@ -55,7 +55,7 @@ TEST_F(SavedRowsTest, MarksExactlyTheRowsNotYetSaved) {
                     .arg(id));
     const QStringList markers{"'P'", "'I'", "'E'", "NULL", "'p'", "' '", "'Ş'", "'Z'", "'P'"};
     int id = 0;
-    for (const QString& table : {"CARI_HAREKET", "IS_KARTI"})
+    for (const QString table : {"CARI_HAREKET", "IS_KARTI"})
         for (int account : {1, 2})
             for (const QString& marker : markers)
                 test::exec(
@@ -65,7 +65,7 @@ TEST_F(SavedRowsTest, MarksExactlyTheRowsNotYetSaved) {
                         .arg(++id)
                         .arg(account)
                         .arg(marker));
-    for (const QString& table : {"CARI_HAREKET", "IS_KARTI"}) {
+    for (const QString table : {"CARI_HAREKET", "IS_KARTI"}) {
         EXPECT_EQ(mark(table, 1), 7u) << qPrintable(table);
         EXPECT_EQ(unsaved(table, 1), 0) << qPrintable(table);
         EXPECT_EQ(unsaved(table, 2), 7) << qPrintable(table) << ": another account's rows";

@@ -92,8 +92,9 @@ TEST(SetupProgram, InterruptedAnywhereLeavesNothingALaterRunAccepts) {
         }
         for (const Target& t : kTargets) {
             const QString path = folder + "/" + t.relative;
-            if (QFileInfo::exists(path))
+            if (QFileInfo::exists(path)) {
                 EXPECT_TRUE(isComplete(path, t.lastMark)) << qPrintable(path);
+            }
         }
 
         const test::SetupProgram::Result again = setup.run({"--db-folder", folder});

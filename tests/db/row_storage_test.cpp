@@ -69,7 +69,9 @@ TEST_F(RowStorageTest, EveryTypeReadsBackAndOneValueIsReplacedWithoutTouchingThe
     for (const Column& c : columns) {
         const int i = fields.require(c.name);
         EXPECT_EQ(row.isNull(i), !c.expected.isValid()) << c.name;
-        if (c.expected.isValid()) EXPECT_EQ(row.value(fields, i), c.expected) << c.name;
+        if (c.expected.isValid()) {
+            EXPECT_EQ(row.value(fields, i), c.expected) << c.name;
+        }
     }
     EXPECT_FALSE(row.isNull(fields.require("EMPTY_TEXT"))) << "an empty text is not NULL";
 

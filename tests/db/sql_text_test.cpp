@@ -134,7 +134,7 @@ TEST(SqlText, OnlyASelectOverOneTableSplitsForReReadingWhatChanged) {
         EXPECT_EQ(parts.order, c.order) << qPrintable(c.select);
         EXPECT_EQ(parts.alias, c.alias) << qPrintable(c.select);
     }
-    for (const QString& more : {
+    for (const QString more : {
              "select * from CARI_KART, CARI_GRUP where 1=1",
              "select * from is_karti left outer join cari_kart on (is_karti.cari_kart_id = "
              "cari_kart.id)",
