@@ -446,82 +446,6 @@ double quickEntryAllMs() {
     return total / kRounds;
 }
 
-double cpuMillis(const std::function<void()>& f) {
-    timespec a, b;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
-    f();
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
-    return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_nsec - a.tv_nsec) / 1e6;
-}
-double experimentScan() {
-    Company company;
-    db::Transaction tr(&company.database);
-    auto run = [&](const QString& sql) {
-        db::Query q(&tr);
-        q.setSql(sql);
-        q.prepare();
-        double best = 1e9;
-        int n = 0;
-        for (int i = 0; i < 7; ++i)
-            best = std::min(best, millis([&] {
-                                n = 0;
-                                q.execute();
-                                while (q.next()) ++n;
-                            }));
-        std::fprintf(stderr, "%6.2f ms %6d rows  %s\n", best, n, qPrintable(sql));
-    };
-    run("select * from CARI_HAREKET where cari_kart_id = 2 order by tarih, id");
-    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2 order by tarih, "
-        "id");
-    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2");
-    run("select id from CARI_HAREKET where cari_kart_id = 2");
-    run("select count(*) from CARI_HAREKET where cari_kart_id = 2");
-    run("select max(rdb$record_version) from CARI_HAREKET where cari_kart_id = 2");
-    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 2 and "
-        "rdb$record_version > 100");
-    run("select * from CARI_HAREKET where cari_kart_id = 1");
-    run("select id, rdb$record_version from CARI_HAREKET where cari_kart_id = 1");
-    return 0;
-}
-
-double experimentLoad() {
-    Company company;
-    const QString lit = QStringLiteral("select * from CARI_HAREKET where cari_kart_id=1");
-    const QString par = QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id");
-    double raw = 1e9, next = 1e9, pack = 1e9, ds = 1e9, dm1 = 1e9;
-    for (int round = 0; round < 5; ++round) {
-        raw = std::min(raw, millis([&] { rawFetch(company.database, lit); }));
-        db::Transaction tr(&company.database);
-        db::Query q(&tr);
-        q.setSql(par);
-        q.setParam("id", 1);
-        q.setDeferredBlobs(true);
-        next = std::min(next, millis([&] {
-                            q.execute();
-                            while (q.next()) {
-                            }
-                        }));
-        db::RowArena arena;
-        pack = std::min(pack, millis([&] {
-                            q.execute();
-                            while (q.next()) q.packInto(arena);
-                        }));
-        db::Dataset d("x", &tr);
-        d.setSelectSql(par);
-        d.setParam("id", 1);
-        d.setMemosOnDemand(true);
-        d.setModify({"CARI_HAREKET", {"ID"}, {}, "ID", {}});
-        ds = std::min(ds, millis([&] { d.open(); }));
-        data::Frm_DataModule dm;
-        dm.connectTo(company.database.path(), QStringLiteral("x"));
-        selectAccount(dm, 1);
-        dm1 = std::min(dm1, millis([&] { dm.Tbl_Cari_Hareket.open(); }));
-    }
-    std::fprintf(stderr, "raw %.1f next %.1f pack %.1f dataset %.1f dm %.1f\n", raw, next, pack, ds,
-                 dm1);
-    return 0;
-}
-
 struct Figure {
     const char* name;
     std::function<double()> run;
@@ -542,8 +466,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const Figure figures[] = {
-        {"experiment", experimentScan},
-        {"experiment", experimentLoad},
         {"dataset_load_over_raw_fetch", datasetLoadOverRawFetch},
         {"dataset_memory_over_message_bytes", datasetMemoryOverMessageBytes},
         {"grid_edit_round_trip_ms", gridEditRoundTripMs},

@@ -162,21 +162,18 @@ std::vector<ObjectProperty> textProperties() {
         {{QStringLiteral("Üste"), Qt::AlignTop},
          {QStringLiteral("Ortaya"), Qt::AlignVCenter},
          {QStringLiteral("Alta"), Qt::AlignBottom}});
-    std::vector<ObjectProperty> rows{
-        text(QStringLiteral("Metin"), &ReportObject::text, PropertyKind::Memo)};
-    for (auto& p : fontProperties(&ReportObject::font)) rows.push_back(p);
-    rows.insert(rows.end(),
-                {horizontal, vertical,
-                 color(QStringLiteral("Yazı Rengi"), &ReportObject::color, QColor(Qt::black))});
-    for (auto& p : fillProperties(QStringLiteral("Dolgu Rengi"))) rows.push_back(p);
-    rows.insert(rows.end(), {flag(QStringLiteral("Satır Kaydır"), &ReportObject::wrap),
-                             flag(QStringLiteral("Uzayabilir"), &ReportObject::stretch),
-                             flag(QStringLiteral("Küçülterek Sığdır"), &ReportObject::shrink),
-                             text(QStringLiteral("Biçim"), &ReportObject::format),
-                             flag(QStringLiteral("Sıfırları Gizle"), &ReportObject::hideZeros)});
-    for (auto& p : frameProperties()) rows.push_back(p);
-    rows.push_back(printCondition());
-    return rows;
+    return joined({{text(QStringLiteral("Metin"), &ReportObject::text, PropertyKind::Memo)},
+                   fontProperties(&ReportObject::font),
+                   {horizontal, vertical,
+                    color(QStringLiteral("Yazı Rengi"), &ReportObject::color, QColor(Qt::black))},
+                   fillProperties(QStringLiteral("Dolgu Rengi")),
+                   {flag(QStringLiteral("Satır Kaydır"), &ReportObject::wrap),
+                    flag(QStringLiteral("Uzayabilir"), &ReportObject::stretch),
+                    flag(QStringLiteral("Küçülterek Sığdır"), &ReportObject::shrink),
+                    text(QStringLiteral("Biçim"), &ReportObject::format),
+                    flag(QStringLiteral("Sıfırları Gizle"), &ReportObject::hideZeros)},
+                   frameProperties(),
+                   {printCondition()}});
 }
 
 // A line's colour is its pen's; the file keeps one colour for both.

@@ -488,10 +488,11 @@ TEST_F(DueListTest, TypedAmountsAgreeToTheCentInTheDatabaseTheFootersAndThePrint
                           block->columnWidth(0));
             for (const char* field :
                  {"GSM_NO", "TOPLAM_ALACAK", "TOPLAM_BORC", "TOPLAM_BAKIYE", "BAKIYE_DURUM"})
-                if (auto* line = qobject_cast<QLineEdit*>(block->editor(field)))
+                if (auto* line = qobject_cast<QLineEdit*>(block->editor(field))) {
                     EXPECT_LT(line->fontMetrics().horizontalAdvance(line->text()) + 8,
                               line->width())
                         << qPrintable(line->text());
+                }
         }
         test::snapshot(&ledger, "cari_hareket_tutarlar");
         ledger.command(movements::MovementEntry::Save)->trigger();

@@ -27,9 +27,10 @@ TEST_P(InstalmentAmounts, SharesRoundHalfEvenAndTheLastLineTakesTheRest) {
         EXPECT_DOUBLE_EQ(lines[i].amount, c.amounts[i]) << "line " << i + 1;
         sumCents += std::llround(lines[i].amount * 100);
     }
-    if (!lines.empty())
+    if (!lines.empty()) {
         EXPECT_EQ(sumCents, std::llround((c.amount - c.downPayment) * 100))
             << "lines must add up to the net amount";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
