@@ -2,9 +2,7 @@
 
 #include <zint.h>
 
-#include <QCollator>
 #include <QDate>
-#include <QLocale>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +12,7 @@
 #include "BandTree.h"
 #include "Expressions.h"
 #include "Pager.h"
+#include "db/RowOrder.h"
 #include "db/RowSource.h"
 #include "ui/ValueFormat.h"
 
@@ -388,27 +387,32 @@ class Layout : public PageFiller {
     }
 
     // Rows without a value first; texts in the Turkish alphabet, as the grids sort them (Ç
-    // after C, not after Z); a faulty expression leaves the order alone.
+    // after C, not after Z). The key's kind is that of its values.
     void sortRows(Node& n, std::vector<int>& rows) {
-        struct Key {
-            QVariant value;
-            std::optional<QCollatorSortKey> text;
-        };
-        const QCollator turkish{QLocale(QLocale::Turkish, QLocale::Turkey)};
-        std::vector<Key> keys(size_t(n.source->rowCount()));
+        std::vector<QVariant> keys(size_t(n.source->rowCount()));
+        db::FieldType type = db::FieldType::Double;
         for (int i : rows) {
             setCursor(n, i);
-            Key& key = keys[size_t(i)];
-            key.value = evaluate(n.sort).value;
-            if (key.value.typeId() == QMetaType::QString)
-                key.text.emplace(turkish.sortKey(key.value.toString()));
+            QVariant& key = keys[size_t(i)];
+            key = evaluate(n.sort).value;
+            if (!key.isNull()) type = fieldType(key);
         }
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-            const Key &x = keys[size_t(a)], &y = keys[size_t(b)];
-            if (x.value.isNull() || y.value.isNull()) return x.value.isNull() && !y.value.isNull();
-            if (x.text && y.text) return x.text->compare(*y.text) < 0;
-            return QVariant::compare(x.value, y.value) == QPartialOrdering::Less;
-        });
+        db::sortRows(rows, {{0, type}}, [&keys](int row, int) { return keys[size_t(row)]; });
+    }
+
+    static db::FieldType fieldType(const QVariant& v) {
+        switch (v.typeId()) {
+            case QMetaType::QString:
+                return db::FieldType::Text;
+            case QMetaType::QDate:
+                return db::FieldType::Date;
+            case QMetaType::QDateTime:
+                return db::FieldType::Timestamp;
+            case QMetaType::QTime:
+                return db::FieldType::Time;
+            default:
+                return db::FieldType::Double;
+        }
     }
 
     static int rowCount(const Node& n) { return n.source ? n.source->rowCount() : 0; }
