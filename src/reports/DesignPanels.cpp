@@ -239,21 +239,23 @@ QVariant PropertyPanel::editorValue(int r) const {
     return {};
 }
 
-// A colour that is not one is refused: said, and the value shown again.
-void PropertyPanel::commit(int r) {
+// A colour that is not one is refused: the value is shown again, then the refusal said
+// (in that order, so the editor losing its focus to the message has nothing left to say).
+bool PropertyPanel::commit(int r) {
     const PanelRow& row = rows_[size_t(r)];
     const QVariant v = editorValue(r);
-    if (v == row.value) return;
+    if (v == row.value) return true;
     if (row.kind == PropertyKind::Color && !v.toString().trimmed().isEmpty() &&
         !QColor::isValidColorName(v.toString().trimmed())) {
+        showValue(r);
         ui::warn(this, QStringLiteral("\"%1\" bir renk değil: #RRGGBB biçiminde ya da adıyla "
                                       "(red, navy, ...) yazınız.")
                            .arg(v.toString()));
-        showValue(r);
-        return;
+        return false;
     }
     const auto write = row.write;  // the rows may be replaced while it writes
     write(v);
+    return true;
 }
 
 // The font the rows shown give, as a rich text starts from it.
@@ -271,11 +273,12 @@ void PropertyPanel::enter(const QString& caption, const QVariant& value) {
     commit(r);
 }
 
-void PropertyPanel::commitFocused() {
+bool PropertyPanel::commitFocused() {
     QWidget* focus = QApplication::focusWidget();
     for (int r = 0; r < int(editors_.size()); ++r)
         if (focus && (editors_[size_t(r)] == focus || editors_[size_t(r)]->isAncestorOf(focus)))
-            commit(r);
+            return commit(r);
+    return true;
 }
 
 bool PropertyPanel::eventFilter(QObject* watched, QEvent* event) {

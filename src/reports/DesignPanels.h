@@ -52,8 +52,9 @@ class PropertyPanel : public QTableWidget {
     QVariant value(const QString& caption) const;
     // As a user would: the row's editor takes the value, and it is written.
     void enter(const QString& caption, const QVariant& value);
-    // Writes what is being typed, as leaving the editor would (before a save or preview).
-    void commitFocused();
+    // Writes what is being typed, as leaving the editor would (before a save or preview);
+    // false when the value was refused.
+    bool commitFocused();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,7 +64,7 @@ class PropertyPanel : public QTableWidget {
     void showValue(int row);
     void setEditorValue(int row, const QVariant& value);
     QVariant editorValue(int row) const;
-    void commit(int row);
+    bool commit(int row);
     int rowOf(const QString& caption) const;
     QFont rowsFont() const;
 

@@ -416,7 +416,7 @@ void ReportDesigner::resizeAlike(SameSize how) {
 }
 
 void ReportDesigner::preview() {
-    properties_->commitFocused();
+    if (!properties_->commitFocused()) return;
     try {
         data_.preview(document_.report(), this);
     } catch (const TemplateError& e) {
@@ -427,12 +427,12 @@ void ReportDesigner::preview() {
 // ---- saving and leaving
 
 bool ReportDesigner::save() {
-    properties_->commitFocused();
+    if (!properties_->commitFocused()) return false;
     return document_.hasFileName() ? writeTo(document_.path()) : saveAs();
 }
 
 bool ReportDesigner::saveAs() {
-    properties_->commitFocused();
+    if (!properties_->commitFocused()) return false;
     const QFileInfo now(document_.path());
     QString path =
         ui::messages().saveFileName(this, QStringLiteral("Farklı Kaydet"), now.absolutePath(),
@@ -456,7 +456,7 @@ bool ReportDesigner::writeTo(const QString& path) {
 }
 
 void ReportDesigner::reject() {
-    properties_->commitFocused();
+    if (!properties_->commitFocused()) return;
     if (document_.isModified() && ui::askToSaveChanges(this) && !save()) return;
     QDialog::reject();
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -262,6 +263,38 @@ TEST_F(DesignerTest, AFailingSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(reports::loadTemplate(path).bands[0].height, 40);
     EXPECT_EQ(contents(path + QStringLiteral(".bak")), old);
+}
+
+// A message box takes the focus from the editor it speaks of, as a real one does.
+struct MessagesTakingFocus : test::RecordingMessages {
+    ui::Answer show(QWidget* parent, const ui::Message& m) override {
+        if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+        return RecordingMessages::show(parent, m);
+    }
+};
+
+// A colour that is none, still in its editor when Kaydet is pressed: said once, the value
+// before it shown again, and nothing saved until the user has seen it.
+TEST(Designer, ARefusedColourIsSaidOnceAndStopsTheSave) {
+    QTemporaryDir folder;
+    MessagesTakingFocus messages;
+    const QString path = folder.filePath(QStringLiteral("Renk.fr3"));
+    ReportDesigner d(reports::newReportTemplate(QStringLiteral("Renk.fr3")), path, {});
+    d.show();
+    QApplication::setActiveWindow(&d);
+    d.bandCommand(QStringLiteral("Sayfa Başlığı"))->trigger();
+    d.insertCommand(ObjectKind::Text)->trigger();
+    auto* line = d.properties()->editor(QStringLiteral("Geçiş Rengi"))->findChild<QLineEdit*>();
+    line->setFocus();
+    QTest::keyClicks(line, QStringLiteral("mavi"));
+    d.command(Command::Save)->trigger();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("\"mavi\" bir renk değil")));
+    EXPECT_EQ(line->text(), QString());
+    EXPECT_FALSE(QFile::exists(path));
+    d.command(Command::Save)->trigger();
+    EXPECT_TRUE(QFile::exists(path)) << "saved once nothing is refused";
+    EXPECT_EQ(messages.shown.size(), 1);
 }
 
 TEST_F(DesignerTest, ADamagedTemplateOpensOnANewReportWithAMessage) {
