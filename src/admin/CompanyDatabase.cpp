@@ -20,8 +20,7 @@ QString newDatabaseName(const QDateTime& now, const std::function<bool(const QSt
 bool fileTaken(const QString& databaseFolder, const QString& dataYol) {
     const QString path = settings::companyPath(databaseFolder, dataYol);
     // A partial file: another workstation is making a company of that name.
-    return QFileInfo::exists(settings::localFilePath(path)) ||
-           QFileInfo::exists(settings::localFilePath(data::setup::partialName(path)));
+    return QFileInfo::exists(settings::localFilePath(path)) || data::setup::beingBuilt(path);
 }
 
 std::optional<QString> templateProblem(const QString& databaseFolder, const QString& configFile) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -117,20 +118,25 @@ QString TFrm_Firma_Tanimlari::createDatabase() {
         ui::warn(this, *problem);
         return {};
     }
-    const QString name = newDatabaseName(now_(), [this](const QString& candidate) {
-        return fileTaken(databaseFolder_, candidate) ||
-               anotherRow(kDataYol + QStringLiteral(" = :VALUE"), candidate);
-    });
-    const QString path = settings::companyPath(databaseFolder_, name);
-    try {
-        data::setup::createCompanyDatabase(settings::templatePath(databaseFolder_), path,
-                                           settings::adminUser(configFile_),
-                                           settings::adminPassword(configFile_));
-    } catch (const db::DbError& e) {
-        reportFailure(path, e);
-        return {};
+    // Another workstation may finish a database of the same name while this one builds
+    // it: the name is then taken, and the next one is tried.
+    for (int attempt = 1;; ++attempt) {
+        const QString name = newDatabaseName(now_(), [this](const QString& candidate) {
+            return fileTaken(databaseFolder_, candidate) ||
+                   anotherRow(kDataYol + QStringLiteral(" = :VALUE"), candidate);
+        });
+        const QString path = settings::companyPath(databaseFolder_, name);
+        try {
+            data::setup::createCompanyDatabase(settings::templatePath(databaseFolder_), path,
+                                               settings::adminUser(configFile_),
+                                               settings::adminPassword(configFile_));
+            return name;
+        } catch (const db::DbError& e) {
+            if (attempt < 5 && QFileInfo::exists(settings::localFilePath(path))) continue;
+            reportFailure(path, e);
+            return {};
+        }
     }
-    return name;
 }
 
 void TFrm_Firma_Tanimlari::reportFailure(const QString& path, const db::DbError& e) {

@@ -4,6 +4,8 @@
 #include <QStyle>
 
 #include "data/PasswordHash.h"
+#include "db/Query.h"
+#include "db/Transaction.h"
 #include "ui/MessageService.h"
 
 namespace ortelan::admin {
@@ -83,25 +85,41 @@ bool TFrm_Kullanici::mayClose() {
     return false;
 }
 
-// Confirmed, the deletion is committed at once: nothing else may carry it off or bring it back.
+// Confirmed, the deletion is committed at once: nothing else may carry it off or bring it
+// back. The login needs a name and a password, so the last user who has both stays; the
+// others who have both are locked while this one goes, so two workstations deleting the
+// last two at once cannot both succeed (the second is told the rows are in use).
 void TFrm_Kullanici::removeCurrent() {
     if (rows_.isEmpty() || rows_.currentRow() < 0) {
         ui::inform(this, QStringLiteral("Silinecek kullanıcı kaydı bulunamadı !"));
         return;
     }
-    const bool canLogIn =
-        !rows_.value(kName).toString().isEmpty() && !rows_.value(kPassword).toString().isEmpty();
-    // The login needs a name and a password: the last user who has both stays.
-    if (canLogIn && !anotherRow(QStringLiteral(
-                        "COALESCE(KULLANICI_ADI, '') <> '' AND COALESCE(SIFRE, '') <> ''"))) {
-        ui::warn(this, QStringLiteral("Programa girebilecek son kullanıcı silinemez."));
-        return;
-    }
     if (!ui::askYesNo(this, QStringLiteral("Kullanıcı kaydını silmek istiyor musunuz ?"),
                       QStringLiteral("Bilgi"), ui::MessageIcon::Warning))
         return;
+    db::Savepoint deleting(registry_.IBTransaction);
+    const bool canLogIn =
+        !rows_.value(kName).toString().isEmpty() && !rows_.value(kPassword).toString().isEmpty();
+    if (canLogIn && lockOtherLogins() == 0) {
+        ui::warn(this, QStringLiteral("Programa girebilecek son kullanıcı silinemez."));
+        return;
+    }
     rows_.remove();
+    deleting.release();
     registry_.IBTransaction.commitRetaining();
+}
+
+int TFrm_Kullanici::lockOtherLogins() {
+    db::Query q(&registry_.IBTransaction);
+    q.setSql(QStringLiteral(
+        "SELECT ID FROM KULLANICI WHERE ID <> :ID AND COALESCE(KULLANICI_ADI, '') <> '' "
+        "AND COALESCE(SIFRE, '') <> '' WITH LOCK"));
+    q.setParam(QStringLiteral("ID"), rows_.value(QStringLiteral("ID")));
+    q.execute();
+    int others = 0;
+    while (q.next()) ++others;
+    q.close();
+    return others;
 }
 
 }  // namespace ortelan::admin

@@ -22,6 +22,8 @@ class TFrm_Kullanici : public RegistryScreen {
 
   private:
     QString typedPassword() const;
+    // Locks the other users who can log in, and says how many there are.
+    int lockOtherLogins();
 };
 
 }  // namespace ortelan::admin

@@ -144,7 +144,8 @@ void TFRMANAFORM::wireCommands() {
     on(ProgramKlasoru, [this] { openProgramFolder(); });
     connect(tree_, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* item) { commands_->activate(item); });
-    connect(loginPanel_, &LoginPanel::loginRequested, this, &TFRMANAFORM::login);
+    connect(loginPanel_, &LoginPanel::loginRequested, this,
+            [this] { ui::runGuarded(this, [this] { login(); }); });
     connect(loginPanel_, &LoginPanel::cancelRequested, this, &QWidget::close);
 }
 
@@ -217,6 +218,7 @@ void TFRMANAFORM::login() {
             ui::showDatabaseError(this, e);  // the login stands; the next one tries again
         }
         showApplication(true);
+        updateLoginPanels();
         const auto items = tree_->findItems(commands_->action(CariHesaplar)->text(),
                                             Qt::MatchExactly | Qt::MatchRecursive);
         if (!items.isEmpty()) tree_->setCurrentItem(items.first());

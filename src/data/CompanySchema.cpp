@@ -29,6 +29,7 @@ constexpr Step kSteps[] = {
      nullptr},  // numbering rules: company.sql's, installed again
     {7, nullptr, ":/sql/job_dates.sql"},
     {8, ":/sql/repair_totals.sql", nullptr},  // totals follow by adding: company.sql's
+    {9, ":/sql/repair_invoices.sql", ":/sql/invoice_keys.sql"},
 };
 
 QString stamp(int version) {

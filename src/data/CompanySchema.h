@@ -11,7 +11,7 @@ namespace ortelan::data::schema {
 // The layout of company database this program works with. Each company database says
 // which layout it has (the function SEMA_SURUMU); one built before layouts were
 // numbered is layout 1.
-inline constexpr int kCompanyVersion = 8;
+inline constexpr int kCompanyVersion = 9;
 
 int companyVersion(db::Database& database);
 

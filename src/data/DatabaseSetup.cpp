@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -46,22 +48,42 @@ void refuseExisting(const QString& path) {
         throw DbError(QStringLiteral("Veri tabanı dosyası zaten var: %1").arg(path));
 }
 
-void removeLeftover(const QString& path) {
-    QFile::remove(settings::localFilePath(partialName(path)));
+// The partial files of `path` there are: one per build under way or interrupted.
+QStringList partialFiles(const QString& path) {
+    const QFileInfo target(settings::localFilePath(path));
+    QStringList files;
+    const QDir folder = target.absoluteDir();
+    for (const QString& name :
+         folder.entryList({target.fileName() + QStringLiteral(".kurulum*")}, QDir::Files))
+        files << folder.filePath(name);
+    return files;
 }
 
-// Renaming never replaces an existing file (the rename refuses one).
+void removeLeftover(const QString& path) {
+    for (const QString& file : partialFiles(path)) QFile::remove(file);
+}
+
+// Each build has a partial file of its own: two workstations making a company of one name
+// in the same second never remove each other's.
+QString ownPartialName(const QString& path) {
+    static std::atomic<int> builds{0};
+    return partialName(path) +
+           QStringLiteral(".%1.%2").arg(QCoreApplication::applicationPid()).arg(++builds);
+}
+
+// Renaming never replaces an existing file (the rename refuses one): a build that another
+// one finished first under the same name fails as a file already there.
 void putInPlace(const QString& partial, const QString& path) {
-    if (!QFile::rename(settings::localFilePath(partial), settings::localFilePath(path)))
-        throw DbError(QStringLiteral("Veri tabanı dosyası yerine konamadı: %1").arg(path));
+    if (QFile::rename(settings::localFilePath(partial), settings::localFilePath(path))) return;
+    refuseExisting(path);
+    throw DbError(QStringLiteral("Veri tabanı dosyası yerine konamadı: %1").arg(path));
 }
 
 // Builds `path` under its partial name with `build`, which gets that name; a failure or an
 // interruption removes the partial file.
 void buildInPlace(const QString& path, const std::function<void(const QString&)>& build) {
     refuseExisting(path);
-    const QString partial = partialName(path);
-    QFile::remove(settings::localFilePath(partial));
+    const QString partial = ownPartialName(path);
     try {
         build(partial);
         putInPlace(partial, path);
@@ -137,6 +159,8 @@ void createFile(Database& database, const QString& path, const QString& adminPas
 // so an interrupted setup (a closed terminal, kill -9, a power cut) never leaves a file
 // that a later run takes for a finished one.
 QString partialName(const QString& path) { return path + QStringLiteral(".kurulum"); }
+
+bool beingBuilt(const QString& path) { return !partialFiles(path).isEmpty(); }
 
 void makeDatabaseFolder(const QString& databaseFolder) {
     const QString folder = settings::localFilePath(databaseFolder);

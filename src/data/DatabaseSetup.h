@@ -29,8 +29,10 @@ void runScript(db::Database& database, const QString& resourcePath);
 // The statements of a bundled script, in order.
 QStringList scriptStatements(const QString& resourcePath);
 
-// The name a database file is built under until it is complete.
+// The name a database file is built under until it is complete (each build adds a suffix
+// of its own to it), and whether a build of `path` is under way or was interrupted.
 QString partialName(const QString& path);
+bool beingBuilt(const QString& path);
 
 // Each builder refuses to overwrite an existing file (DbError). A file is built under a
 // partial name beside its own and renamed when complete.

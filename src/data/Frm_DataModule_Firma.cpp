@@ -1,5 +1,8 @@
 #include "Frm_DataModule_Firma.h"
 
+#include <QThread>
+#include <algorithm>
+
 #include "PasswordHash.h"
 #include "Settings.h"
 #include "db/Query.h"
@@ -92,8 +95,18 @@ Frm_DataModule_Firma::Login Frm_DataModule_Firma::checkLogin(const QString& comp
     if (!Tbl_Kullanicilar.locate(QStringLiteral("KULLANICI_ADI"), userName))
         return Login::WrongUser;
     const QString stored = Tbl_Kullanicilar.value(QStringLiteral("SIFRE")).toString();
-    if (!checkPassword(stored, password).matches) return Login::WrongPassword;
+    if (!checkPassword(stored, password).matches) {
+        const auto wait = pauseAfter(++wrongPasswords_[userName]);
+        if (wait.count() > 0) pause_ ? pause_(wait) : QThread::msleep(wait.count());
+        return Login::WrongPassword;
+    }
+    wrongPasswords_.remove(userName);
     return Login::Accepted;
+}
+
+std::chrono::milliseconds Frm_DataModule_Firma::pauseAfter(int wrongPasswords) {
+    if (wrongPasswords <= 3) return {};
+    return std::chrono::seconds(1 << std::min(wrongPasswords - 4, 4));
 }
 
 QString Frm_DataModule_Firma::refusalText(Login login) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
+#include <chrono>
+#include <functional>
 
 #include "Settings.h"
 #include "db/Database.h"
@@ -33,6 +36,13 @@ class Frm_DataModule_Firma : public QObject {
     // and put on the company and the user; the first thing found wrong is answered.
     enum class Login { Accepted, WrongCompany, WrongUser, WrongPassword };
     Login checkLogin(const QString& companyCode, const QString& userName, const QString& password);
+    // After the third wrong password for a user name, each further one is answered only
+    // after a pause that doubles (1 s, 2 s, ... 16 s), so a password cannot be guessed at
+    // machine speed; a right one starts the count again. `pause` replaces the waiting.
+    static std::chrono::milliseconds pauseAfter(int wrongPasswords);
+    void setPause(std::function<void(std::chrono::milliseconds)> pause) {
+        pause_ = std::move(pause);
+    }
     // "Yanlış Firma Kodu", "Yanlış Kullanıcı Adı", "Yanlış Şifre"; empty when accepted.
     static QString refusalText(Login login);
     // A password an older registry kept as typed is replaced by its hash once it has
@@ -47,6 +57,10 @@ class Frm_DataModule_Firma : public QObject {
     db::Dataset Tbl_Kullanicilar{QStringLiteral("Tbl_Kullanicilar"), &IBTransaction};
     db::Dataset Tbl_Firma_Tanim{QStringLiteral("Tbl_Firma_Tanim"), &IBTransaction};
     db::Dataset Tbl_Kullanici{QStringLiteral("Tbl_Kullanici"), &IBTransaction};
+
+  private:
+    QHash<QString, int> wrongPasswords_;  // by user name, since the last right one
+    std::function<void(std::chrono::milliseconds)> pause_;
 };
 
 }  // namespace ortelan::data

@@ -32,6 +32,9 @@ void Database::setCredentials(const QString& user, const QString& password) {
 QByteArray Database::buildDpb(bool forCreate) const {
     return fb::call([&](ThrowStatusWrapper* st) {
         fb::Owned<IXpbBuilder> dpb(fb::util()->getXpbBuilder(st, IXpbBuilder::DPB, nullptr, 0));
+        // The path and these texts are UTF-8 whatever the locale says (a folder "Veri Ğüş"
+        // under LANG=C would otherwise be read as ASCII and refused).
+        dpb->insertTag(st, isc_dpb_utf8_filename);
         dpb->insertString(st, isc_dpb_user_name, user_.toUtf8().constData());
         dpb->insertString(st, isc_dpb_password, password_.toUtf8().constData());
         dpb->insertString(st, isc_dpb_lc_ctype, "WIN1254");

@@ -9,15 +9,16 @@ namespace {
 
 // The engine's codes (ibase.h), listed here so that this layer needs no client header.
 constexpr long kArithmetic = 335544321, kConversion = 335544334, kDeadlock = 335544336,
-               kLockConflict = 335544345, kNotValid = 335544347, kNoDuplicate = 335544349,
-               kUpdateConflict = 335544451, kForeignKey = 335544466, kLockTimeout = 335544510,
-               kTransliteration = 335544565, kConnectionLost = 335544648, kUniqueKey = 335544665,
-               kNetwork = 335544721, kNetRead = 335544726, kNetWrite = 335544727,
-               kLostConnection = 335544741, kFloatOverflow = 335544775, kDivideByZero = 335544778,
-               kIntegerOverflow = 335544779, kReferenceTargetMissing = 335544838,
-               kReferencesPresent = 335544839, kMalformedString = 335544849,
-               kAttachmentShutdown = 335544856, kStringTruncation = 335544914,
-               kNumericOutOfRange = 335544916, kTruncationLimits = 335545033;
+               kUserException = 335544517, kLockConflict = 335544345, kNotValid = 335544347,
+               kNoDuplicate = 335544349, kUpdateConflict = 335544451, kForeignKey = 335544466,
+               kLockTimeout = 335544510, kTransliteration = 335544565, kConnectionLost = 335544648,
+               kUniqueKey = 335544665, kNetwork = 335544721, kNetRead = 335544726,
+               kNetWrite = 335544727, kLostConnection = 335544741, kFloatOverflow = 335544775,
+               kDivideByZero = 335544778, kIntegerOverflow = 335544779,
+               kReferenceTargetMissing = 335544838, kReferencesPresent = 335544839,
+               kMalformedString = 335544849, kAttachmentShutdown = 335544856,
+               kStringTruncation = 335544914, kNumericOutOfRange = 335544916,
+               kTruncationLimits = 335545033;
 
 }  // namespace
 
@@ -35,6 +36,7 @@ bool DbError::isUpdateConflict() const { return hasCode(kUpdateConflict) || hasC
 
 DbError::Kind DbError::kind() const {
     if (codes_.empty()) return Kind::Program;
+    if (hasCode(kUserException)) return Kind::Refused;
     const auto any = [this](std::initializer_list<long> list) {
         return std::any_of(list.begin(), list.end(), [this](long c) { return hasCode(c); });
     };
@@ -67,6 +69,15 @@ QString DbError::field() const {
     for (const QRegularExpression* re : {&column, &key})
         if (const auto m = re->match(message_); m.hasMatch()) return m.captured(1);
     return {};
+}
+
+// exception 12
+// -FATURA_NO_KULLANIMDA
+// -Fatura No 126 başka bir faturada kullanılıyor; başka bir numara yazın.
+// -At trigger 'SATIS_FATURASI_UST_BIU' line: 40, col: 5
+QString DbError::refusal() const {
+    const QStringList lines = message_.split(u'\n');
+    return lines.size() > 2 && lines[2].startsWith(u'-') ? lines[2].mid(1).trimmed() : QString();
 }
 
 int DbError::lengthLimit() const {

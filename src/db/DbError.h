@@ -37,6 +37,7 @@ class DbError : public std::runtime_error {
         BadValue,             // a text the engine could not read as a number or date
         Transliteration,      // a character the database's character set cannot hold
         ConnectionLost,
+        Refused,  // a rule of the database's own, whose text says why (refusal())
     };
     Kind kind() const;
 
@@ -47,6 +48,9 @@ class DbError : public std::runtime_error {
     // The most characters the column holds, from a truncation's "expected length N"; 0 when
     // the engine did not say.
     int lengthLimit() const;
+    // The text a rule of the database refused the change with (Kind::Refused); written in
+    // the rule for the user.
+    QString refusal() const;
 
   private:
     QString message_;

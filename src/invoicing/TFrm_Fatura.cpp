@@ -544,14 +544,7 @@ void TFrm_Fatura::deleteInvoice() {
                            QStringLiteral("Faturayı silmek istiyor musunuz?")))
         return;
     rows_.cancel();
-    // Lines and header go together, or neither does.
-    db::Savepoint deleting(transaction_);
-    db::Query lines(&transaction_);
-    lines.setSql(QStringLiteral("DELETE FROM SATIS_FATURASI_ALT WHERE FATURA_ID = :ID"));
-    lines.setParam(QStringLiteral("ID"), header_.value(QStringLiteral("ID")));
-    lines.execute();
-    header_.remove();
-    deleting.release();
+    header_.remove();  // its lines go with it (the database's cascading key)
     unsaved_ = true;
 }
 

@@ -7,7 +7,10 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
+#include "db/Query.h"
+#include "db/Transaction.h"
 #include "ui/GridBinding.h"
+#include "ui/MessageService.h"
 
 namespace ortelan::movements {
 
@@ -43,8 +46,11 @@ TFrm_Notlar::TFrm_Notlar(data::Frm_DataModule& dm, Mode mode, db::Dataset& row,
     text_->setReadOnly(true);
     {
         const QScopedValueRollback guard(loading_, true);
-        if (row_.isOpen() && row_.currentRow() >= 0)
-            text_->setPlainText(row_.value(kNotes).toString());
+        if (row_.isOpen() && row_.currentRow() >= 0) {
+            key_ = row_.value(row_.modify().key);
+            startedFrom_ = row_.value(kNotes).toString();
+            text_->setPlainText(startedFrom_);
+        }
     }
     connect(text_, &QPlainTextEdit::textChanged, this, &TFrm_Notlar::typed);
 
@@ -72,7 +78,8 @@ TFrm_Notlar::TFrm_Notlar(data::Frm_DataModule& dm, Mode mode, db::Dataset& row,
     ok_->setFocus();
 }
 
-// Typing edits the caller's row itself; nothing is posted until "&Kaydet" or the caller saves.
+// Typing edits the caller's row itself: closed without "&Kaydet", the text waits there for
+// the caller's own save or cancel.
 void TFrm_Notlar::typed() {
     if (loading_ || text_->isReadOnly()) return;
     ui::runGuarded(this, [this] {
@@ -82,9 +89,44 @@ void TFrm_Notlar::typed() {
     });
 }
 
+// "&Kaydet" writes the notes alone, in a transaction of their own: the caller's other
+// pending work is neither saved nor dropped by it. Only over the text this window started
+// from: notes another workstation saved meanwhile are shown, never overwritten, and what
+// was typed here stays to be merged and saved again.
 void TFrm_Notlar::save() {
-    row_.post();
-    dm_.IBTransaction.commitRetaining();
+    const QString typedText = text_->toPlainText();
+    if (key_.isNull() || typedText == startedFrom_) return;
+    db::Transaction own(&dm_.IBDatabase);
+    const QString table = row_.modify().table;
+    const QString key = row_.modify().key;
+    db::Query update(&own);
+    update.setSql(QStringLiteral("UPDATE %1 SET NOTLAR = :YENI WHERE %2 = :ANAHTAR AND "
+                                 "COALESCE(NOTLAR, '') = :ESKI")
+                      .arg(table, key));
+    update.setParam(QStringLiteral("YENI"), typedText.isEmpty() ? QVariant() : typedText);
+    update.setParam(QStringLiteral("ANAHTAR"), key_);
+    update.setParam(QStringLiteral("ESKI"), startedFrom_);
+    update.execute();
+    if (update.rowsAffected() == 1) {
+        own.commit();
+        startedFrom_ = typedText;
+        return;
+    }
+    db::Query stored(&own);
+    stored.setSql(
+        QStringLiteral("SELECT COALESCE(NOTLAR, '') FROM %1 WHERE %2 = :ANAHTAR").arg(table, key));
+    stored.setParam(QStringLiteral("ANAHTAR"), key_);
+    stored.execute();
+    if (!stored.next()) {
+        ui::warn(this, QStringLiteral("Bu kayıt henüz kaydedilmediği için notu ayrıca "
+                                      "kaydedilemez; not, kayıtla birlikte F2 ile kaydedilir."));
+        return;
+    }
+    startedFrom_ = stored.value(0).toString();
+    ui::warn(this, QStringLiteral("Bu notlar siz yazarken başka bir iş istasyonunda "
+                                  "değiştirildi. Kaydedilmiş metin:\n\n%1\n\nYazdığınız metin "
+                                  "pencerede duruyor; ikisini birleştirip yeniden kaydedin.")
+                       .arg(startedFrom_));
 }
 
 }  // namespace ortelan::movements

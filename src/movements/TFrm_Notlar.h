@@ -10,8 +10,8 @@ class QPushButton;
 namespace ortelan::movements {
 
 // "Notlar": the free-text notes of one row (an account or a movement), edited in the
-// caller's own dataset row. "&Kaydet" posts and commits; closing leaves a pending edit to
-// the caller's save or cancel.
+// caller's own dataset row. "&Kaydet" writes the notes alone in a transaction of their own;
+// closing leaves a pending edit to the caller's save or cancel.
 class TFrm_Notlar : public QDialog {
     Q_OBJECT
   public:
@@ -38,6 +38,8 @@ class TFrm_Notlar : public QDialog {
     QPushButton* save_ = nullptr;
     QPushButton* ok_ = nullptr;
     bool loading_ = false;
+    QVariant key_;         // of the row whose notes are shown
+    QString startedFrom_;  // the stored notes this window's text was typed over
 };
 
 }  // namespace ortelan::movements

@@ -124,6 +124,8 @@ void EntryScreen::lockAll() {
         lockSaved(lock);
         locking.release();
     } catch (const db::DbError& e) {
+        using Kind = db::DbError::Kind;
+        if (e.kind() != Kind::RowInUse && e.kind() != Kind::LockConflict) throw;
         throw db::DbError(
             QStringLiteral("Kaydedilemedi: kayıtlar kilitlenirken başka bir iş istasyonu ile "
                            "çakışıldı. Hiçbir şey kaydedilmedi; girdikleriniz ekranda duruyor. "

@@ -263,7 +263,13 @@ Message databaseErrorMessage(const db::DbError& error) {
             text = QStringLiteral("Yazılan metinde veri tabanının saklayamadığı bir karakter var.");
             break;
         case Kind::ConnectionLost:
-            text = QStringLiteral("Veri tabanı bağlantısı koptu; programı kapatıp yeniden açın.");
+            text = QStringLiteral(
+                "Veri tabanı sunucusuna ulaşılamıyor: ekrandakiler kaydedilmedi. Sunucu yeniden "
+                "çalıştığında programı kapatıp yeniden açın.");
+            break;
+        case Kind::Refused:
+            text = error.refusal();
+            if (text.isEmpty()) text = QStringLiteral("Veri tabanı bu değişikliği kabul etmedi.");
             break;
         case Kind::Other:
             text = QStringLiteral("Veri tabanı işlemi yapılamadı.");

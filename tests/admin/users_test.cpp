@@ -1,6 +1,7 @@
 #include <QTabWidget>
 
 #include "AdminTest.h"
+#include "EventLoop.h"
 #include "admin/TFrm_Kullanici.h"
 #include "data/PasswordHash.h"
 
@@ -160,12 +161,37 @@ TEST_F(UsersTest, DeletionIsCommittedAfterItsConfirmationAndTheLastLoginStays) {
     ASSERT_TRUE(registry.Tbl_Kullanici.locate("KULLANICI_ADI", "1"));
     messages.shown.clear();
     run(screen, Command::Delete);
-    ASSERT_EQ(messages.shown.size(), 1) << "refused before any question";
+    ASSERT_EQ(messages.shown.size(), 2) << "asked first, then refused";
     EXPECT_EQ(messages.lastText(), "Programa girebilecek son kullanıcı silinemez.");
     EXPECT_EQ(committedUsers(), 2);
     ASSERT_TRUE(registry.Tbl_Kullanici.locate("KULLANICI_ADI", "şifresiz"));
     run(screen, Command::Delete);
     EXPECT_EQ(committedUsers(), 1) << "a user who cannot log in may go";
+}
+
+// Two workstations deleting the last two users at once: while the other's delete is not
+// committed, this one's is refused as a row in use; once it is, this one is the last.
+TEST_F(UsersTest, TwoWorkstationsCannotDeleteTheLastTwoUsers) {
+    TFrm_Kullanici screen(registry);
+    addUser(screen, "ikinci", "2");
+    auto other = test::TestDatabases::connect(data::settings::registryPath(dbs.folder()));
+    db::Transaction elsewhere(other.get());
+    test::exec(elsewhere, "DELETE FROM KULLANICI WHERE KULLANICI_ADI = 'ikinci'");
+
+    ASSERT_TRUE(registry.Tbl_Kullanici.locate("KULLANICI_ADI", "1"));
+    messages.shown.clear();
+    run(screen, Command::Delete);
+    ASSERT_TRUE(test::waitUntil([&] { return messages.shown.size() == 2; }));
+    EXPECT_TRUE(messages.lastText().contains("başka bir iş istasyonunda"))
+        << qPrintable(messages.lastText());
+    EXPECT_EQ(committedUsers(), 2);
+
+    elsewhere.commit();
+    messages.shown.clear();
+    run(screen, Command::Delete);
+    EXPECT_EQ(messages.lastText(), "Programa girebilecek son kullanıcı silinemez.");
+    EXPECT_EQ(committedUsers(), 1);
+    EXPECT_EQ(committed("SELECT KULLANICI_ADI FROM KULLANICI").toString(), "1");
 }
 
 // "Kapat" never leaves an edit pending: No drops it, Yes saves it as "Tamam" does.

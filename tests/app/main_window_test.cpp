@@ -183,6 +183,37 @@ TEST_F(MainWindowTest, WrongPasswordStillShowsTheCompanyAndUserFound) {
     EXPECT_FALSE(window->company()->IBDatabase.isConnected());
 }
 
+// Guessing is slowed down per user name: the fourth wrong password in a row waits 1 s,
+// each further one twice as long up to 16 s; the answer stays "Yanlış Şifre", and the right
+// password starts the count again.
+TEST_F(MainWindowTest, RepeatedWrongPasswordsAreAnsweredEverSlower) {
+    start();
+    std::vector<qint64> pauses;
+    window->registry()->setPause(
+        [&](std::chrono::milliseconds wait) { pauses.push_back(qint64(wait.count())); });
+    for (int i = 0; i < 9; ++i) typeLogin("DEMO", "1", "yanlis");
+    EXPECT_EQ(messages.lastText(), "Yanlış Şifre");
+    EXPECT_EQ(pauses, (std::vector<qint64>{1000, 2000, 4000, 8000, 16000, 16000}));
+    typeLogin("DEMO", "2", "yanlis");
+    EXPECT_EQ(pauses.size(), 6u) << "an unknown user is not a wrong password";
+    typeLogin("DEMO", "1", "1234");
+    ASSERT_TRUE(window->isLoggedIn());
+    window->commands()->action(app::SirketDegistir)->trigger();
+    typeLogin("DEMO", "1", "yanlis");
+    EXPECT_EQ(pauses.size(), 6u) << "counted again from the right password";
+}
+
+// A registry that cannot be read at login is a message like any command's, never an
+// exception through Qt's signal machinery.
+TEST_F(MainWindowTest, ARegistryLostAtLoginIsAMessage) {
+    start();
+    window->registry()->IBDatabase.disconnect();
+    typeLogin("DEMO", "1", "1234");
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+    EXPECT_FALSE(window->isLoggedIn());
+    EXPECT_TRUE(window->loginPanel()->isVisible());
+}
+
 TEST_F(MainWindowTest, MissingCompanyFileKeepsTheLoginPanel) {
     QFile::remove(data::settings::companyPath(dbs.folder(), "DEMO"));
     start();
@@ -230,6 +261,15 @@ TEST_F(MainWindowTest, ChangeCompanyRefillsTheListAndKeepsTheConnection) {
     EXPECT_TRUE(window->company()->IBDatabase.isConnected())
         << "the old company stays open until the next login";
     EXPECT_EQ(panel(5), "Aktif Firma: DEMO");
+
+    // The next company is on the status bar as soon as it is open, under the due question.
+    registrySql("UPDATE FIRMA_TANIM SET DATA_YOL = 'DEMO' WHERE FIRMA_KODU = 'IKINCI'");
+    QString underTheQuestion;
+    messages.onShow = [&](const ui::Message&) { underTheQuestion = panel(5); };
+    typeLogin("IKINCI", "1", "1234");
+    messages.onShow = {};
+    ASSERT_TRUE(window->isLoggedIn());
+    EXPECT_EQ(underTheQuestion, "Aktif Firma: IKINCI");
 }
 
 TEST_F(MainWindowTest, ExitAsksAndOnlyYesCloses) {

@@ -15,6 +15,7 @@
 #include "SetupProgram.h"
 #include "Sql.h"
 #include "TestDatabases.h"
+#include "data/DatabaseSetup.h"
 #include "data/IniFile.h"
 #include "data/Settings.h"
 #include "db/DbError.h"
@@ -45,7 +46,7 @@ const Target kTargets[] = {
 
 QStringList leftovers(const QString& folder) {
     QStringList found;
-    QDirIterator it(folder, {"*.kurulum"}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, {"*.kurulum*"}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) found << it.next();
     return found;
 }
@@ -73,13 +74,13 @@ TEST(SetupProgram, InterruptedAnywhereLeavesNothingALaterRunAccepts) {
         QProcess p;
         p.start(setup.path(), {"--db-folder", folder});
         ASSERT_TRUE(p.waitForStarted(60000));
-        const QString partial = folder + "/" + c.buildingFile + ".kurulum";
+        const QString target = folder + "/" + c.buildingFile;
         QElapsedTimer waited;
         waited.start();
-        while (!QFileInfo::exists(partial) && p.state() == QProcess::Running &&
+        while (!data::setup::beingBuilt(target) && p.state() == QProcess::Running &&
                waited.elapsed() < 120000)
             QThread::usleep(500);
-        ASSERT_TRUE(QFileInfo::exists(partial)) << "the setup never got there";
+        ASSERT_TRUE(data::setup::beingBuilt(target)) << "the setup never got there";
         ::kill(pid_t(p.processId()), c.signal);
         ASSERT_TRUE(p.waitForFinished(30000)) << "still running after the signal";
         if (c.signal == SIGINT || c.signal == SIGTERM) {

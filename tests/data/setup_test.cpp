@@ -2,6 +2,9 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "Sql.h"
 #include "TestDatabases.h"
@@ -54,4 +57,36 @@ TEST(Setup, BuildsWhatIsMissingAndNeverOverwrites) {
     EXPECT_EQ(QFileInfo(data::settings::companyPath(folder, "DEMO")).lastModified(), sizeBefore);
     EXPECT_THROW(data::setup::createCompanyTemplate(data::settings::templatePath(folder), "x"),
                  db::DbError);
+}
+
+// Two workstations making a company database of one name at the same instant: each builds
+// its own partial file, one of them puts it in place, the other is told the file exists,
+// and nothing half-built is left.
+TEST(Setup, TwoBuildsOfOneCompanyAtOnceLeaveOneWholeDatabase) {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    data::setup::prepareDatabaseFolder(folder, "x", "1234");
+    const QString templ = data::settings::templatePath(folder);
+    const QString target = data::settings::companyPath(folder, "2026_10_11_12");
+    std::atomic<int> built{0};
+    QStringList refusals;
+    std::mutex refusalsLock;
+    const auto build = [&] {
+        try {
+            data::setup::createCompanyDatabase(templ, target, data::settings::kAdminUser, "x");
+            ++built;
+        } catch (const db::DbError& e) {
+            const std::lock_guard lock(refusalsLock);
+            refusals << e.message();
+        }
+    };
+    std::thread first(build), second(build);
+    first.join();
+    second.join();
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(refusals, QStringList{"Veri tabanı dosyası zaten var: " + target});
+    EXPECT_FALSE(data::setup::beingBuilt(target));
+    auto company = test::TestDatabases::connect(target);
+    db::Transaction tr(company.get());
+    EXPECT_EQ(test::scalar(tr, "SELECT COUNT(*) FROM CARI_GRUP").toInt(), 1);
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+#include <clocale>
+
 #include "Sql.h"
 #include "TestDatabases.h"
 #include "db/DbError.h"
@@ -80,6 +84,31 @@ TEST(Connection, MissingFileGivesTheDatabaseError) {
         EXPECT_TRUE(e.message().contains("No such file or directory")) << qPrintable(e.message());
         EXPECT_FALSE(database.isConnected());
     }
+}
+
+// Paths reach the engine as UTF-8 whatever the locale: under LANG=C a folder with Turkish
+// letters was read as ASCII and refused ("Cannot transliterate character ...").
+TEST(Connection, AFolderWithTurkishLettersOpensUnderTheCLocale) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Veri Ğüş 2"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    db::Database created;
+    created.setPath(folder + QStringLiteral("/ŞİRKET.FDB"));
+    created.setCredentials("SYSDBA", "x");
+    created.create();
+    created.executeImmediate("CREATE TABLE T (AD VARCHAR(10))");
+    created.disconnect();
+    db::Database opened;
+    opened.setPath(created.path());
+    opened.setCredentials("SYSDBA", "x");
+    opened.connect();
+    db::Transaction tr(&opened);
+    EXPECT_EQ(scalar(tr, "SELECT COUNT(*) FROM T").toInt(), 0);
+    tr.commit();
+    opened.disconnect();
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(TransactionTest, ParametersRoundTripTheirTypes) {

@@ -488,6 +488,67 @@ TEST_F(InvoiceWindowTest, SettingsWriteOnlyWhatTheUserChanged) {
     window->command(TFrm_Fatura::Cancel)->trigger();
 }
 
+// No way through the window gives two invoices one number: a number dropped with its
+// invoice comes back, the counter cannot be set back over saved numbers, and a number
+// typed by hand that another invoice carries is refused.
+TEST_F(InvoiceWindowTest, NoNumberIsLostOrGivenTwice) {
+    auto window = open();
+    window->command(TFrm_Fatura::NewInvoice)->trigger();
+    EXPECT_EQ(shownNumber(*window), "126");
+    window->command(TFrm_Fatura::DeleteInvoice)->trigger();
+    window->command(TFrm_Fatura::Save)->trigger();
+    EXPECT_EQ(counter(), 125) << "126 was never printed nor saved";
+
+    window = open();
+    window->command(TFrm_Fatura::NewInvoice)->trigger();
+    EXPECT_EQ(shownNumber(*window), "126");
+    typeIntoHeader(*window, "EVRAK_NO", QStringLiteral("125"));
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+    EXPECT_EQ(messages.lastText(),
+              "Fatura No 125 başka bir faturada kullanılıyor; başka bir numara yazın.");
+    window->command(TFrm_Fatura::Cancel)->trigger();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM SATIS_FATURASI_UST WHERE EVRAK_NO = '125'").toInt(),
+              1);
+    EXPECT_EQ(counter(), 125);
+
+    window = open();
+
+    messages.shown.clear();
+    test::onModal<invoicing::TFrm_Tanimlar>(
+        [&](invoicing::TFrm_Tanimlar& settings) {
+            auto* number = qobject_cast<QLineEdit*>(settings.properties()->editor("FATURA_NO"));
+            number->setFocus();
+            number->setText(QStringLiteral("124"));
+            QTest::keyClick(&settings, Qt::Key_F2);
+            ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+            EXPECT_EQ(messages.lastText(),
+                      "Fatura No 124 olamaz: 125 numaralı fatura kayıtlı, sayaç onun altına "
+                      "indirilemez.");
+            EXPECT_TRUE(settings.isVisible());
+        },
+        [](invoicing::TFrm_Tanimlar& settings) { settings.cancel(); });
+    window->command(TFrm_Fatura::Settings)->trigger();
+    EXPECT_EQ(counter(), 125);
+    window->command(TFrm_Fatura::Cancel)->trigger();
+}
+
+// Another workstation deleted the invoice on screen: a line added to it is refused with
+// a message and nothing is stored without its invoice.
+TEST_F(InvoiceWindowTest, ALineForAnInvoiceDeletedElsewhereIsRefused) {
+    auto window = open();
+    test::exec(*otherTr, "DELETE FROM SATIS_FATURASI_UST WHERE EVRAK_NO = '125'");
+    otherTr->commit();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM SATIS_FATURASI_ALT").toInt(), 0)
+        << "its lines went with it";
+    window->command(TFrm_Fatura::AddLine)->trigger();
+    ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+    EXPECT_EQ(messages.lastText(),
+              "Bu fatura başka bir iş istasyonunda silinmiş; satırı kaydedilemedi. Faturayı "
+              "yeniden yazın.");
+    window->command(TFrm_Fatura::Save)->trigger();
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM SATIS_FATURASI_ALT").toInt(), 0);
+}
+
 TEST_F(InvoiceWindowTest, StockCardsAreAddedAndDeletedInTheirOwnList) {
     invoicing::TFrm_Stok_Karti stock(dm, context);
     stock.show();

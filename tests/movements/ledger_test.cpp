@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -538,6 +539,45 @@ TEST_F(LedgerTest, NotesEditStaysPendingInTheCallersRowUntilSaved) {
     list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();
     EXPECT_TRUE(committed("SELECT NOTLAR FROM CARI_HAREKET WHERE ID = 2").isNull())
         << "F3 dropped it";
+}
+
+// "&Kaydet" writes the notes alone: the ledger's pending work stays for its own F2 or F3.
+// Notes another workstation saved meanwhile are never overwritten: they are shown, the
+// typed text stays, and the merged text is saved on the next "&Kaydet".
+TEST_F(LedgerTest, NotesAreSavedAloneAndNeverOverAnotherWorkstationsNotes) {
+    auto list = openList(1);
+    onLedger([&](TFrm_Cari_Hareket& ledger) {
+        ledger.command(movements::MovementEntry::AddMovement)->trigger();  // pending work
+        ASSERT_TRUE(dm.Tbl_Cari_Hareket.locate("ID", 2));
+        onModal<movements::TFrm_Notlar>([&](movements::TFrm_Notlar& notes) {
+            notes.changeButton()->click();
+            notes.text()->insertPlainText("[B2]");
+            auto other = test::TestDatabases::connect(path);
+            db::Transaction elsewhere(other.get());
+            test::exec(elsewhere, "UPDATE CARI_HAREKET SET NOTLAR = '[A2]' WHERE ID = 2");
+            elsewhere.commit();
+
+            notes.saveButton()->click();
+            ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
+            EXPECT_TRUE(messages.lastText().contains("başka bir iş istasyonunda değiştirildi"));
+            EXPECT_TRUE(messages.lastText().contains("[A2]"));
+            EXPECT_EQ(notes.text()->toPlainText(), "[B2]") << "what was typed stays";
+            EXPECT_EQ(committed("SELECT NOTLAR FROM CARI_HAREKET WHERE ID = 2").toString(), "[A2]");
+
+            notes.text()->moveCursor(QTextCursor::Start);
+            notes.text()->insertPlainText("[A2] ");
+            notes.saveButton()->click();
+            EXPECT_EQ(committed("SELECT NOTLAR FROM CARI_HAREKET WHERE ID = 2").toString(),
+                      "[A2] [B2]");
+            notes.okButton()->click();
+        });
+        ledger.command(movements::TFrm_Cari_Hareket::Notes)->trigger();
+        EXPECT_EQ(messages.shown.size(), 1);
+    });
+    list->command(accounts::TFrm_Cari_Liste::Command::Ledger)->trigger();  // F3 at the end
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM CARI_HAREKET WHERE CARI_KART_ID = 2").toInt(), 3)
+        << "the notes' save did not commit the added movement";
+    EXPECT_EQ(committed("SELECT NOTLAR FROM CARI_HAREKET WHERE ID = 2").toString(), "[A2] [B2]");
 }
 
 TEST_F(LedgerTest, MovementNotesNeedAMovement) {

@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include "SetupProgram.h"
+#include "data/DatabaseSetup.h"
 #include "data/Frm_DataModule.h"
 #include "data/Frm_DataModule_Firma.h"
 #include "data/Settings.h"
@@ -98,16 +99,17 @@ TEST(ServerSetup, InterruptedSetupEndsCleanlyAndTheNextRunCompletes) {
         QProcess p;
         p.start(setup.path(), {"--db-folder", folder, "--server", "localhost"});
         ASSERT_TRUE(p.waitForStarted(60000));
-        const QString partial = folder + "/Bos_Data/DATA.FDB.kurulum";
+        const QString target = folder + "/Bos_Data/DATA.FDB";
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return QFileInfo::exists(partial) || p.state() != QProcess::Running; }, 120000));
-        ASSERT_TRUE(QFileInfo::exists(partial)) << "the setup never got there";
+            [&] { return data::setup::beingBuilt(target) || p.state() != QProcess::Running; },
+            120000));
+        ASSERT_TRUE(data::setup::beingBuilt(target)) << "the setup never got there";
         ::kill(pid_t(p.processId()), signal);
         ASSERT_TRUE(p.waitForFinished(30000)) << "still running after the signal";
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p.exitCode(), 128 + signal);
-        EXPECT_FALSE(QFileInfo::exists(partial));
-        EXPECT_FALSE(QFileInfo::exists(folder + "/Bos_Data/DATA.FDB"));
+        EXPECT_FALSE(data::setup::beingBuilt(target));
+        EXPECT_FALSE(QFileInfo::exists(target));
     }
     const test::SetupProgram::Result again =
         setup.run({"--db-folder", folder, "--server", "localhost"});

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QUrl>
 #include <deque>
+#include <functional>
 
 #include "ui/Desktop.h"
 #include "ui/MessageService.h"
@@ -19,9 +20,11 @@ class RecordingMessages : public ui::MessageService {
     std::deque<ui::Answer> answers;
     QList<std::optional<QString>> inputs;  // nullopt: the user cancels
     QString nextFileName;
+    std::function<void(const ui::Message&)> onShow;  // what the screen looks like under a box
 
     ui::Answer show(QWidget*, const ui::Message& m) override {
         shown << m;
+        if (onShow) onShow(m);
         if (!answers.empty()) {
             const ui::Answer a = answers.front();
             answers.pop_front();

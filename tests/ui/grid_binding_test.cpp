@@ -257,6 +257,13 @@ TEST_F(GridBindingTest, EngineErrorsAreOneTurkishSentenceWithTheEngineTextBehind
         {"a date the engine cannot read",
          [&] { test::scalar(tr, "SELECT CAST('31.02.2024' AS DATE) FROM RDB$DATABASE"); },
          "Yazılan değer alanın türüne uymuyor.", "conversion error"},
+        {"a rule of the database says why in its own words",
+         [&] {
+             test::exec(tr,
+                        "EXECUTE BLOCK AS BEGIN EXCEPTION KAYIT_KULLANIMDA "
+                        "'Alt grubu olan cari grup silinemez.'; END");
+         },
+         "Alt grubu olan cari grup silinemez.", "KAYIT_KULLANIMDA"},
     };
     for (const auto& c : cases) {
         const ui::Message m = shown(c.action);

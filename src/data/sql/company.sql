@@ -615,6 +615,12 @@ BEGIN
   EXECUTE PROCEDURE SAYI_DENETLE (NEW.ISKONTO_ORANI, 'SATIS_FATURASI_ALT.ISKONTO_ORANI');
   EXECUTE PROCEDURE SAYI_DENETLE (NEW.KDV_ORANI, 'SATIS_FATURASI_ALT.KDV_ORANI');
 
+  /* The foreign key would refuse it too, but only with the engine's words. */
+  IF (NEW.FATURA_ID IS NOT NULL
+      AND (INSERTING OR NEW.FATURA_ID IS DISTINCT FROM OLD.FATURA_ID)
+      AND NOT EXISTS (SELECT 1 FROM SATIS_FATURASI_UST WHERE ID = NEW.FATURA_ID)) THEN
+    EXCEPTION KAYIT_BULUNAMADI 'Bu fatura başka bir iş istasyonunda silinmiş; satırı kaydedilemedi. Faturayı yeniden yazın.';
+
   IF (INSERTING) THEN
   BEGIN
     IF (NEW.STOK_KART_ID IS NOT NULL) THEN
@@ -671,6 +677,8 @@ SET TERM ; ^
 /* ---------------------------------------------------------- invoice numbers */
 
 CREATE OR ALTER EXCEPTION FATURA_NO_ALINAMADI 'Fatura numarası alınamadı';
+CREATE OR ALTER EXCEPTION FATURA_NO_KULLANIMDA 'Fatura numarası kullanımda';
+
 
 /* The number of a new invoice is taken in a transaction of its own that
    commits at once: two workstations, or several invoices not yet saved on
@@ -691,9 +699,16 @@ BEGIN
     BEGIN
       IN AUTONOMOUS TRANSACTION DO
       BEGIN
+        /* A number typed by hand above the counter is passed over. */
         UPDATE TANIMLAR SET FATURA_NO = COALESCE(FATURA_NO, 0) + 1
           WHERE ID = (SELECT MIN(ID) FROM TANIMLAR)
           RETURNING FATURA_NO INTO :NUMARA;
+        WHILE (NUMARA IS NOT NULL AND EXISTS (
+                 SELECT 1 FROM SATIS_FATURASI_UST
+                 WHERE NULLIF(TRIM(EVRAK_NO), '') = CAST(:NUMARA AS VARCHAR(30)))) DO
+          UPDATE TANIMLAR SET FATURA_NO = FATURA_NO + 1
+            WHERE ID = (SELECT MIN(ID) FROM TANIMLAR)
+            RETURNING FATURA_NO INTO :NUMARA;
         IF (NUMARA IS NULL) THEN
         BEGIN
           NUMARA = 1;
@@ -722,17 +737,21 @@ BEGIN
     RDB$SET_CONTEXT('USER_TRANSACTION', 'FATURA_BASILDI_' || TRIM(EVRAK_NO), 'EVET');
 END^
 
-/* A roll-back gives back the numbers its transaction took, from the last
-   number issued downwards, for as long as that number is one of them, was
-   never printed and no saved invoice carries it (typed by hand elsewhere).
-   Below a number in use elsewhere the gap stays. The context variables are
-   the rolled-back transaction's, so they are read here; the check against
-   saved invoices and the counter are the autonomous transaction's, which
-   no longer sees the invoices being rolled back. */
-CREATE OR ALTER TRIGGER FATURA_NO_GERI_VER
-ACTIVE ON TRANSACTION ROLLBACK POSITION 0
+/* The numbers a transaction took are given back when it ends, from the
+   last number issued downwards, for as long as that number is one of them,
+   was never printed and no invoice carries it: on a roll-back, which drops
+   its invoices, and on a commit, which may have deleted the invoice it
+   numbered. Below a number in use elsewhere the gap stays. The context
+   variables are the ending transaction's, so they are read here. A commit
+   sees its own invoices and the saved ones; a roll-back asks an autonomous
+   transaction, which no longer sees the invoices being rolled back. The
+   counter is always moved in an autonomous transaction, and only from the
+   number read: another workstation may be taking one. Never an error: a
+   number that cannot be given back at this instant stays taken. */
+CREATE OR ALTER PROCEDURE FATURA_NUMARALARINI_GERI_VER (KAYDEDILIYOR SMALLINT)
 AS
 DECLARE VARIABLE SON INTEGER;
+DECLARE VARIABLE SERBEST SMALLINT;
 DECLARE VARIABLE VERILDI INTEGER = 1;
 BEGIN
   IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'FATURA_NO_ALINDI') IS NULL) THEN
@@ -743,8 +762,20 @@ BEGIN
          AND RDB$GET_CONTEXT('USER_TRANSACTION', 'FATURA_BASILDI_' || SON) IS NULL) DO
   BEGIN
     VERILDI = 0;
-    IN AUTONOMOUS TRANSACTION DO
-      IF (NOT EXISTS (SELECT 1 FROM SATIS_FATURASI_UST WHERE TRIM(EVRAK_NO) = CAST(:SON AS VARCHAR(30)))) THEN
+    SERBEST = 0;
+    IF (KAYDEDILIYOR = 1) THEN
+    BEGIN
+      IF (NOT EXISTS (SELECT 1 FROM SATIS_FATURASI_UST
+                      WHERE NULLIF(TRIM(EVRAK_NO), '') = CAST(:SON AS VARCHAR(30)))) THEN
+        SERBEST = 1;
+    END
+    ELSE
+      IN AUTONOMOUS TRANSACTION DO
+        IF (NOT EXISTS (SELECT 1 FROM SATIS_FATURASI_UST
+                        WHERE NULLIF(TRIM(EVRAK_NO), '') = CAST(:SON AS VARCHAR(30)))) THEN
+          SERBEST = 1;
+    IF (SERBEST = 1) THEN
+      IN AUTONOMOUS TRANSACTION DO
       BEGIN
         UPDATE TANIMLAR SET FATURA_NO = :SON - 1
           WHERE ID = (SELECT MIN(ID) FROM TANIMLAR) AND FATURA_NO = :SON;
@@ -753,7 +784,42 @@ BEGIN
     SON = SON - 1;
   END
   WHEN ANY DO
-    EXIT;  /* a number another workstation holds at this instant stays taken */
+    EXIT;
+END^
+
+CREATE OR ALTER TRIGGER FATURA_NO_GERI_VER
+ACTIVE ON TRANSACTION ROLLBACK POSITION 0
+AS
+BEGIN
+  EXECUTE PROCEDURE FATURA_NUMARALARINI_GERI_VER (0);
+END^
+
+CREATE OR ALTER TRIGGER FATURA_NO_KAYITTA_GERI_VER
+ACTIVE ON TRANSACTION COMMIT POSITION 0
+AS
+BEGIN
+  EXECUTE PROCEDURE FATURA_NUMARALARINI_GERI_VER (1);
+END^
+
+/* The counter never goes back over a number an invoice carries: the next
+   invoices would repeat it. */
+CREATE OR ALTER TRIGGER TANIMLAR_BU FOR TANIMLAR
+ACTIVE BEFORE UPDATE POSITION 0
+AS
+DECLARE VARIABLE KULLANILAN INTEGER;
+BEGIN
+  IF (COALESCE(NEW.FATURA_NO, 0) < COALESCE(OLD.FATURA_NO, 0)) THEN
+  BEGIN
+    SELECT MAX(N) FROM (
+        SELECT CAST(CASE WHEN TRIM(EVRAK_NO) SIMILAR TO '[0-9]{1,9}' THEN TRIM(EVRAK_NO) END
+                    AS INTEGER) AS N
+          FROM SATIS_FATURASI_UST)
+      WHERE N > COALESCE(NEW.FATURA_NO, 0) AND N <= OLD.FATURA_NO
+      INTO :KULLANILAN;
+    IF (KULLANILAN IS NOT NULL) THEN
+      EXCEPTION FATURA_NO_KULLANIMDA 'Fatura No ' || COALESCE(NEW.FATURA_NO, 0)
+        || ' olamaz: ' || KULLANILAN || ' numaralı fatura kayıtlı, sayaç onun altına indirilemez.';
+  END
 END^
 SET TERM ; ^
 
@@ -796,6 +862,14 @@ BEGIN
   ELSE IF (NEW.CARI_KART_ID IS DISTINCT FROM OLD.CARI_KART_ID
            AND NEW.CARI_KART_ID IS NOT NULL) THEN
     KOPYALA = 1;
+
+  /* Said in words before the unique index refuses it in the engine's. */
+  IF (NULLIF(TRIM(NEW.EVRAK_NO), '') IS NOT NULL
+      AND (INSERTING OR NEW.EVRAK_NO IS DISTINCT FROM OLD.EVRAK_NO)
+      AND EXISTS (SELECT 1 FROM SATIS_FATURASI_UST
+                  WHERE NULLIF(TRIM(EVRAK_NO), '') = TRIM(NEW.EVRAK_NO) AND ID <> NEW.ID)) THEN
+    EXCEPTION FATURA_NO_KULLANIMDA 'Fatura No ' || TRIM(NEW.EVRAK_NO)
+      || ' başka bir faturada kullanılıyor; başka bir numara yazın.';
 
   IF (INSERTING OR NEW.VADE IS DISTINCT FROM OLD.VADE OR NEW.TARIH IS DISTINCT FROM OLD.TARIH) THEN
   BEGIN
