@@ -220,12 +220,13 @@ TEST_F(InvoiceNumbers, AnUpgradeMendsRepeatedNumbersAndOrphanLinesBeforeItsKeys)
     test::exec(a, "ALTER TRIGGER SATIS_FATURASI_UST_BIU INACTIVE");
     test::exec(a, "ALTER TRIGGER SATIS_FATURASI_ALT_BIU INACTIVE");
     a.commit();
-    test::exec(a,
-               "INSERT INTO SATIS_FATURASI_UST (ID, EVRAK_NO) VALUES (1, '7'), (2, '7 '), "
-               "(3, '7-2'), (4, '8')");
-    test::exec(a,
-               "INSERT INTO SATIS_FATURASI_ALT (ID, FATURA_ID, TUTAR, KDVLI_MATRAH) VALUES "
-               "(1, 4, 10, 11.8), (2, 99, 100, 118), (3, 99, 50, 59)");
+    for (const char* header : {"1, '7'", "2, '7 '", "3, '7-2'", "4, '8'"})
+        test::exec(a, QStringLiteral("INSERT INTO SATIS_FATURASI_UST (ID, EVRAK_NO) VALUES (%1)")
+                          .arg(QLatin1String(header)));
+    for (const char* line : {"1, 4, 10, 11.8", "2, 99, 100, 118", "3, 99, 50, 59"})
+        test::exec(a, QStringLiteral("INSERT INTO SATIS_FATURASI_ALT (ID, FATURA_ID, TUTAR, "
+                                     "KDVLI_MATRAH) VALUES (%1)")
+                          .arg(QLatin1String(line)));
     test::exec(a, "ALTER TRIGGER SATIS_FATURASI_UST_BIU ACTIVE");
     test::exec(a, "ALTER TRIGGER SATIS_FATURASI_ALT_BIU ACTIVE");
     a.commit();

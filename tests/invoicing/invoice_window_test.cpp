@@ -502,6 +502,7 @@ TEST_F(InvoiceWindowTest, NoNumberIsLostOrGivenTwice) {
     window = open();
     window->command(TFrm_Fatura::NewInvoice)->trigger();
     EXPECT_EQ(shownNumber(*window), "126");
+    messages.shown.clear();
     typeIntoHeader(*window, "EVRAK_NO", QStringLiteral("125"));
     ASSERT_TRUE(test::waitUntil([&] { return !messages.shown.isEmpty(); }));
     EXPECT_EQ(messages.lastText(),
