@@ -1,6 +1,7 @@
 #include "FbClient.h"
 
 #include <ibase.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 
 #include "Win1254.h"
 
@@ -26,7 +29,22 @@ Firebird::IProvider* provider() {
     return p;
 }
 
+namespace {
+
+// The engine turns a database's file name into the locale's character set to open it, and
+// our names are UTF-8 whatever the locale says (Qt writes them so): under LANG=C a folder
+// "Veri Ğüş" could not be opened. A locale that is not UTF-8 gets UTF-8 for its character
+// type alone, as Qt itself does, before the engine first converts a name.
+void useUtf8FileNames() {
+    const char* codeset = ::nl_langinfo(CODESET);
+    if (codeset && std::strcmp(codeset, "UTF-8") == 0) return;
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
+
 void prepareEmbeddedEngine() {
+    useUtf8FileNames();
     if (std::getenv("FIREBIRD_LOCK")) return;
     if (::access("/tmp/firebird", W_OK | X_OK) == 0) return;
     if (QFileInfo::exists("/tmp/firebird") == false && ::access("/tmp", W_OK) == 0) return;
