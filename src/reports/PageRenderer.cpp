@@ -32,6 +32,13 @@ void drawBorders(QPainter& p, const Primitive& item, const QRectF& r, double k) 
     if (item.borders & BorderBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
+// Glyphs as wide on a coarse screen as on the layout's printer resolution: hinting would
+// round each one up and push a measured line out of its box.
+QFont unhinted(QFont font) {
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
 // The lines the engine measured, each drawn on its own: the device never wraps them again.
 void drawWrapped(QPainter& p, const Primitive& item, const QRectF& inner, double k) {
     const WrappedText wrapped(item.font, item.rect.width(), item.text);
@@ -42,8 +49,8 @@ void drawWrapped(QPainter& p, const Primitive& item, const QRectF& inner, double
         y += free;
     else if (!(item.align & Qt::AlignTop))
         y += free / 2;
-    const int flags =
-        int(item.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine;
+    const int flags = int(item.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter |
+                      Qt::TextSingleLine | Qt::TextDontClip;
     for (int i = 0; i < wrapped.lineCount(); ++i, y += lineHeight)
         p.drawText(QRectF(inner.left(), y, inner.width(), lineHeight), flags, wrapped.line(i));
 }
@@ -148,13 +155,16 @@ void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& h
                 if (!highlight.isEmpty() && foldName(item.text).contains(highlight))
                     p.fillRect(r, QColor(255, 230, 0, 160));
                 if (!item.text.isEmpty()) {
-                    p.setFont(item.font);
+                    p.setFont(unhinted(item.font));
                     p.setPen(item.color);
                     const QRectF inner = r.adjusted(kTextInset * k, 0, -kTextInset * k, 0);
+                    // A device measuring a little wider than the layout lets the text run
+                    // over its box rather than lose its sign or leading digits.
                     if (item.wrap)
                         drawWrapped(p, item, inner, k);
                     else
-                        p.drawText(inner, int(item.align) | Qt::TextSingleLine, item.text);
+                        p.drawText(inner, int(item.align) | Qt::TextSingleLine | Qt::TextDontClip,
+                                   item.text);
                 }
                 drawBorders(p, item, r, k);
                 break;
