@@ -32,13 +32,6 @@ void drawBorders(QPainter& p, const Primitive& item, const QRectF& r, double k) 
     if (item.borders & BorderBottom) p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-// Glyphs as wide on a coarse screen as on the layout's printer resolution: hinting would
-// round each one up and push a measured line out of its box.
-QFont unhinted(QFont font) {
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
-}
-
 // The lines the engine measured, each drawn on its own: the device never wraps them again.
 void drawWrapped(QPainter& p, const Primitive& item, const QRectF& inner, double k) {
     const WrappedText wrapped(item.font, item.rect.width(), item.text);
@@ -155,16 +148,19 @@ void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& h
                 if (!highlight.isEmpty() && foldName(item.text).contains(highlight))
                     p.fillRect(r, QColor(255, 230, 0, 160));
                 if (!item.text.isEmpty()) {
-                    p.setFont(unhinted(item.font));
+                    p.setFont(item.font);
                     p.setPen(item.color);
                     const QRectF inner = r.adjusted(kTextInset * k, 0, -kTextInset * k, 0);
-                    // A device measuring a little wider than the layout lets the text run
-                    // over its box rather than lose its sign or leading digits.
+                    // The layout fitted the text inside the insets; a device measuring a
+                    // little wider may use them, but not the neighbour's room.
+                    p.save();
+                    p.setClipRect(r, Qt::IntersectClip);
                     if (item.wrap)
                         drawWrapped(p, item, inner, k);
                     else
                         p.drawText(inner, int(item.align) | Qt::TextSingleLine | Qt::TextDontClip,
                                    item.text);
+                    p.restore();
                 }
                 drawBorders(p, item, r, k);
                 break;
