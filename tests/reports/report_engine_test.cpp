@@ -457,8 +457,8 @@ TEST(ReportLayout, NothingOfATextWiderThanItsBoxIsLost) {
         QString printed;
         bool smaller, wraps, taller;
     } cases[] = {
-        {"a number that fits", R"(align="right" format="#,##0.00")", 125000.0, "125.000,00",
-         false, false, false},
+        {"a number that fits", R"(align="right" format="#,##0.00")", 125000.0, "125.000,00", false,
+         false, false},
         {"a number shrinks on its line", R"(align="right" format="#,##0.00")", -12345678.9, amount,
          true, false, false},
         {"even where it may wrap and grow", R"(format="#,##0.00" wrap="true" stretch="true")",
