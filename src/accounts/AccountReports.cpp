@@ -88,6 +88,8 @@ void runDirectReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAcce
     db::Dataset& master = dm.Tbl_Rapor_Ust;
     db::Dataset& detail = dm.Tbl_Rapor_Alt;
     access.module->setReportName(caption);  // one balance-list template titles its six forms
+    const reports::PrintedGroup printed(access, *master.transaction(),
+                                        report->key == Key::Group ? group : QVariant());
     const auto closeAll = qScopeGuard([&] {
         detail.close();
         master.close();

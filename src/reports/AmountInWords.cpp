@@ -30,7 +30,51 @@ QString groupWords(QStringView three, int position) {
     return words;
 }
 
+// The words an amount is written with; none begins another, so the longest match is the
+// only one.
+const std::vector<QString>& amountWords() {
+    static const std::vector<QString> words = [] {
+        std::vector<QString> all{QStringLiteral("YÜZ")};
+        for (const auto* table : {kOnes, kTens})
+            for (int i = 1; i < 10; ++i) all.push_back(QString::fromUtf16(table[i]));
+        for (int i = 0; i < 5; ++i) all.push_back(QString::fromUtf16(kGroups[i]));
+        return all;
+    }();
+    return words;
+}
+
+qsizetype amountWordAt(QStringView run, qsizetype at) {
+    qsizetype longest = 0;
+    for (const QString& word : amountWords())
+        if (word.size() > longest && run.mid(at).startsWith(word)) longest = word.size();
+    return longest;
+}
+
+// The starts of the words of `run` after the first; nothing if it is not made of them.
+std::vector<qsizetype> wordStarts(QStringView run) {
+    std::vector<qsizetype> starts;
+    for (qsizetype at = 0; at < run.size();) {
+        const qsizetype length = amountWordAt(run, at);
+        if (length == 0) return {};
+        if (at > 0) starts.push_back(at);
+        at += length;
+    }
+    return starts;
+}
+
 }  // namespace
+
+std::vector<qsizetype> amountWordBreaks(QStringView text) {
+    std::vector<qsizetype> breaks;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = at;
+        while (end < text.size() && text[end].isLetter()) ++end;
+        for (const qsizetype start : wordStarts(text.mid(at, end - at)))
+            breaks.push_back(at + start);
+        at = std::max(end, at + 1);
+    }
+    return breaks;
+}
 
 QString amountInWords(double amount, AmountForm form) {
     if (!std::isfinite(amount)) return {};

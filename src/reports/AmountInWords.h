@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace ortelan::reports {
 
@@ -14,5 +15,10 @@ enum class AmountForm { Full, Lira, Kurus };
 // cannot be written in plain digits that way (10^15 or more, a non-zero amount below
 // 0,0001, not a number) gives an empty text.
 QString amountInWords(double amount, AmountForm form = AmountForm::Full);
+
+// Where a line may break inside such a text without cutting a word: before each word but
+// the first of a run of letters made wholly of the amount's words ("BİN|İKİ|YÜZ|OTUZ|DÖRT";
+// ".YTL" stays with the word before it). Any other run gives none.
+std::vector<qsizetype> amountWordBreaks(QStringView text);
 
 }  // namespace ortelan::reports

@@ -24,10 +24,23 @@ QString unescapeMarkup(QString source) {
         .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
 }
 
-// "Toplam: [SUM(x)] TL" as literal and expression pieces; "[[" is a bracket of the text.
 std::vector<Segment> splitSegments(const QString& text, Expressions& expressions,
                                    bool markup = false) {
     std::vector<Segment> segments;
+    for (TextPiece& piece : textPieces(text)) {
+        if (!piece.expression)
+            segments.push_back({std::move(piece.text), -1});
+        else
+            segments.push_back(
+                {{}, expressions.compile(markup ? unescapeMarkup(piece.text) : piece.text)});
+    }
+    return segments;
+}
+
+}  // namespace
+
+std::vector<TextPiece> textPieces(const QString& text) {
+    std::vector<TextPiece> pieces;
     QString literal;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'[' && i + 1 < text.size() && text[i + 1] == u'[') {
@@ -56,16 +69,13 @@ std::vector<Segment> splitSegments(const QString& text, Expressions& expressions
             literal += text.mid(i);
             break;
         }
-        if (!literal.isEmpty()) segments.push_back({std::exchange(literal, {}), -1});
-        const QString source = text.mid(i + 1, j - i - 2);
-        segments.push_back({{}, expressions.compile(markup ? unescapeMarkup(source) : source)});
+        if (!literal.isEmpty()) pieces.push_back({std::exchange(literal, {}), false});
+        pieces.push_back({text.mid(i + 1, j - i - 2), true});
         i = j - 1;
     }
-    if (!literal.isEmpty()) segments.push_back({literal, -1});
-    return segments;
+    if (!literal.isEmpty()) pieces.push_back({literal, false});
+    return pieces;
 }
-
-}  // namespace
 
 BandTree::BandTree(const ReportTemplate& report, const QString& folder, Expressions& expressions,
                    const QHash<QString, db::RowSource*>& sources)

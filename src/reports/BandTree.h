@@ -14,6 +14,14 @@ class RowSource;
 
 namespace ortelan::reports {
 
+// "Toplam: [SUM(x)] TL" as its pieces: literal texts and the sources of the expressions;
+// "[[" is a bracket of the text.
+struct TextPiece {
+    QString text;
+    bool expression = false;
+};
+std::vector<TextPiece> textPieces(const QString& text);
+
 // A piece of an object's text: literal text, or the expression whose value goes there.
 struct Segment {
     QString literal;

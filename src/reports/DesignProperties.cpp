@@ -284,6 +284,8 @@ std::vector<BandProperty> bandProperties(BandKind kind) {
         flag(QStringLiteral("Her Sayfada Tekrarla"), &ReportBand::repeatOnEveryPage);
     const auto newPage = flag(QStringLiteral("Yeni Sayfada Başla"), &ReportBand::startNewPage);
     const auto ifEmpty = flag(QStringLiteral("Boşken de Yazdır"), &ReportBand::printIfEmpty);
+    const auto firstPage =
+        flag(QStringLiteral("İlk Sayfada Yazdır"), &ReportBand::printOnFirstPage);
     switch (kind) {
         case BandKind::Data:
             rows.insert(rows.end(), {datasetChoice(),
@@ -301,15 +303,14 @@ std::vector<BandProperty> bandProperties(BandKind kind) {
             rows.insert(rows.end(),
                         {text(QStringLiteral("Koşul"), &ReportBand::condition), of,
                          flag(QStringLiteral("Bir Arada Tut"), &ReportBand::keepTogether), newPage,
-                         repeat});
+                         repeat, firstPage});
             break;
         case BandKind::GroupFooter:
             rows.push_back(of);
             break;
         case BandKind::PageHeader:
         case BandKind::PageFooter:
-            rows.push_back(
-                flag(QStringLiteral("İlk Sayfada Yazdır"), &ReportBand::printOnFirstPage));
+            rows.push_back(firstPage);
             break;
         case BandKind::ReportTitle:
         case BandKind::ReportSummary:

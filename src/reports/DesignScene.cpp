@@ -18,6 +18,7 @@
 #include "DesignProperties.h"
 #include "PageRenderer.h"
 #include "ReportEngine.h"
+#include "TextLayout.h"
 
 namespace ortelan::reports {
 
@@ -163,10 +164,17 @@ class ObjectItem : public QGraphicsItem {
 
     ObjectRef ref() const { return ref_; }
 
-    void display(const ReportObject& object) {
+    void display(const ReportObject& object, BandKind band) {
         prepareGeometryChange();
         if (object.file != object_.file || image_.isNull()) loadImage(object.file);
+        if (object != object_ || band != band_) {
+            overflow_ = overflowingSample(object, band);
+            setToolTip(overflow_.isEmpty()
+                           ? QString()
+                           : QStringLiteral("Bu değer kutuya sığmaz: %1").arg(overflow_));
+        }
         object_ = object;
+        band_ = band;
         setPos(object.x, object.y);
         update();
     }
@@ -184,8 +192,11 @@ class ObjectItem : public QGraphicsItem {
         return path;
     }
 
+    bool overflows() const { return !overflow_.isEmpty(); }
+
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
         drawObject(painter);
+        if (overflows()) drawOverflowMark(painter);
         if (!isSelected()) return;
         painter->setPen(hairline(QColor(0x1a, 0x5f, 0xd0), Qt::DashLine));
         painter->setBrush(Qt::NoBrush);
@@ -242,7 +253,22 @@ class ObjectItem : public QGraphicsItem {
         image_ = file.isEmpty() ? QImage() : QImage(QDir(scene_.templateFolder()).filePath(file));
     }
 
-    // As the report draws it, with the expressions' text in place of their values.
+    // A red frame with a corner: a large amount or the longest answer would print smaller
+    // than the object's font, or wrap.
+    void drawOverflowMark(QPainter* painter) const {
+        const QColor red(0xd0, 0x20, 0x20);
+        painter->setPen(hairline(red, Qt::DashLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(frame());
+        const double side = std::min({1.6, frame().width(), frame().height()});
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(red);
+        painter->drawPolygon(QPolygonF{frame().topLeft(), frame().topLeft() + QPointF(side, 0),
+                                       frame().topLeft() + QPointF(0, side)});
+    }
+
+    // As the report draws it, with the expressions' text in place of their values, within
+    // its box: an expression's text is not what prints, so it must not cover the neighbours.
     void drawObject(QPainter* painter) const {
         Primitive p = primitiveOf(object_, BandKind::Data);
         p.rect = QRectF(0, 0, object_.w, object_.h);
@@ -263,6 +289,7 @@ class ObjectItem : public QGraphicsItem {
         page.add(p);
         const double k = deviceDotsPerMm(painter);
         painter->save();
+        painter->setClipRect(frame(), Qt::IntersectClip);
         painter->scale(1 / k, 1 / k);
         paintPage(*painter, page, k);
         painter->restore();
@@ -276,6 +303,8 @@ class ObjectItem : public QGraphicsItem {
     DesignScene& scene_;
     ObjectRef ref_;
     ReportObject object_;
+    BandKind band_ = BandKind::Data;
+    QString overflow_;  // the sample that would not fit
     QImage image_;
 };
 
@@ -347,6 +376,11 @@ ObjectItem* DesignScene::itemOf(ObjectRef ref) const {
     return ref.object >= 0 && ref.object < int(items.size()) ? items[size_t(ref.object)] : nullptr;
 }
 
+bool DesignScene::marksOverflow(ObjectRef ref) const {
+    const ObjectItem* item = itemOf(ref);
+    return item && item->overflows();
+}
+
 void DesignScene::setHandleSize(double mm) {
     handleSize_ = mm;
     place();
@@ -413,7 +447,8 @@ void DesignScene::place() {
         const ReportBand& band = report.bands[b];
         bands_[b]->setPos(bandOrigin(int(b)));
         bands_[b]->display(band, width, int(b) == currentBand_);
-        for (size_t o = 0; o < objects_[b].size(); ++o) objects_[b][o]->display(band.objects[o]);
+        for (size_t o = 0; o < objects_[b].size(); ++o)
+            objects_[b][o]->display(band.objects[o], band.kind);
     }
     shown_ = report;
     const double bottom = bandOrigin(int(report.bands.size())).y();

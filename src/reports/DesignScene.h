@@ -44,6 +44,8 @@ class DesignScene : public QGraphicsScene {
     int bandAt(QPointF scenePos) const;
     double bandWidth() const;
     ObjectItem* itemOf(ObjectRef ref) const;
+    // The object is marked: a large amount or its longest text would not fit it.
+    bool marksOverflow(ObjectRef ref) const;
 
     // Handles are drawn this many millimetres wide: the view keeps them a few pixels.
     double handleSize() const { return handleSize_; }

@@ -53,6 +53,7 @@ QVariant Frm_DataModule_Rapor::variable(const QString& name) const {
         return amountInWords(total, AmountForm::Full);
     }
     if (folded == u"rapor_adi") return reportName_.isEmpty() ? QVariant() : QVariant(reportName_);
+    if (folded == u"grup_adi") return groupName_.isEmpty() ? QVariant() : QVariant(groupName_);
     const int row = folded == u"baslangic_tarihi" ? 0 : folded == u"bitis_tarihi" ? 1 : -1;
     if (row < 0) return {};
     const FilterDates& filter = periodFilter_ ? periodFilter_ : detailFilter_;
@@ -62,7 +63,8 @@ QVariant Frm_DataModule_Rapor::variable(const QString& name) const {
 
 QStringList Frm_DataModule_Rapor::variableNames() {
     return {QStringLiteral("Fatura_Yazi"), QStringLiteral("Baslangic_Tarihi"),
-            QStringLiteral("Bitis_Tarihi"), QStringLiteral("Rapor_Adi")};
+            QStringLiteral("Bitis_Tarihi"), QStringLiteral("Rapor_Adi"),
+            QStringLiteral("Grup_Adi")};
 }
 
 QString Frm_DataModule_Rapor::templateFolder() {

@@ -56,8 +56,10 @@ class Frm_DataModule_Rapor : public QObject {
     // as "Rapor_Adi" so that one template can title the forms it serves; the command clears
     // it when it is done.
     void setReportName(QString caption) { reportName_ = std::move(caption); }
+    // The account group a group's report prints, answered as "Grup_Adi".
+    void setGroupName(QString name) { groupName_ = std::move(name); }
 
-    // "Fatura_Yazi", "Baslangic_Tarihi", "Bitis_Tarihi", "Rapor_Adi" in any letter case;
+    // "Fatura_Yazi", "Baslangic_Tarihi", "Bitis_Tarihi", "Rapor_Adi", "Grup_Adi" in any case;
     // anything else, or a value no command or filter gives, has no value (invalid QVariant).
     QVariant variable(const QString& name) const;
     static QStringList variableNames();
@@ -105,6 +107,7 @@ class Frm_DataModule_Rapor : public QObject {
     QPointer<db::Dataset> invoiceHeader_;
     FilterDates periodFilter_, detailFilter_;
     QString reportName_;
+    QString groupName_;
     PreviewHook previewHook_;
     QString settingsFolder_;
 };

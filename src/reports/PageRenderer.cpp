@@ -42,8 +42,8 @@ void drawWrapped(QPainter& p, const Primitive& item, const QRectF& inner, double
         y += free;
     else if (!(item.align & Qt::AlignTop))
         y += free / 2;
-    const int flags =
-        int(item.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine;
+    const int flags = int(item.align & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter |
+                      Qt::TextSingleLine | Qt::TextDontClip;
     for (int i = 0; i < wrapped.lineCount(); ++i, y += lineHeight)
         p.drawText(QRectF(inner.left(), y, inner.width(), lineHeight), flags, wrapped.line(i));
 }
@@ -151,10 +151,16 @@ void paintPage(QPainter& p, const PreparedPage& page, double k, const QString& h
                     p.setFont(item.font);
                     p.setPen(item.color);
                     const QRectF inner = r.adjusted(kTextInset * k, 0, -kTextInset * k, 0);
+                    // The layout fitted the text inside the insets; a device measuring a
+                    // little wider may use them, but not the neighbour's room.
+                    p.save();
+                    p.setClipRect(r, Qt::IntersectClip);
                     if (item.wrap)
                         drawWrapped(p, item, inner, k);
                     else
-                        p.drawText(inner, int(item.align) | Qt::TextSingleLine, item.text);
+                        p.drawText(inner, int(item.align) | Qt::TextSingleLine | Qt::TextDontClip,
+                                   item.text);
+                    p.restore();
                 }
                 drawBorders(p, item, r, k);
                 break;

@@ -116,8 +116,13 @@ void Pager::keepTogether(double height) {
         newPage();
 }
 
-void Pager::stopRepeating() {
-    if (!repeating_.empty()) repeating_.pop_back();
+void Pager::repeat(const CompiledBand* header, const CompiledBand* above) {
+    repeating_.insert(std::find(repeating_.begin(), repeating_.end(), above), header);
+}
+
+void Pager::stopRepeating(const CompiledBand* header) {
+    const auto last = std::find(repeating_.rbegin(), repeating_.rend(), header);
+    if (last != repeating_.rend()) repeating_.erase(std::next(last).base());
 }
 
 void Pager::finish() {

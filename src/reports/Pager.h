@@ -43,9 +43,10 @@ class Pager {
     void newPage();
     // Opens a new page when `height` does not fit below but would on an empty page.
     void keepTogether(double height);
-    // Headers printed again at the top of every page, innermost last.
-    void repeat(const CompiledBand* header) { repeating_.push_back(header); }
-    void stopRepeating();
+    // Headers printed again at the top of every page, innermost last; or just above
+    // `above`, one of them (a group's heading above its rows' captions).
+    void repeat(const CompiledBand* header, const CompiledBand* above = nullptr);
+    void stopRepeating(const CompiledBand* header);
     // Closes the last page, its footer knowing it is the last, and fills in the page count.
     void finish();
 

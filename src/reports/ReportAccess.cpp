@@ -5,6 +5,7 @@
 #include "Frm_DataModule_Rapor.h"
 #include "TemplateWriter.h"
 #include "db/Dataset.h"
+#include "db/Query.h"
 #include "ui/MessageService.h"
 
 namespace ortelan::reports {
@@ -12,6 +13,21 @@ namespace ortelan::reports {
 QVariant currentValue(const db::Dataset& dataset, const QString& column) {
     if (!dataset.isOpen() || dataset.currentRow() < 0) return {};
     return dataset.value(column);
+}
+
+PrintedGroup::PrintedGroup(const ReportAccess& access, db::Transaction& transaction,
+                           const QVariant& id)
+    : module_(access.module) {
+    if (!module_ || id.isNull()) return;
+    db::Query query(&transaction);
+    query.setSql(QStringLiteral("select PR_NAME from CARI_GRUP where PR_ID = :id"));
+    query.setParam(QStringLiteral("id"), id);
+    query.execute();
+    if (query.next()) module_->setGroupName(query.value(0).toString());
+}
+
+PrintedGroup::~PrintedGroup() {
+    if (module_) module_->setGroupName({});
 }
 
 void fillReportDataset(db::Dataset& dataset, const QString& sql, const Params& params) {

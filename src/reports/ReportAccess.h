@@ -10,6 +10,7 @@ class QWidget;
 namespace ortelan::db {
 class Dataset;
 class RowSource;
+class Transaction;
 }  // namespace ortelan::db
 
 namespace ortelan::reports {
@@ -38,6 +39,19 @@ struct ReportInfo {
 
 // A column of a dataset's current row; none when it is closed or has no rows.
 QVariant currentValue(const db::Dataset& dataset, const QString& column);
+
+// Answers "Grup_Adi" with the name of account group `id` while it lives, so that a group's
+// list says which group it prints; nothing when `id` is no group.
+class PrintedGroup {
+  public:
+    PrintedGroup(const ReportAccess& access, db::Transaction& transaction, const QVariant& id);
+    ~PrintedGroup();
+    PrintedGroup(const PrintedGroup&) = delete;
+    PrintedGroup& operator=(const PrintedGroup&) = delete;
+
+  private:
+    Frm_DataModule_Rapor* module_;
+};
 
 // Closes a report dataset, replaces its statement, binds the values and opens it.
 void fillReportDataset(db::Dataset& dataset, const QString& sql, const Params& params = {});

@@ -12,6 +12,7 @@
 #include "BandTree.h"
 #include "Expressions.h"
 #include "Pager.h"
+#include "TextLayout.h"
 #include "db/RowOrder.h"
 #include "db/RowSource.h"
 #include "ui/ValueFormat.h"
@@ -67,20 +68,6 @@ std::vector<QRectF> barcodeBars(const QString& type, const QString& data, const 
     }
     ZBarcode_Delete(symbol);
     return bars;
-}
-
-// The text's own font, or a smaller one in quarter points down to 4 pt when the text does
-// not fit its box: a label's name or contact prints whole.
-QFont fittingFont(const ReportObject& o, const QString& text) {
-    constexpr double kSmallest = 4;
-    QFont font = o.font;
-    const auto fits = [&] {
-        return o.wrap ? WrappedText(font, o.w, text).height() <= o.h + 1e-6
-                      : textWidth(font, text) <= o.w - 2 * kTextInset + 1e-6;
-    };
-    while (font.pointSizeF() > kSmallest && !fits())
-        font.setPointSizeF(std::max(kSmallest, font.pointSizeF() - 0.25));
-    return font;
 }
 
 bool isFrame(const Primitive& p) {
@@ -353,7 +340,7 @@ class Layout : public PageFiller {
         currentNode_ = &n;
         setCursor(n, f.rows.back());
         for (int g = int(n.groups.size()) - 1; g >= 0; --g) closeGroup(n, g);
-        if (f.repeatHeader) pager_.stopRepeating();
+        if (f.repeatHeader) pager_.stopRepeating(n.header);
         if (n.footer) pager_.place(*n.footer);
         currentNode_ = n.parent;
         restoreRow(f);
@@ -466,7 +453,8 @@ class Layout : public PageFiller {
     static double groupHeadersFrom(const Node& n, int level) {
         double height = 0;
         for (size_t g = size_t(level); g < n.groups.size(); ++g)
-            height += n.groups[g].header->band->height;
+            if (n.groups[g].header->band->printOnFirstPage)
+                height += n.groups[g].header->band->height;
         return height;
     }
 
@@ -498,13 +486,15 @@ class Layout : public PageFiller {
                                 (g.footer ? g.footer->band->height : 0));
         }
         accumulators_.startGroup(&n, level);
-        pager_.place(*g.header, groupHeadersFrom(n, level + 1) + build(*n.data).height);
-        if (band.repeatOnEveryPage) pager_.repeat(g.header);
+        if (band.printOnFirstPage)  // else a heading of the group's continued pages only
+            pager_.place(*g.header, groupHeadersFrom(n, level + 1) + build(*n.data).height);
+        if (band.repeatOnEveryPage)
+            pager_.repeat(g.header, band.printOnFirstPage ? nullptr : n.header);
     }
 
     void closeGroup(Node& n, int level) {
         const Group& g = n.groups[size_t(level)];
-        if (g.header->band->repeatOnEveryPage) pager_.stopRepeating();
+        if (g.header->band->repeatOnEveryPage) pager_.stopRepeating(g.header);
         if (g.footer) pager_.place(*g.footer);
     }
 
@@ -597,13 +587,15 @@ class Layout : public PageFiller {
         QVariant value;
         p.text = render(c.segments, o, c.single ? &value : nullptr);
         p.value = value;
-        if (o.shrink && !p.text.isEmpty()) p.font = fittingFont(o, p.text);
-        if (o.stretch && o.wrap && !p.text.isEmpty()) {
-            const double h = measureTextHeight(p.font, o.w, p.text);
-            if (h > o.h) {
-                p.rect.setHeight(h);
-                if (bandStretches) inst.height = std::max(inst.height, o.y + h);
-            }
+        if (p.text.isEmpty()) return;
+        const FittedText fit = fitText(p.text, o.font,
+                                       {QSizeF(o.w, o.h), o.wrap || o.stretch,
+                                        o.stretch && !o.shrink, looksLikeNumber(p.text)});
+        p.font = fit.font;
+        p.wrap = fit.wrap;
+        if (fit.height > o.h) {
+            p.rect.setHeight(fit.height);
+            if (bandStretches) inst.height = std::max(inst.height, o.y + fit.height);
         }
     }
 

@@ -46,7 +46,7 @@ struct ReportObject {
     bool stretch = false;  // grows the band when the wrapped text needs more height
     QString format;        // "#,##0.00", "dd.MM.yyyy"
     bool hideZeros = false;
-    bool shrink = false;  // a smaller font when the text does not fit its box
+    bool shrink = false;  // a stretching text shrinks to its box before it grows
     QColor color = Qt::black;
     QColor fill;                              // invalid: transparent
     QColor fillTo;                            // valid: the fill runs from `fill` to this colour

@@ -165,6 +165,9 @@ void runPeriodReport(QWidget* parent, data::Frm_DataModule& dm, const ReportAcce
     const QVariant to = selection.to.isValid() ? QVariant(selection.to) : QVariant();
 
     const PeriodReport& report = periodReport(kind);
+    const PrintedGroup printed(
+        access, *dm.Tbl_Rapor_Ust.transaction(),
+        periodReportInfo(kind).key == ReportKey::Group ? selection.group : QVariant());
     db::Dataset* rapor = report.rapor.sql.isEmpty() ? nullptr : &dm.Tbl_Rapor;
     db::Dataset* ust = report.ust.sql.isEmpty() ? nullptr : &dm.Tbl_Rapor_Ust;
     db::Dataset* alt = report.alt.sql.isEmpty() ? nullptr : &dm.Tbl_Rapor_Alt;

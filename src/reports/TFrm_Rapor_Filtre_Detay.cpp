@@ -174,12 +174,14 @@ bool TFrm_Rapor_Filtre_Detay::run() {
         ust.close();
     });
     alt.close();
+    const QVariant group =
+        kind() == 2 ? currentValue(dm_.Tbl_Cari_Grup_Liste, QStringLiteral("PR_ID")) : QVariant();
+    const PrintedGroup printed(access_, *ust.transaction(), group);
     if (kind() == 2) {
         fillReportDataset(
             ust,
             QStringLiteral("select * from CARI_KART WHERE cari_grup_id =:id_no\n ORDER BY UNVANI"),
-            {{QStringLiteral("id_no"),
-              currentValue(dm_.Tbl_Cari_Grup_Liste, QStringLiteral("PR_ID"))}});
+            {{QStringLiteral("id_no"), group}});
     } else {
         fillReportDataset(ust, QStringLiteral("select * from CARI_KART\n ORDER BY UNVANI"), {});
     }

@@ -224,11 +224,17 @@ TEST_F(ReportCommandTest, EachKindOfReportIsFilledAsItsScreenFillsIt) {
           "--to", "31.03.2024"},
          {"01.03.2024", "31.03.2024", "1.000,00", "KAZI İŞÇİLİĞİ"},
          {"ESKİ ÇEK"}},
-        // the group's accounts, and a menu item by its caption
+        // the group's accounts, the group named, and a menu item by its caption
         {{"--template", "Bakiye_Listesi", "--group", "MÜŞTERİLER"},
-         {"YILDIZ İNŞAAT", "ÖZGÜR NAKLİYAT"},
+         {"YILDIZ İNŞAAT", "ÖZGÜR NAKLİYAT", "Grup: MÜŞTERİLER"},
          {}},
-        {{"--template", "Bakiye Listesi Borçlular (Tümü)"}, {"YILDIZ İNŞAAT"}, {"ÖZGÜR NAKLİYAT"}},
+        {{"--template", "Cari_Hareket_Icmali", "--group", "MÜŞTERİLER", "--from", "01.03.2024",
+          "--to", "31.03.2024"},
+         {"Grup: MÜŞTERİLER", "Dönem: 01.03.2024 – 31.03.2024"},
+         {}},
+        {{"--template", "Bakiye Listesi Borçlular (Tümü)"},
+         {"YILDIZ İNŞAAT"},
+         {"ÖZGÜR NAKLİYAT", "Grup:"}},
         // the ledger's cheque report: its cheques and notes only
         {{"--template", "Cek_Senet", "--account", "120.001"},
          {"20.02.2024", "TOPLAM (1 evrak)"},

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <algorithm>
 #include <limits>
 
 #include "reports/AmountInWords.h"
+#include "reports/TextLayout.h"
 
 using ortelan::reports::AmountForm;
 using ortelan::reports::amountInWords;
@@ -71,6 +74,53 @@ TEST(AmountInWords, AmountsThatNeedAnExponentGiveNothing) {
         EXPECT_TRUE(amountInWords(amount, AmountForm::Kurus).isEmpty()) << amount;
     }
     EXPECT_FALSE(amountInWords(999999999999999, AmountForm::Lira).isEmpty());
+}
+
+// Marks where a line may break: "BİN|İKİ|YÜZ".
+QString withBreaks(const QString& text) {
+    QString marked = text;
+    const std::vector<qsizetype> breaks = ortelan::reports::amountWordBreaks(text);
+    for (auto at = breaks.rbegin(); at != breaks.rend(); ++at) marked.insert(*at, u'|');
+    return marked;
+}
+
+TEST(AmountInWords, BreaksOnlyBetweenItsWords) {
+    const struct {
+        const char* text;
+        const char* marked;
+    } cases[] = {
+        {"BİNİKİYÜZOTUZDÖRT.YTL / ELLİ.YKr ", "BİN|İKİ|YÜZ|OTUZ|DÖRT.YTL / ELLİ.YKr "},
+        {"EKSİ YÜZYİRMİÜÇMİLYON.YTL / .YKr ", "EKSİ YÜZ|YİRMİ|ÜÇ|MİLYON.YTL / .YKr "},
+        {"ALTMIŞALTI SEKSENSEKİZ", "ALTMIŞ|ALTI SEKSEN|SEKİZ"},
+        {"Yalnız: ONBİR.YTL", "Yalnız: ON|BİR.YTL"},
+        // a word of a name is never taken apart, even when it starts like a number
+        {"BİRİNCİ KAT ONARIMI", "BİRİNCİ KAT ONARIMI"},
+        {"YÜZEY", "YÜZEY"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withBreaks(QString::fromUtf8(c.text)), QString::fromUtf8(c.marked));
+}
+
+// At any width an invoice's box may have, the lines are whole words: their text is the amount
+// letter for letter, and each break falls between two of its words or at a blank.
+TEST(AmountInWords, WrapsBetweenWordsAtAnyWidth) {
+    const QFont font(QStringLiteral("DejaVu Sans"), 8);
+    for (double amount : {123456789.12, 123000000.0, -987654321.98, 999999999999.99}) {
+        const QString words = amountInWords(amount);
+        const std::vector<qsizetype> breaks = ortelan::reports::amountWordBreaks(words);
+        for (double width = 20; width <= 120; width += 2.5) {
+            const ortelan::reports::WrappedText lines(font, width, words);
+            EXPECT_FALSE(lines.breaksWord()) << amount << " in " << width << " mm";
+            EXPECT_EQ(lines.text(0, lines.lineCount()), words);
+            qsizetype at = 0;
+            for (int i = 0; i + 1 < lines.lineCount(); ++i) {
+                at += lines.text(i, i + 1).size();
+                const bool between = words[at - 1] == u' ' ||
+                                     std::find(breaks.begin(), breaks.end(), at) != breaks.end();
+                EXPECT_TRUE(between) << words.left(at).toStdString() << "|" << width;
+            }
+        }
+    }
 }
 
 }  // namespace

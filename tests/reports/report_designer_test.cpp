@@ -484,3 +484,33 @@ TEST_F(DesignerTest, TheLauncherResetsTheFileNameWhenTheFolderChanges) {
     launcher.command(reports::TFRMTANIMLIRAPOR::Command::Back)->trigger();
     EXPECT_FALSE(launcher.isVisible());
 }
+
+// An amount column too narrow for a large amount is marked, and the mark goes when the
+// column is widened enough; a caption that fits and a text meant to shrink are not marked.
+TEST_F(DesignerTest, ATextWhoseLargestValueWouldNotFitIsMarked) {
+    ReportDesigner d(test::templateOf(QStringLiteral(R"(
+        <band kind="detailData" dataset="Fr_Rapor_Alt" height="5">
+          <text x="100" y="0" w="18" h="5" font="DejaVu Sans,7.5" align="right" format="#,##0.00">[Fr_Rapor_Alt."BORC_TUTAR"]</text>
+          <text x="0" y="0" w="30" h="5" font="DejaVu Sans,7.5">Açıklama</text>
+          <text x="40" y="0" w="18" h="5" font="DejaVu Sans,7.5" shrink="true" format="#,##0.00">[Fr_Rapor_Alt."TUTAR"]</text>
+        </band>
+        <band kind="detailFooter" height="5">
+          <text x="100" y="0" w="22" h="5" font="DejaVu Sans,7.5,bold" align="right">[FormatFloat('#,##0.00', SUM(Fr_Rapor_Alt."BORC_TUTAR"))]</text>
+        </band>)")),
+                     {}, {});
+    d.show();
+    const reports::DesignScene& scene = *d.view()->designScene();
+    EXPECT_TRUE(scene.marksOverflow({0, 0}));
+    EXPECT_FALSE(scene.marksOverflow({0, 1}));
+    EXPECT_FALSE(scene.marksOverflow({0, 2}));
+    EXPECT_TRUE(scene.marksOverflow({1, 0})) << "a total holds a larger amount than a row";
+
+    d.document().setSelection({{0, 0}});
+    d.properties()->enter(QStringLiteral("Genişlik"), 22);
+    EXPECT_FALSE(scene.marksOverflow({0, 0}));
+    d.document().setSelection({{1, 0}});
+    d.properties()->enter(QStringLiteral("Genişlik"), 26);
+    EXPECT_FALSE(scene.marksOverflow({1, 0}));
+    d.command(Command::Undo)->trigger();
+    EXPECT_TRUE(scene.marksOverflow({1, 0}));
+}

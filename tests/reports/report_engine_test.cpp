@@ -193,6 +193,32 @@ class LongStatement : public ::testing::Test {
                             {"TARIH", db::FieldType::Date}}};
 };
 
+// A heading printed only over a group's continued rows: not where the group opens, and on
+// every further page above the repeated captions.
+TEST_F(LongStatement, AGroupContinuedOnANewPageIsNamedAboveItsCaptions) {
+    const auto report =
+        test::templateOf(QStringLiteral(R"(
+        <band kind="pageHeader" height="8"><text x="0" w="80" h="8">BAŞLIK</text></band>
+        <band kind="detailHeader" of="rows" height="5" repeatOnEveryPage="true"><text x="0" w="40" h="5">TUTAR</text></band>
+        <band kind="groupHeader" name="devam" condition='Fr_Rapor_Alt."ACIKLAMA"' height="5"
+              repeatOnEveryPage="true" printOnFirstPage="false">
+          <text x="0" w="80" h="5">[Fr_Rapor_Alt."ACIKLAMA"] (devamı)</text></band>
+        <band kind="data" name="rows" dataset="Fr_Rapor_Alt" height="4">
+          <text x="0" w="40" h="4">[Fr_Rapor_Alt."ACIKLAMA"]</text></band>)"),
+                         QStringLiteral("<page width=\"100\" height=\"130\" margins=\"10\"/>"));
+    reports::ReportEngine engine(report);
+    engine.setSource(QStringLiteral("Fr_Rapor_Alt"), &buffer);
+    const reports::PreparedReport prepared = engine.prepare();
+    ASSERT_GE(prepared.pages.size(), 3u);
+    EXPECT_EQ(test::pageTexts(prepared.pages[0]).mid(0, 3), (QStringList{"BAŞLIK", "TUTAR", "G0"}));
+    for (size_t p = 1; p < prepared.pages.size(); ++p) {
+        const QStringList texts = test::pageTexts(prepared.pages[p]);
+        ASSERT_GE(texts.size(), 4);
+        EXPECT_EQ(texts.mid(0, 3), (QStringList{"BAŞLIK", texts[3] + " (devamı)", "TUTAR"}))
+            << "page " << p + 1;
+    }
+}
+
 TEST_F(LongStatement, TotalsPageNumbersAndHeadersHoldAcrossPageBreaks) {
     const auto report =
         test::templateOf(QStringLiteral(R"(
@@ -405,6 +431,75 @@ TEST(ReportLayout, AShrinkingTextTakesASmallerFontOnlyWhenItDoesNotFit) {
     larger.setPointSizeF(larger.pointSizeF() + 0.25);
     EXPECT_GT(reports::textWidth(larger, items[2].text), 60 - 2 * reports::kTextInset);
     EXPECT_EQ(items[3].font.pointSizeF(), 8);  // two lines hold it as it is
+}
+
+// Every line of a printed text within its box's width, and its lines within its height.
+void expectWhole(const reports::Primitive& p) {
+    const double room = p.rect.width() - 2 * reports::kTextInset + 1e-6;
+    if (!p.wrap) {
+        EXPECT_LE(reports::textWidth(p.font, p.text), room) << p.text.toStdString();
+        return;
+    }
+    const reports::WrappedText lines(p.font, p.rect.width(), p.text);
+    for (int i = 0; i < lines.lineCount(); ++i)
+        EXPECT_LE(reports::textWidth(p.font, lines.line(i)), room) << p.text.toStdString();
+    EXPECT_LE(lines.height(), p.rect.height() + 1e-6) << p.text.toStdString();
+}
+
+TEST(ReportLayout, NothingOfATextWiderThanItsBoxIsLost) {
+    const QString description = QStringLiteral(
+        "Kuzey şantiyesi kazı, dolgu ve sıkıştırma işleri; hafriyatın döküm alanına taşınması");
+    const QString amount = QStringLiteral("-12.345.678,90");
+    const struct {
+        const char* name;
+        const char* attributes;  // of a text 20 x 5 mm, 8 pt, in a stretching band
+        QVariant value;
+        QString printed;
+        bool smaller, wraps, taller;
+    } cases[] = {
+        {"a number that fits", R"(align="right" format="#,##0.00")", 125000.0, "125.000,00", false,
+         false, false},
+        {"a number shrinks on its line", R"(align="right" format="#,##0.00")", -12345678.9, amount,
+         true, false, false},
+        {"even where it may wrap and grow", R"(format="#,##0.00" wrap="true" stretch="true")",
+         -12345678.9, amount, true, false, false},
+        {"a text that may not wrap shrinks", "", "ŞANTİYE TESVİYESİ", "ŞANTİYE TESVİYESİ", true,
+         false, false},
+        {"a text that may grow wraps", R"(stretch="true")", description, description, false, true,
+         true},
+        {"lines too many for a fixed box shrink", R"(wrap="true")", "ŞANTİYE TESVİYESİ VE DÖKÜM",
+         "ŞANTİYE TESVİYESİ VE DÖKÜM", true, true, false},
+        {"a document number is not broken", R"(wrap="true" stretch="true")", "FTR-2024000001234567",
+         "FTR-2024000001234567", true, true, false},
+        {"a box too narrow even at the smallest size", R"(w="4" align="right" format="#,##0.00")",
+         -12345678.9, amount, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool number = c.value.typeId() == QMetaType::Double;
+        db::MemoryTable rows(
+            QStringLiteral("Tbl_Hafiza"),
+            {{"DEGER", number ? db::FieldType::Double : db::FieldType::Text, 200}});
+        rows.setValue(rows.append(), QStringLiteral("DEGER"), c.value);
+        QString attributes = QString::fromUtf8(c.attributes);
+        if (!attributes.contains(QStringLiteral("w="))) attributes += QStringLiteral(R"( w="20")");
+        const auto report = test::templateOf(QStringLiteral(R"(
+            <band kind="data" dataset="Fr_Rapor" height="20" stretch="true">
+              <text x="0" y="0" h="5" font=",8" %1>[Fr_Rapor."DEGER"]</text>
+            </band>)")
+                                                 .arg(attributes));
+        reports::ReportEngine engine(report);
+        engine.setSource(QStringLiteral("Fr_Rapor"), &rows);
+        const auto items = engine.prepare().pages.at(0).items();
+        ASSERT_EQ(items.size(), 1u);
+        const reports::Primitive& p = items[0];
+        EXPECT_EQ(p.text, c.printed);
+        expectWhole(p);
+        EXPECT_EQ(p.font.pointSizeF() < 8, c.smaller);
+        EXPECT_GE(p.font.pointSizeF(), reports::kSmallestPointSize);
+        EXPECT_EQ(p.wrap, c.wraps);
+        EXPECT_EQ(p.rect.height() > 5, c.taller);
+    }
 }
 
 TEST(ReportLayout, ATextTallerThanAPageGoesOnBetweenItsLines) {

@@ -12,6 +12,7 @@
 #include "ReportTesting.h"
 #include "data/DatabaseSetup.h"
 #include "reports/Frm_DataModule_Rapor.h"
+#include "reports/PageRenderer.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportPreview.h"
 #include "reports/TextLayout.h"
@@ -437,7 +438,10 @@ class CompanyAtItsLimits : public ReportCompany {
             ds->open();
             name->attach(ds);
         }
-        module.setPeriodFilter([&](int row) { return QVariant(row == 0 ? run.from : run.to); });
+        module.setPeriodFilter([&](int row) {  // a blank date of the filter has no value
+            const QDate date = row == 0 ? run.from : run.to;
+            return date.isValid() ? QVariant(date) : QVariant();
+        });
         module.setReportName(run.caption);
         EXPECT_TRUE(module.loadTemplate(QStringLiteral(ORTELAN_TEMPLATE_DIR "/") +
                                         QString::fromLatin1(run.file)));
@@ -600,6 +604,37 @@ TEST_F(CompanyAtItsLimits, MonthsCarryTheirYearAndFollowInTime) {
     }
 }
 
+TEST_F(CompanyAtItsLimits, APeriodIsNamedOnlyWhenADateBoundsIt) {
+    for (const Printing& printing :
+         {kMovementListing, kTypeSummary, kMonthSummary, statement("Cari_Ekstre_Devirli.fr3")}) {
+        SCOPED_TRACE(printing.file);
+        Printing run = printing;
+        EXPECT_TRUE(
+            textsOf(prepare(run)).contains(QStringLiteral("Dönem: 15.11.2024 – 15.02.2025")));
+        run.from = run.to = QDate();
+        EXPECT_FALSE(anyContains(textsOf(prepare(run)), QStringLiteral("Dönem:")));
+    }
+}
+
+TEST_F(CompanyAtItsLimits, AStatementsFurtherPagesNameItsAccount) {
+    const QString heading = QStringLiteral("120.001  %1 (devamı)").arg(kLongTitle);
+    for (const Printing& run :
+         {statement("Cari_Ekstre_Devirli.fr3"), statement("Cari_Ekstre_Aylik.fr3"),
+          Printing{"Cari_Ekstre.fr3",
+                   kAccount.arg(QStringLiteral("120.001")),
+                   QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id ORDER BY "
+                                  "TARIH, ID"),
+                   {},
+                   {}}}) {
+        SCOPED_TRACE(run.file);
+        const PreparedReport report = prepare(run);
+        ASSERT_GE(report.pages.size(), 3u);
+        for (size_t p = 0; p < report.pages.size(); ++p)
+            EXPECT_EQ(test::pageTexts(report.pages[p]).contains(heading), p > 0)
+                << "page " << p + 1;
+    }
+}
+
 TEST_F(CompanyAtItsLimits, TheBalanceListNamesItsForm) {
     const QString debtors = QStringLiteral("Yalnızca borçlu hesaplar"),
                   creditors = QStringLiteral("Yalnızca alacaklı hesaplar");
@@ -623,6 +658,189 @@ TEST_F(CompanyAtItsLimits, TheBalanceListNamesItsForm) {
             EXPECT_EQ(texts.contains(debtors), c.subtitle == debtors);
             EXPECT_EQ(texts.contains(creditors), c.subtitle == creditors);
         }
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ large amounts
+
+namespace {
+
+using reports::Primitive;
+
+// Every text of every shipped template holds, at its own size, an amount as large as its band
+// takes and the longest answer of its expressions.
+TEST(ShippedTemplateFiles, HoldTheirLargestValuesAtTheirOwnSize) {
+    const QDir folder(QStringLiteral(ORTELAN_TEMPLATE_DIR));
+    QStringList overflowing;
+    for (const QString& file : folder.entryList({QStringLiteral("*.fr3")})) {
+        const reports::ReportTemplate report = reports::loadTemplate(folder.filePath(file));
+        for (size_t b = 0; b < report.bands.size(); ++b)
+            for (const reports::ReportObject& o : report.bands[b].objects)
+                if (const QString sample = reports::overflowingSample(o, report.bands[b].kind);
+                    !sample.isEmpty())
+                    overflowing << QStringLiteral("%1, band %2, x=%3: %4")
+                                       .arg(file)
+                                       .arg(b + 1)
+                                       .arg(o.x)
+                                       .arg(sample);
+    }
+    EXPECT_EQ(overflowing, QStringList());
+}
+
+bool isNumber(const Primitive& p) { return isText(p) && reports::looksLikeNumber(p.text); }
+
+// How far across its box a text left ink on a page rendered at `k` pixels a millimetre,
+// leaving out the box's top and bottom edges (frames and rules lie there).
+double inkWidth(const QImage& page, const Primitive& p, double k) {
+    const int top = int((p.rect.top() + p.rect.height() * 0.1) * k);
+    const int bottom = int((p.rect.bottom() - p.rect.height() * 0.1) * k);
+    int left = -1, right = -1;
+    for (int x = int(p.rect.left() * k); x < int(p.rect.right() * k) && x < page.width(); ++x)
+        for (int y = top; y <= bottom && y < page.height(); ++y)
+            if (qGray(page.pixel(x, y)) < 160) {
+                if (left < 0) left = x;
+                right = x;
+                break;
+            }
+    return left < 0 ? 0 : (right - left + 1) / k;
+}
+
+// A company of the demo data and one large account: forty debits of 1.250.000 and forty
+// credits of 1.558.641,97 in the period, a balance of -12.345.678,80.
+class CompanyWithALargeAccount : public CompanyAtItsLimits {
+  protected:
+    void SetUp() override {
+        CompanyAtItsLimits::SetUp();
+        account(4, "120.900", QStringLiteral("ZİRVE MADENCİLİK A.Ş."));
+        for (int i = 0; i < 40; ++i) {
+            movement(4, kStart.addDays(1 + i * 2), "FATURA", 'B', 1250000, "HAFRİYAT HAKEDİŞİ");
+            movement(4, kStart.addDays(2 + i * 2), "HAVALE", 'A', 1558641.97, "TAHSİLAT");
+        }
+    }
+};
+
+const QString kLargeBalance = QStringLiteral("-12.345.678,80");
+
+TEST_F(CompanyWithALargeAccount, LargeAmountsPrintWholeInEveryReport) {
+    const QString movements =
+        QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id ORDER BY TARIH, ID");
+    const struct {
+        Printing run;
+        QStringList shows;
+    } cases[] = {
+        {{"Cari_Ekstre.fr3", kAccount.arg("120.900"), movements, {}, {}},
+         {"50.000.000,00", "62.345.678,80", kLargeBalance, "BAKİYE: 12.345.678,80 TL (ALACAKLI)",
+          "12.345.678,80 TL (ALACAKLI)"}},
+        {statement("Cari_Ekstre_Devirli.fr3", "120.900"), {"62.345.678,80", kLargeBalance}},
+        {statement("Cari_Ekstre_Aylik.fr3", "120.900"), {"62.345.678,80", kLargeBalance}},
+        {statement("Mutabakat_Devirli.fr3", "120.900"), {}},
+        {{"Cari_Ekstre_Detayli.fr3", kAccount.arg("120.900"), movements, {}, {}},
+         {"62.345.678,80"}},
+        {{"Mutabakat.fr3", kAccount.arg("120.900"), movements, {}, {}}, {"62.345.678,80"}},
+        {kMovementListing, {"50.000.000,00"}},
+        {kTypeSummary, {"50.000.000,00"}},
+        {kMonthSummary, {}},
+        {{"Bakiye_Listesi.fr3", kAllAccounts, {}, {}, QStringLiteral("Bakiye Listesi (Tümü)")},
+         {"12.345.678,80"}},
+        {{"Vade_Listesi.fr3",
+          {},
+          {},
+          QStringLiteral("SELECT * FROM VW_CARI_HAREKET ORDER BY CARI_KART_ID"),
+          {}},
+         {"1.558.641,97"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run.file);
+        const PreparedReport report = prepare(c.run);
+        EXPECT_EQ(cutTexts(report), QStringList());
+        const QStringList texts = textsOf(report);
+        for (const QString& shown : c.shows)
+            EXPECT_TRUE(anyContains(texts, shown)) << shown.toStdString();
+    }
+}
+
+// Read from the page as a reader sees it: each number's letters span as much of its box as
+// the number is wide, so no sign or leading digit was left outside it.
+TEST_F(CompanyWithALargeAccount, EveryNumberShowsWholeOnThePrintedPage) {
+    constexpr double k = 300 / 25.4;
+    const QString dueRows = QStringLiteral("SELECT * FROM VW_CARI_HAREKET ORDER BY CARI_KART_ID");
+    for (const Printing& run :
+         {Printing{"Cari_Ekstre.fr3",
+                   kAccount.arg("120.900"),
+                   QStringLiteral("select * from CARI_HAREKET where cari_kart_id=:id ORDER BY "
+                                  "TARIH, ID"),
+                   {},
+                   {}},
+          statement("Cari_Ekstre_Aylik.fr3", "120.900"),
+          Printing{"Vade_Listesi.fr3", {}, {}, dueRows, {}}}) {
+        SCOPED_TRACE(run.file);
+        const PreparedReport report = prepare(run);
+        int numbers = 0;
+        for (const auto* page : {&report.pages.front(), &report.pages.back()}) {
+            const QImage image = reports::renderPage(*page, 300);
+            for (const Primitive& p : page->items()) {
+                if (!isNumber(p) || p.fill.isValid() || p.wrap) continue;
+                ++numbers;
+                // the first and last letters' side bearings leave no ink
+                const double bearings = 0.3 * p.font.pointSizeF() * 25.4 / 72;
+                EXPECT_GE(inkWidth(image, p, k), reports::textWidth(p.font, p.text) - bearings)
+                    << p.text.toStdString();
+            }
+        }
+        EXPECT_GT(numbers, 10);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo invoice with a line of 1.234.567,5 units at 82,50: a total of about 123 million,
+// its words longer than their box.
+TEST_F(ShippedTemplates, AnInvoiceOfALargeQuantityPrintsWhole) {
+    test::exec(
+        companyTr,
+        QStringLiteral("INSERT INTO SATIS_FATURASI_ALT (ID, TARIH, FATURA_ID, STOK_KART_ID, "
+                       "MIKTAR, ISKONTO_ORANI) VALUES (GEN_ID(GEN_SATIS_FATURASI_ALT_ID, 1), "
+                       "CURRENT_DATE, (SELECT ID FROM SATIS_FATURASI_UST WHERE EVRAK_NO = "
+                       "'125'), (SELECT ID FROM STOK_KARTI WHERE STOK_KODU = 'MLZ-002'), "
+                       "1234567.5, 0)"));
+    test::exec(companyTr, QStringLiteral("UPDATE SATIS_FATURASI_ALT SET BIRIM_FIYAT = 82.5 WHERE "
+                                         "MIKTAR = 1234567.5"));
+    for (const char* file : {"Fatura_Text.fr3", "Fatura_Grafik.fr3", "Proforma_Fatura.fr3",
+                             "Satis_Teklifi.fr3", "Irsaliye_Grafik.fr3"}) {
+        SCOPED_TRACE(file);
+        db::Dataset settings(QStringLiteral("Tbl_Tanimlar"), &companyTr),
+            header(QStringLiteral("Tbl_Fatura_Ust"), &companyTr),
+            lines(QStringLiteral("Tbl_Fatura_Alt"), &companyTr);
+        settings.setSelectSql(QStringLiteral("select * from TANIMLAR"));
+        header.setSelectSql(
+            QStringLiteral("select * from satis_faturasi_ust where EVRAK_NO = '125'"));
+        lines.setSelectSql(
+            QStringLiteral("select * from SATIS_FATURASI_ALT where fatura_id=:id ORDER BY ID"));
+        lines.setMaster(&header, QStringLiteral("id"));
+        for (db::Dataset* d : {&settings, &header, &lines}) d->open();
+        reports::Frm_DataModule_Rapor module;
+        module.Fr_Firma.attach(&companies);
+        module.Fr_Rapor.attach(&settings);
+        module.Fr_Rapor_Ust.attach(&header);
+        module.Fr_Rapor_Alt.attach(&lines);
+        module.setInvoiceHeader(&header);
+        ASSERT_TRUE(module.loadTemplate(QStringLiteral(ORTELAN_TEMPLATE_DIR "/") +
+                                        QString::fromLatin1(file)));
+        const PreparedReport& report = module.prepareReport();
+        EXPECT_EQ(cutTexts(report), QStringList());
+        const QStringList texts = textsOf(report);
+        EXPECT_TRUE(texts.contains(QStringLiteral("1.234.567,5")))
+            << texts.join(u'|').toStdString();
+        for (const auto& page : report.pages)
+            for (const Primitive& p : page.items()) {
+                if (!p.text.contains(QStringLiteral(".YTL"))) continue;
+                EXPECT_FALSE(reports::WrappedText(p.font, p.rect.width(), p.text).breaksWord())
+                    << p.text.toStdString();
+            }
     }
 }
 
